@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs what Nivora needs from Debian's packages, builds it, and starts it or runs its tests.
+#   scripts/setup.sh start   build, make the demo data folder once, start the program
+#   scripts/setup.sh test    build and run every test
+#   scripts/setup.sh build   install and build only
+#   scripts/setup.sh bench   build and run the benchmarks
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${NIVORA_BUILD:-$ROOT/build}"
+DEMO="${NIVORA_DEMO:-$BUILD/demo-veri}"
+
+PACKAGES=(
+  cmake g++ make pkg-config                          # toolchain
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n # Qt Widgets, PrintSupport, Test; Turkish Qt texts
+  libgl-dev                                          # needed by Qt6Gui's CMake package
+  firebird-dev libfbclient2                          # Firebird object API and client
+  firebird3.0-server-core firebird3.0-utils          # embedded engine; isql-fb and gbak
+  libsodium-dev                                      # password hashes
+  libkainjow-mustache-dev                            # report templates
+  python3-xlrd                                       # independent reader for the .xls export tests
+  fonts-liberation2 fonts-dejavu-core                # the documents' fonts, same on every machine
+  xvfb xauth                                         # a display for screenshots and headless starts
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Kuruluyor: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD" -j"$(nproc)"
+}
+
+run_tests() {
+  cd "$BUILD"
+  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+}
+
+start() {
+  if ! ls "$DEMO" 2>/dev/null | grep -qi '^firma\.fdb$'; then
+    NIVORA_KLASOR="$BUILD/bin" "$BUILD/bin/nivora" --kur "$DEMO" --firma DEMO --kullanici yonetici --ornek
+  fi
+  if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "Ekran bulunamadı: program sanal ekranda (Xvfb) başlatılıyor."
+    exec xvfb-run -a -s "-screen 0 1366x768x24" "$BUILD/bin/nivora"
+  fi
+  exec "$BUILD/bin/nivora"
+}
+
+cmd="${1:-start}"
+shift || true
+case "$cmd" in
+  deps) install_missing ;;
+  build) install_missing; build ;;
+  test) install_missing; build; run_tests "$@" ;;
+  start) install_missing; build; start ;;
+  bench) install_missing; build; "$BUILD/bin/bench_board" "$@" ;;
+  *) echo "kullanım: $0 start|test|build|bench" >&2; exit 2 ;;
+esac

@@ -1,0 +1,43 @@
+#include "Settings.h"
+
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+const QString kSection = QStringLiteral("DB_YOL");
+const QString kFolderKey = QStringLiteral("Veri Tabani Yol");
+const QString kUserKey = QStringLiteral("Veri Tabani Kullanici");
+const QString kPasswordKey = QStringLiteral("Veri Tabani Sifre");
+}  // namespace
+
+QString programFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("NIVORA_KLASOR");
+    return fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(fromEnv).absolutePath();
+}
+
+QString settingsFile(const QString& name)
+{
+    return QDir(programFolder()).filePath(QStringLiteral("Ayarlar/") + name);
+}
+
+DbSettings DbSettings::read()
+{
+    const IniFile ini(settingsFile(QStringLiteral("Db_Ayar.ini")));
+    DbSettings s;
+    s.dataFolder = ini.value(kSection, kFolderKey);
+    s.login.user = ini.value(kSection, kUserKey);
+    s.login.password = ini.value(kSection, kPasswordKey);
+    return s;
+}
+
+bool DbSettings::write() const
+{
+    IniFile ini(settingsFile(QStringLiteral("Db_Ayar.ini")));
+    ini.setValue(kSection, kFolderKey, dataFolder);
+    ini.setValue(kSection, kUserKey, login.user);
+    ini.setValue(kSection, kPasswordKey, login.password);
+    return ini.save(true);
+}

@@ -1,0 +1,20 @@
+// Where the program's files are, and the settings of Ayarlar/Db_Ayar.ini.
+#pragma once
+
+#include "DataFolder.h"
+
+#include <QString>
+
+// The program folder holds Ayarlar/ and Rapor/. It is the executable's folder unless the
+// environment variable NIVORA_KLASOR (or the --klasor option, which sets it) names another.
+QString programFolder();
+QString settingsFile(const QString& name);  // programFolder()/Ayarlar/name
+
+// Section DB_YOL of Ayarlar/Db_Ayar.ini: the data folder and the database login.
+struct DbSettings {
+    QString dataFolder;
+    DbLogin login;
+
+    static DbSettings read();
+    bool write() const;  // owner-only: the file holds the database password
+};

@@ -1,0 +1,64 @@
+#include "DataFolder.h"
+
+#include "Firebird.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace datafolder {
+
+QString findFile(const QString& folder, const QString& name)
+{
+    const QString exact = QDir(folder).filePath(name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QFileInfo wanted(exact);
+    const QDir dir = wanted.dir();
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return exact;
+}
+
+QString companyDatabaseName(const QDateTime& at)
+{
+    return at.toString(QStringLiteral("yyyy_HH_mm_ss"));
+}
+
+QString freeCompanyDatabaseName(const QString& folder, const QDateTime& at)
+{
+    const QString base = companyDatabaseName(at);
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(findFile(folder, name + QStringLiteral(".FDB"))); ++n)
+        name = QStringLiteral("%1_%2").arg(base).arg(n);
+    return name;
+}
+
+void createDatabase(const QString& path, const DbLogin& login, const QStringList& script)
+{
+    db::Attachment a;
+    a.setDatabase(path);
+    a.setCredentials(login.user, login.password);
+    a.create();
+    db::Transaction tr(a);
+    // Each statement is committed before the next one: tables must exist for the triggers
+    // and the rows that follow them.
+    for (const QString& sql : script) {
+        a.executeImmediate(sql, tr);
+        tr.commit();
+    }
+    a.close();
+}
+
+void createRegistry(const QString& path, const DbLogin& login)
+{
+    createDatabase(path, login, schema::registryScript());
+}
+
+void createCompanyTemplate(const QString& path, const DbLogin& login)
+{
+    createDatabase(path, login, schema::companyScript());
+}
+
+}  // namespace datafolder

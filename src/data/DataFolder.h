@@ -1,0 +1,33 @@
+// The data folder: the registry, the company databases and the empty company template.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+struct DbLogin {
+    QString user;
+    QString password;
+};
+
+namespace datafolder {
+
+inline const char* kRegistryFile = "FIRMA.FDB";
+inline const char* kTemplateFile = "Bos_Data/DATA.FDB";
+
+// A file of the folder by name, letter case ignored (databases made on another system may be
+// named ".Fdb" or ".FDB"); the path as given when no such file exists.
+QString findFile(const QString& folder, const QString& name);
+
+// Company database base name from the moment of saving: year and time of day, "2008_10_29_22".
+QString companyDatabaseName(const QDateTime& at);
+// The same name, with "_2", "_3"... appended while a database of that name exists already:
+// an existing company database is never overwritten.
+QString freeCompanyDatabaseName(const QString& folder, const QDateTime& at);
+
+// Runs a schema script against a new database file, one committed statement at a time.
+void createDatabase(const QString& path, const DbLogin& login, const QStringList& script);
+void createRegistry(const QString& path, const DbLogin& login);
+void createCompanyTemplate(const QString& path, const DbLogin& login);
+
+}  // namespace datafolder

@@ -1,0 +1,181 @@
+#include "DataModules.h"
+
+#include "Numbering.h"
+
+namespace {
+
+schema::Select all(const QString& table)
+{
+    return {QStringLiteral("select * from %1").arg(table), {}, {}};
+}
+
+// A detail of the reservation: its rows with the catalogue name joined, oldest line first.
+schema::Select lines(const QString& table, const QString& columns, const QString& catalogue,
+                     const QString& refColumn)
+{
+    return {QStringLiteral("select %1 from %2 left outer join %3 on (%2.%4 = %3.id)")
+                .arg(columns, table, catalogue, refColumn),
+            QStringLiteral("%1.rezervasyon_id=:id").arg(table), QStringLiteral("%1.id").arg(table)};
+}
+
+}  // namespace
+
+void bindTable(Dataset& ds, const QString& tableName, const schema::Select& select, bool withGenerator)
+{
+    const schema::Table& t = schema::table(tableName);
+    ds.setSelectSql(select.sql());
+    ds.setInsertSql(t.insertSql());
+    ds.setUpdateSql(t.updateSql());
+    ds.setDeleteSql(t.deleteSql());
+    ds.setRefreshSql(select.refreshSql(t.name));
+    if (withGenerator && !t.generator.isEmpty())
+        ds.setGenerator(t.generator);
+}
+
+TFrm_DataModule_Firma::TFrm_DataModule_Firma()
+{
+    bindTable(Tbl_Firma_Tanim, QStringLiteral("FIRMA_TANIM"), {QStringLiteral("SELECT * FROM FIRMA_TANIM"), {}, {}});
+    bindTable(Tbl_Kullanici, QStringLiteral("KULLANICI"), all(QStringLiteral("kullanici")));
+    bindTable(Tbl_Firmalar, QStringLiteral("FIRMA_TANIM"), {QStringLiteral("SELECT * FROM FIRMA_TANIM"), {}, {}}, false);
+    bindTable(Tbl_Kullanicilar, QStringLiteral("KULLANICI"), all(QStringLiteral("kullanici")), false);
+}
+
+const QStringList& TFrm_DataModule::listeSelectLines()
+{
+    static const QStringList lines{
+        QStringLiteral("select "),
+        QStringLiteral(" salon_tanim.salon,"),
+        QStringLiteral(" banket_tanim.banket,"),
+        QStringLiteral(" zaman_tanim.zaman,"),
+        QStringLiteral(" salon_duzeni_tanim.salon_duzeni,"),
+        QStringLiteral(" rezervasyon.id,"),
+        QStringLiteral(" rezervasyon.rezervasyon_no,"),
+        QStringLiteral(" rezervasyon.islem_tarihi,"),
+        QStringLiteral(" rezervasyon.rezervasyon_tarihi,"),
+        QStringLiteral(" rezervasyon.baslama_saati,"),
+        QStringLiteral(" rezervasyon.bitis_saati,"),
+        QStringLiteral(" rezervasyon.rezervasyon_onay,"),
+        QStringLiteral(" rezervasyon.sozlesme_tarihi,"),
+        QStringLiteral(" rezervasyon.sozlesme_no,"),
+        QStringLiteral(" rezervasyon.ad_unvan,"),
+        QStringLiteral(" rezervasyon.telefon,"),
+        QStringLiteral(" rezervasyon.gsm,"),
+        QStringLiteral(" rezervasyon.toplam_kisi,"),
+        QStringLiteral(" rezervasyon.bakiye_tutar,"),
+        QStringLiteral(" rezervasyon.toplam_tutar,"),
+        QStringLiteral(" rezervasyon.tahsilat_tutar, "),
+        QStringLiteral(" rezervasyon.NOTLAR, "),
+        QStringLiteral(" rezervasyon.ADRES, "),
+        QStringLiteral(" rezervasyon.sil "),
+        QStringLiteral(" from rezervasyon"),
+        QStringLiteral(" left outer join salon_tanim on (rezervasyon.salon_id = salon_tanim.id)"),
+        QStringLiteral(" left outer join banket_tanim on (rezervasyon.banket_id = banket_tanim.id)"),
+        QStringLiteral(" left outer join zaman_tanim on (rezervasyon.zaman_id = zaman_tanim.id)"),
+        QStringLiteral(" left outer join salon_duzeni_tanim on (rezervasyon.salon_duzeni_id = salon_duzeni_tanim.id)"),
+    };
+    return lines;
+}
+
+TFrm_DataModule::TFrm_DataModule()
+{
+    const QString reservationJoins = QStringLiteral(
+        " from rezervasyon"
+        " left outer join banket_tanim on (rezervasyon.banket_id = banket_tanim.id)"
+        " left outer join salon_duzeni_tanim on (rezervasyon.salon_duzeni_id = salon_duzeni_tanim.id)"
+        " left outer join salon_tanim on (rezervasyon.salon_id = salon_tanim.id)"
+        " left outer join zaman_tanim on (rezervasyon.zaman_id = zaman_tanim.id)");
+    bindTable(Tbl_Rezervasyon, QStringLiteral("REZERVASYON"),
+              {QStringLiteral("select rezervasyon.*, banket_tanim.banket, salon_duzeni_tanim.salon_duzeni,"
+                              " salon_tanim.salon, zaman_tanim.zaman") + reservationJoins, {}, {}});
+
+    // The board never inserts and writes back only the columns it lists.
+    const schema::Select liste{listeSelectLines().join(QLatin1Char('\n')), {}, {}};
+    bindTable(Tbl_Rezervasyon_Liste, QStringLiteral("REZERVASYON"), liste, false);
+    Tbl_Rezervasyon_Liste.setInsertSql(QString());
+    Tbl_Rezervasyon_Liste.setUpdateSql(schema::table(QStringLiteral("REZERVASYON")).updateSql(
+        {QStringLiteral("REZERVASYON_NO"), QStringLiteral("ISLEM_TARIHI"), QStringLiteral("REZERVASYON_TARIHI"),
+         QStringLiteral("BASLAMA_SAATI"), QStringLiteral("BITIS_SAATI"), QStringLiteral("REZERVASYON_ONAY"),
+         QStringLiteral("SOZLESME_TARIHI"), QStringLiteral("SOZLESME_NO"), QStringLiteral("AD_UNVAN"),
+         QStringLiteral("TELEFON"), QStringLiteral("GSM"), QStringLiteral("TOPLAM_KISI"),
+         QStringLiteral("TAHSILAT_TUTAR"), QStringLiteral("BAKIYE_TUTAR"), QStringLiteral("TOPLAM_TUTAR"),
+         QStringLiteral("NOTLAR"), QStringLiteral("ADRES"), QStringLiteral("SIL")}));
+    Tbl_Rezervasyon_Liste.setTimeFormat(QStringLiteral("hh:mm "));
+
+    struct Detail {
+        Dataset& ds;
+        const char* table;
+        const char* columns;
+        const char* catalogue;
+        const char* ref;
+    };
+    const Detail details[] = {
+        {Tbl_Rezervasyon_Menu, "rezervasyon_menu", "rezervasyon_menu.*, menu_tanim.menu", "menu_tanim", "menu_id"},
+        {Tbl_Rezervasyon_Ozel_Istek, "rezervasyon_ozel_istek", "rezervasyon_ozel_istek.*, ozel_istek_tanim.ozel_istek",
+         "ozel_istek_tanim", "ozel_istek_id"},
+        {Tbl_Rezervasyon_SHizmet, "rezervasyon_servis_hizmet",
+         "servis_hizmet_tanim.servis_hizmet, rezervasyon_servis_hizmet.id, rezervasyon_servis_hizmet.rezervasyon_id,"
+         " rezervasyon_servis_hizmet.servis_hizmet_id, rezervasyon_servis_hizmet.birim_fiyat,"
+         " rezervasyon_servis_hizmet.kisi_sayisi, rezervasyon_servis_hizmet.tutar",
+         "servis_hizmet_tanim", "servis_hizmet_id"},
+        {Tbl_Rezervasyon_Ekipman, "rezervasyon_ekipman", "rezervasyon_ekipman.*, ekipman_tanim.ekipman",
+         "ekipman_tanim", "ekipman_id"},
+        {Tbl_Rezervasyon_Susleme, "rezervasyon_susleme",
+         "ozel_susleme_tanim.susleme, rezervasyon_susleme.id, rezervasyon_susleme.rezervasyon_id,"
+         " rezervasyon_susleme.susleme_id, rezervasyon_susleme.miktar, rezervasyon_susleme.birim_fiyat,"
+         " rezervasyon_susleme.tutar",
+         "ozel_susleme_tanim", "susleme_id"},
+    };
+    for (const Detail& d : details) {
+        bindTable(d.ds, QString::fromLatin1(d.table).toUpper(),
+                  lines(QLatin1String(d.table), QLatin1String(d.columns), QLatin1String(d.catalogue),
+                        QLatin1String(d.ref)));
+        d.ds.setMaster(&Tbl_Rezervasyon);
+    }
+    for (auto [ds, table] : {std::pair<Dataset*, const char*>{&Tbl_Rezervasyon_Tahsilat, "rezervasyon_tahsilat"},
+                             {&Tbl_Taksit, "taksit"}}) {
+        bindTable(*ds, QString::fromLatin1(table).toUpper(),
+                  {QStringLiteral("select * from %1").arg(QLatin1String(table)),
+                   QStringLiteral("%1.rezervasyon_id=:id").arg(QLatin1String(table)),
+                   QStringLiteral("%1.id").arg(QLatin1String(table))});
+        ds->setMaster(&Tbl_Rezervasyon);
+    }
+
+    bindTable(Tbl_Salon_Tanim, QStringLiteral("SALON_TANIM"), {QStringLiteral("select * from SALON_TANIM"), {}, {}});
+    const std::pair<Dataset*, const char*> catalogues[] = {
+        {&Tbl_Salon_Duzeni, "SALON_DUZENI_TANIM"}, {&Tbl_Banket, "BANKET_TANIM"},
+        {&Tbl_Zaman, "ZAMAN_TANIM"},               {&Tbl_Menu_Tanim, "MENU_TANIM"},
+        {&Tbl_Ozel_Istek, "OZEL_ISTEK_TANIM"},     {&Tbl_Servis_Hizmet, "SERVIS_HIZMET_TANIM"},
+        {&Tbl_Ekipman, "EKIPMAN_TANIM"},           {&Tbl_Ozel_Susleme, "OZEL_SUSLEME_TANIM"},
+    };
+    for (auto [ds, table] : catalogues)
+        bindTable(*ds, QLatin1String(table), all(QLatin1String(table)));
+    Tbl_Zaman.setTimeFormat(QStringLiteral("hh:mm "));
+
+    bindTable(Tbl_Sozlesme_Sablon, QStringLiteral("SOZLESME_SABLON"), all(QStringLiteral("sozlesme_sablon")));
+    bindTable(Tbl_Tanimlar, QStringLiteral("TANIMLAR"), {QStringLiteral("select * from TANIMLAR"), {}, {}});
+    bindTable(Tbl_Rehber, QStringLiteral("TELEFON_REHBERI"), all(QStringLiteral("telefon_rehberi")));
+    bindTable(Tbl_Rehber_Liste, QStringLiteral("TELEFON_REHBERI"), all(QStringLiteral("TELEFON_REHBERI")), false);
+    Tbl_Rehber_Liste.setInsertSql(QString());
+    Tbl_Rehber_Liste.setUpdateTransaction(Transaction);
+    bindTable(Tbl_Gider, QStringLiteral("GIDER"), all(QStringLiteral("gider")));
+    bindTable(Tbl_Gider_Liste, QStringLiteral("GIDER"), all(QStringLiteral("gider")), false);
+    Tbl_Gider_Liste.setInsertSql(QString());
+    bindTable(Tbl_Gider_Turu, QStringLiteral("GIDER_TURU"), all(QStringLiteral("gider_turu")));
+    Tbl_Rapor_Alt.setMaster(&Tbl_Rapor_Ust);
+}
+
+QString TFrm_DataModule::nextNumber(const QString& column, QString& issued)
+{
+    Tbl_Tanimlar.refresh();
+    if (Tbl_Tanimlar.field(column).isNull()) {
+        Tbl_Tanimlar.edit();
+        Tbl_Tanimlar.setField(column, QString::asprintf("%.6d", 0));
+        Tbl_Tanimlar.post();
+    }
+    issued = No_Artir(Tbl_Tanimlar.field(column).toString());
+    return issued;
+}
+
+QString TFrm_DataModule::Rez_No() { return nextNumber(QStringLiteral("REZERVASYON_NO"), Yeni_Rez_No); }
+
+QString TFrm_DataModule::Soz_No() { return nextNumber(QStringLiteral("SOZLESME_NO"), Yeni_Soz_No); }

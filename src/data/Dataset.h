@@ -1,0 +1,163 @@
+// A buffered, editable result set: the program's replacement for the access layer's datasets.
+#pragma once
+
+#include "Firebird.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// All rows of the select are fetched on open and kept packed, one byte array a row, in the
+// engine's own value format; values are decoded only when a caller asks for them. Blob
+// columns are read on first access. Writes go through insert/update/delete statements with
+// ":FIELD" parameters (":OLD_FIELD" is the value as read; any other name is a dataset
+// parameter), run in the update transaction.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+
+    Dataset(db::Attachment& attachment, db::Transaction& transaction, const QString& name,
+            QObject* parent = nullptr);
+    ~Dataset() override;
+
+    const QString& name() const { return name_; }
+    db::Attachment& attachment() const { return attachment_; }
+
+    // Statements. Changing the select closes nothing by itself; it takes effect at the next open.
+    void setSelectSql(const QString& sql);
+    const QString& selectSql() const { return selectSql_; }
+    void clearSql() { setSelectSql(QString()); }
+    void addSql(const QString& line);  // appends one line, as a list of lines would
+    void setInsertSql(const QString& sql) { insertSql_ = sql; insert_.reset(); }
+    void setUpdateSql(const QString& sql) { updateSql_ = sql; update_.reset(); }
+    void setDeleteSql(const QString& sql) { deleteSql_ = sql; delete_.reset(); }
+    void setRefreshSql(const QString& sql) { refreshSql_ = sql; refresh_.reset(); }
+    const QString& insertSql() const { return insertSql_; }
+    const QString& updateSql() const { return updateSql_; }
+    const QString& deleteSql() const { return deleteSql_; }
+    const QString& refreshSql() const { return refreshSql_; }
+    void setGenerator(const QString& generator, const QString& keyField = QStringLiteral("ID"));
+
+    void setReadTransaction(db::Transaction& tr);
+    void setUpdateTransaction(db::Transaction& tr);
+    db::Transaction& readTransaction() const { return *readTr_; }
+    db::Transaction& updateTransaction() const { return *updateTr_; }
+
+    // Detail link: the select's ":param" follows the master's current masterField; after each
+    // own post or delete the master re-reads its current row.
+    void setMaster(Dataset* master, const QString& masterField = QStringLiteral("ID"),
+                   const QString& param = QStringLiteral("id"));
+    Dataset* master() const { return master_; }
+    void setRefreshAfterPost(bool on) { refreshAfterPost_ = on; }
+    // Display format of time columns ("hh:mm" unless set).
+    void setTimeFormat(const QString& format) { timeFormat_ = format; }
+
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    // Operations.
+    void open();
+    void close();
+    bool isOpen() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return rows_.empty(); }
+    int recordCount() const { return int(rows_.size()); }
+    int currentRow() const { return current_; }  // -1 when empty
+    void moveTo(int row);
+    bool locate(const QString& field, const QVariant& value);
+
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void remove();
+    void cancel();
+    void storePending();    // post when editing, otherwise nothing
+    void discardPending();  // cancel when editing, otherwise nothing
+    void refresh();         // post a pending edit, then re-read the current row
+    void fullRefresh();     // reopen and return to the row with the same ID
+
+    // Fields of the current row (the edit buffer while editing).
+    int fieldCount() const { return int(fields_.size()); }
+    int fieldIndex(const QString& name) const;  // -1 when missing
+    QString fieldName(int column) const;
+    const db::Field& fieldInfo(int column) const { return fields_.at(size_t(column)); }
+    QStringList fieldNames() const;
+    QVariant field(const QString& name);
+    QVariant field(int column);
+    void setField(const QString& name, const QVariant& value);
+    void setField(int column, const QVariant& value);
+
+    // Any row, for item models.
+    QVariant value(int row, int column);
+    QString displayText(int row, int column);
+
+signals:
+    void rowsReset();
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);
+    void stateChanged(Dataset::State state);
+
+private:
+    using Row = QByteArray;
+
+    void requireOpen() const;
+    void requireEditing(const char* operation) const;
+    void setState(State s);
+    void setCurrent(int row);
+    void loadRows(db::Statement& s);
+    Row pack(const db::Statement& s) const;
+    Row pack(const std::vector<QVariant>& values) const;
+    QVariant decode(int row, int column);
+    std::vector<QVariant> decodeRow(int row);
+    void beginNewRow(int at);
+    db::Statement& statement(std::unique_ptr<db::Statement>& slot, const QString& sql, db::Transaction& tr);
+    void bindWrite(db::Statement& s);
+    QVariant keyOfCurrentMaster() const;
+    QVariant paramValue(const QString& upperName) const;
+    void requery();
+    void afterOwnWrite();
+    bool rereadCurrent();
+    void dropCurrentRow();
+    void inlineBlob(int row, int column, const QByteArray& contents);
+    int requireField(const QString& name) const;
+
+    db::Attachment& attachment_;
+    QString name_;
+    db::Transaction* readTr_;
+    db::Transaction* updateTr_;
+    QString selectSql_, insertSql_, updateSql_, deleteSql_, refreshSql_;
+    QString generator_, keyField_ = QStringLiteral("ID");
+    std::unique_ptr<db::Statement> select_, insert_, update_, delete_, refresh_;
+    QHash<QString, QVariant> params_;
+
+    Dataset* master_ = nullptr;
+    QString masterField_, masterParam_;
+    QVariant masterKey_;
+    bool refreshAfterPost_ = false;
+    QString timeFormat_ = QStringLiteral("hh:mm");
+
+    std::vector<db::Field> fields_;
+    std::vector<Row> rows_;
+    int current_ = -1;
+    int insertedFrom_ = -1;  // the row that was current before an insert, for cancel
+    bool eof_ = true;
+    bool bof_ = true;
+    State state_ = State::Inactive;
+    std::vector<QVariant> buffer_;    // values of the row being edited or inserted
+    std::vector<QVariant> original_;  // values as read, for ":OLD_" parameters
+};

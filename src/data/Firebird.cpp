@@ -1,0 +1,805 @@
+#include "Firebird.h"
+
+#include <firebird/Interface.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+IMaster* master()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IUtil* util() { return master()->getUtilInterface(); }
+
+IProvider* provider()
+{
+    static IProvider* p = master()->getDispatcher();
+    return p;
+}
+
+[[noreturn]] void raise(const FbException& e)
+{
+    char text[4096];
+    util()->formatStatus(text, sizeof text, e.getStatus());
+    const intptr_t* errors = e.getStatus()->getErrors();
+    const long code = (errors && errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
+    throw Error(QString::fromUtf8(text).trimmed(), code);
+}
+
+// Runs one call of the object API and turns its failure into db::Error.
+template <class F>
+auto guarded(F&& call)
+{
+    struct Status {
+        IStatus* raw = master()->getStatus();
+        ThrowStatusWrapper wrapper{raw};
+        ~Status() { raw->dispose(); }
+    } status;
+    try {
+        return call(&status.wrapper);
+    } catch (const FbException& e) {
+        raise(e);
+    }
+}
+
+std::vector<Field> describe(IMessageMetadata* meta)
+{
+    std::vector<Field> fields;
+    if (!meta)
+        return fields;
+    guarded([&](ThrowStatusWrapper* st) {
+        const unsigned count = meta->getCount(st);
+        fields.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            Field& f = fields[i];
+            f.name = QString::fromUtf8(meta->getAlias(st, i));
+            f.relation = QString::fromUtf8(meta->getRelation(st, i));
+            f.type = meta->getType(st, i) & ~1u;
+            f.subType = meta->getSubType(st, i);
+            f.scale = meta->getScale(st, i);
+            f.length = meta->getLength(st, i);
+            f.offset = meta->getOffset(st, i);
+            f.nullOffset = meta->getNullOffset(st, i);
+        }
+        return 0;
+    });
+    return fields;
+}
+
+double powerOfTen(int exponent)
+{
+    static const double table[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                   1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    return exponent >= 0 && exponent <= 18 ? table[exponent] : std::pow(10.0, exponent);
+}
+
+constexpr int kJulianDayOfFirebirdZero = 2400001;  // 17 November 1858
+constexpr int kTimeUnitsPerMs = 10;                 // ISC_TIME counts 1/10000 s
+
+[[noreturn]] void conversionFailed(const Field& f, const QVariant& v)
+{
+    throw Error(QStringLiteral("Değer dönüştürülemedi: \"%1\" (%2)").arg(v.toString(), f.name));
+}
+
+QDate toDate(const Field& f, const QVariant& v)
+{
+    QDate d;
+    if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else {
+        const QString s = v.toString().trimmed();
+        d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(s, Qt::ISODate);
+    }
+    if (!d.isValid())
+        conversionFailed(f, v);
+    return d;
+}
+
+QTime toTime(const Field& f, const QVariant& v)
+{
+    QTime t;
+    if (v.typeId() == QMetaType::QTime)
+        t = v.toTime();
+    else if (v.typeId() == QMetaType::QDateTime)
+        t = v.toDateTime().time();
+    else {
+        const QString s = v.toString().trimmed();
+        for (const char* format : {"hh:mm", "hh:mm:ss", "h:mm", "hh:mm:ss.zzz"}) {
+            t = QTime::fromString(s, QLatin1String(format));
+            if (t.isValid())
+                break;
+        }
+    }
+    if (!t.isValid())
+        conversionFailed(f, v);
+    return t;
+}
+
+ISC_TIME encodeTime(const QTime& t) { return ISC_TIME(t.msecsSinceStartOfDay()) * kTimeUnitsPerMs; }
+QTime decodeTime(ISC_TIME t) { return QTime(0, 0).addMSecs(int(t / kTimeUnitsPerMs)); }
+
+qint64 toScaled(const Field& f, const QVariant& v)
+{
+    bool ok = true;
+    if (f.scale == 0) {
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return std::llround(v.toDouble());
+        const qint64 n = v.toLongLong(&ok);
+        if (!ok)
+            conversionFailed(f, v);
+        return n;
+    }
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        conversionFailed(f, v);
+    return std::llround(d * powerOfTen(-f.scale));
+}
+
+template <class T>
+void storeInteger(const Field& f, qint64 n, unsigned char* data)
+{
+    if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
+        throw Error(QStringLiteral("Sayı alanın sınırlarını aşıyor: %1").arg(f.name));
+    const T value = T(n);
+    std::memcpy(data, &value, sizeof value);
+}
+
+template <class T>
+T load(const unsigned char* data)
+{
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+template <class T>
+QVariant scaledValue(const Field& f, T raw)
+{
+    if (f.scale == 0) {
+        if constexpr (sizeof(T) == 8)
+            return QVariant(qlonglong(raw));
+        else
+            return QVariant(int(raw));
+    }
+    return QVariant(double(raw) / powerOfTen(-f.scale));
+}
+
+}  // namespace
+
+Error::Error(QString message, long code)
+    : message_(std::move(message)), utf8_(message_.toUtf8()), code_(code)
+{
+}
+
+bool Field::isBlob() const { return type == SQL_BLOB; }
+bool Field::isText() const { return type == SQL_VARYING || type == SQL_TEXT || (type == SQL_BLOB && subType == 1); }
+
+// ---------------------------------------------------------------- Attachment
+
+Attachment::~Attachment()
+{
+    try {
+        close();
+    } catch (const Error&) {
+        // Nothing can be reported from a destructor; the engine rolls back what is left.
+    }
+}
+
+void Attachment::setCredentials(const QString& user, const QString& password)
+{
+    user_ = user;
+    password_ = password;
+}
+
+QByteArray Attachment::connectionBlock(bool creating, int pageSize) const
+{
+    return guarded([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* b = util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+        struct Dispose {
+            IXpbBuilder* b;
+            ~Dispose() { b->dispose(); }
+        } dispose{b};
+        b->insertString(st, isc_dpb_user_name, user_.toUtf8().constData());
+        b->insertString(st, isc_dpb_password, password_.toUtf8().constData());
+        b->insertString(st, isc_dpb_lc_ctype, "UTF8");
+        b->insertInt(st, isc_dpb_sql_dialect, 3);
+        if (creating) {
+            b->insertInt(st, isc_dpb_page_size, pageSize);
+            b->insertString(st, isc_dpb_set_db_charset, "UTF8");
+        }
+        return QByteArray(reinterpret_cast<const char*>(b->getBuffer(st)), int(b->getBufferLength(st)));
+    });
+}
+
+void Attachment::open()
+{
+    if (handle_)
+        return;
+    const QByteArray dpb = connectionBlock(false, 0);
+    const QByteArray name = database_.toUtf8();
+    handle_ = guarded([&](ThrowStatusWrapper* st) {
+        return provider()->attachDatabase(st, name.constData(), unsigned(dpb.size()),
+                                          reinterpret_cast<const unsigned char*>(dpb.constData()));
+    });
+    ++generation_;
+}
+
+void Attachment::create(int pageSize)
+{
+    if (handle_)
+        throw Error(QStringLiteral("Bağlantı zaten açık: %1").arg(database_));
+    const QByteArray dpb = connectionBlock(true, pageSize);
+    const QByteArray name = database_.toUtf8();
+    handle_ = guarded([&](ThrowStatusWrapper* st) {
+        return provider()->createDatabase(st, name.constData(), unsigned(dpb.size()),
+                                          reinterpret_cast<const unsigned char*>(dpb.constData()));
+    });
+    ++generation_;
+}
+
+void Attachment::close()
+{
+    if (!handle_)
+        return;
+    // Pending work is committed, not lost, when a connection closes.
+    std::exception_ptr failure;
+    for (Transaction* tr : transactions_) {
+        try {
+            tr->commit();
+        } catch (const Error&) {
+            if (!failure)
+                failure = std::current_exception();
+            tr->release();
+        }
+    }
+    IAttachment* h = handle_;
+    handle_ = nullptr;
+    try {
+        guarded([&](ThrowStatusWrapper* st) {
+            h->detach(st);
+            return 0;
+        });
+    } catch (const Error&) {
+        h->release();
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+IAttachment* Attachment::handle() const
+{
+    if (!handle_)
+        throw Error(QStringLiteral("Veri tabanı bağlantısı açık değil: %1").arg(database_));
+    return handle_;
+}
+
+void Attachment::executeImmediate(const QString& sql, Transaction& tr)
+{
+    const QByteArray text = sql.toUtf8();
+    IAttachment* h = handle();
+    ITransaction* t = tr.handle();
+    guarded([&](ThrowStatusWrapper* st) {
+        h->execute(st, t, 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        return 0;
+    });
+}
+
+qint64 Attachment::generatorValue(const QString& generator, Transaction& tr, int step)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!identifier.match(generator).hasMatch())
+        throw Error(QStringLiteral("Geçersiz üreteç adı: %1").arg(generator));
+    Statement s(*this, tr);
+    s.prepare(QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(step));
+    s.execute();
+    return s.value(0).toLongLong();
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Attachment& attachment) : attachment_(attachment)
+{
+    attachment_.transactions_.push_back(this);
+}
+
+Transaction::~Transaction()
+{
+    try {
+        commit();
+    } catch (const Error&) {
+        release();
+    }
+    auto& list = attachment_.transactions_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+ITransaction* Transaction::handle()
+{
+    if (!handle_) {
+        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+                                            isc_tpb_read_committed, isc_tpb_rec_version};
+        IAttachment* a = attachment_.handle();
+        handle_ = guarded([&](ThrowStatusWrapper* st) { return a->startTransaction(st, sizeof tpb, tpb); });
+    }
+    return handle_;
+}
+
+void Transaction::release()
+{
+    if (handle_)
+        handle_->release();
+    handle_ = nullptr;
+}
+
+void Transaction::commit()
+{
+    if (!handle_)
+        return;
+    guarded([&](ThrowStatusWrapper* st) {
+        handle_->commit(st);
+        return 0;
+    });
+    handle_ = nullptr;
+}
+
+void Transaction::rollback()
+{
+    if (!handle_)
+        return;
+    guarded([&](ThrowStatusWrapper* st) {
+        handle_->rollback(st);
+        return 0;
+    });
+    handle_ = nullptr;
+}
+
+void Transaction::commitRetaining()
+{
+    ITransaction* t = handle();
+    guarded([&](ThrowStatusWrapper* st) {
+        t->commitRetaining(st);
+        return 0;
+    });
+}
+
+void Transaction::rollbackRetaining()
+{
+    ITransaction* t = handle();
+    guarded([&](ThrowStatusWrapper* st) {
+        t->rollbackRetaining(st);
+        return 0;
+    });
+}
+
+// ---------------------------------------------------------------- values
+
+QByteArray BlobAccess::read(const void* blobId) const
+{
+    IAttachment* a = attachment->handle();
+    ITransaction* t = transaction->handle();
+    return guarded([&](ThrowStatusWrapper* st) {
+        ISC_QUAD id;
+        std::memcpy(&id, blobId, sizeof id);
+        IBlob* blob = a->openBlob(st, t, &id, 0, nullptr);
+        QByteArray data;
+        char chunk[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(st, sizeof chunk, chunk, &got);
+            if (r == IStatus::RESULT_NO_DATA)
+                break;
+            data.append(chunk, int(got));
+        }
+        blob->close(st);
+        return data;
+    });
+}
+
+void BlobAccess::write(const QByteArray& data, void* blobId) const
+{
+    IAttachment* a = attachment->handle();
+    ITransaction* t = transaction->handle();
+    guarded([&](ThrowStatusWrapper* st) {
+        ISC_QUAD id;
+        IBlob* blob = a->createBlob(st, t, &id, 0, nullptr);
+        constexpr int kSegment = 32768;
+        for (int at = 0; at < data.size(); at += kSegment)
+            blob->putSegment(st, unsigned(std::min(kSegment, int(data.size()) - at)), data.constData() + at);
+        blob->close(st);
+        std::memcpy(blobId, &id, sizeof id);
+        return 0;
+    });
+}
+
+QVariant decodeValue(const Field& f, const unsigned char* data, const BlobAccess* blobs)
+{
+    switch (f.type) {
+    case SQL_VARYING:
+        return QString::fromUtf8(reinterpret_cast<const char*>(data) + 2, load<quint16>(data));
+    case SQL_TEXT: {
+        QString s = QString::fromUtf8(reinterpret_cast<const char*>(data), int(f.length));
+        while (s.endsWith(QLatin1Char(' ')))
+            s.chop(1);
+        return s;
+    }
+    case SQL_SHORT:
+        return scaledValue(f, load<qint16>(data));
+    case SQL_LONG:
+        return scaledValue(f, load<qint32>(data));
+    case SQL_INT64:
+        return scaledValue(f, load<qint64>(data));
+    case SQL_FLOAT:
+        return double(load<float>(data));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return load<double>(data);
+    case SQL_TYPE_DATE:
+        return QDate::fromJulianDay(load<ISC_DATE>(data) + kJulianDayOfFirebirdZero);
+    case SQL_TYPE_TIME:
+        return decodeTime(load<ISC_TIME>(data));
+    case SQL_TIMESTAMP: {
+        const auto ts = load<ISC_TIMESTAMP>(data);
+        return QDateTime(QDate::fromJulianDay(ts.timestamp_date + kJulianDayOfFirebirdZero),
+                         decodeTime(ts.timestamp_time));
+    }
+    case SQL_BOOLEAN:
+        return bool(*data);
+    case SQL_BLOB: {
+        if (!blobs)
+            return {};
+        const QByteArray bytes = blobs->read(data);
+        return f.subType == 1 ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
+    }
+    default:
+        return {};
+    }
+}
+
+void encodeValue(const Field& f, const QVariant& v, unsigned char* data, const BlobAccess* blobs)
+{
+    switch (f.type) {
+    case SQL_VARYING:
+    case SQL_TEXT: {
+        const QByteArray bytes = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8()
+                                                                : v.toString().toUtf8();
+        if (unsigned(bytes.size()) > f.length)
+            throw Error(QStringLiteral("Metin alana sığmıyor: %1 (en çok %2 bayt)").arg(f.name).arg(f.length));
+        if (f.type == SQL_VARYING) {
+            const quint16 n = quint16(bytes.size());
+            std::memcpy(data, &n, sizeof n);
+            std::memcpy(data + 2, bytes.constData(), n);
+        } else {
+            std::memset(data, ' ', f.length);
+            std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+        }
+        return;
+    }
+    case SQL_SHORT:
+        return storeInteger<qint16>(f, toScaled(f, v), data);
+    case SQL_LONG:
+        return storeInteger<qint32>(f, toScaled(f, v), data);
+    case SQL_INT64:
+        return storeInteger<qint64>(f, toScaled(f, v), data);
+    case SQL_FLOAT: {
+        const float x = float(v.toDouble());
+        std::memcpy(data, &x, sizeof x);
+        return;
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        const double x = v.toDouble();
+        std::memcpy(data, &x, sizeof x);
+        return;
+    }
+    case SQL_TYPE_DATE: {
+        const ISC_DATE d = ISC_DATE(toDate(f, v).toJulianDay() - kJulianDayOfFirebirdZero);
+        std::memcpy(data, &d, sizeof d);
+        return;
+    }
+    case SQL_TYPE_TIME: {
+        const ISC_TIME t = encodeTime(toTime(f, v));
+        std::memcpy(data, &t, sizeof t);
+        return;
+    }
+    case SQL_TIMESTAMP: {
+        QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            dt = QDateTime(toDate(f, v), QTime(0, 0));
+        ISC_TIMESTAMP ts;
+        ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - kJulianDayOfFirebirdZero);
+        ts.timestamp_time = encodeTime(dt.time());
+        std::memcpy(data, &ts, sizeof ts);
+        return;
+    }
+    case SQL_BOOLEAN:
+        *data = v.toBool() ? 1 : 0;
+        return;
+    case SQL_BLOB: {
+        if (!blobs)
+            throw Error(QStringLiteral("BLOB yazılamıyor: %1").arg(f.name));
+        const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+        blobs->write(bytes, data);
+        return;
+    }
+    default:
+        throw Error(QStringLiteral("Desteklenmeyen alan türü: %1").arg(f.name));
+    }
+}
+
+unsigned valueSize(const Field& f, const unsigned char* data)
+{
+    return f.type == SQL_VARYING ? 2u + load<quint16>(data) : f.length;
+}
+
+// ---------------------------------------------------------------- named parameters
+
+NamedSql parseNamedParameters(const QString& sql)
+{
+    NamedSql out;
+    out.sql.reserve(sql.size());
+    const int n = int(sql.size());
+    auto isNameStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
+    auto isNamePart = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A doubled quote inside a literal is an escaped quote and keeps us inside.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            j = std::min(j + 1, n);
+            out.sql += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = int(sql.indexOf(QLatin1Char('\n'), i));
+            j = j < 0 ? n : j;
+            out.sql += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            j = j < 0 ? n : j + 2;
+            out.sql += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql[i + 1])) {
+            int j = i + 1;
+            while (j < n && isNamePart(sql[j]))
+                ++j;
+            out.positions << sql.mid(i + 1, j - i - 1).toUpper();
+            out.sql += QLatin1Char('?');
+            i = j;
+        } else {
+            out.sql += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Attachment& attachment, Transaction& transaction)
+    : attachment_(attachment), transaction_(&transaction)
+{
+}
+
+Statement::~Statement() { release(); }
+
+void Statement::release()
+{
+    if (cursor_) {
+        cursor_->release();
+        cursor_ = nullptr;
+    }
+    if (inMeta_) {
+        inMeta_->release();
+        inMeta_ = nullptr;
+    }
+    if (outMeta_) {
+        outMeta_->release();
+        outMeta_ = nullptr;
+    }
+    if (handle_) {
+        if (isPrepared()) {
+            IStatement* h = handle_;
+            try {
+                guarded([&](ThrowStatusWrapper* st) {
+                    h->free(st);
+                    return 0;
+                });
+            } catch (const Error&) {
+                h->release();
+            }
+        } else {
+            handle_->release();
+        }
+        handle_ = nullptr;
+    }
+    params_.clear();
+    columns_.clear();
+    positions_.clear();
+    isSelect_ = false;
+}
+
+void Statement::prepare(const QString& sql)
+{
+    release();
+    const NamedSql named = parseNamedParameters(sql);
+    const QByteArray text = named.sql.toUtf8();
+    IAttachment* a = attachment_.handle();
+    ITransaction* t = transaction_->handle();
+    handle_ = guarded([&](ThrowStatusWrapper* st) {
+        return a->prepare(st, t, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    });
+    sql_ = sql;
+    generation_ = attachment_.generation();
+    positions_ = named.positions;
+    guarded([&](ThrowStatusWrapper* st) {
+        const unsigned type = handle_->getType(st);
+        isSelect_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        inMeta_ = handle_->getInputMetadata(st);
+        outMeta_ = handle_->getOutputMetadata(st);
+        in_ = QByteArray(int(inMeta_->getMessageLength(st)), '\0');
+        out_ = QByteArray(int(outMeta_->getMessageLength(st)), '\0');
+        return 0;
+    });
+    params_ = describe(inMeta_);
+    columns_ = describe(outMeta_);
+    if (params_.size() != size_t(positions_.size())) {
+        const auto count = params_.size();
+        release();
+        throw Error(QStringLiteral("Parametre sayısı uyuşmuyor (%1 / %2): %3")
+                        .arg(named.positions.size()).arg(count).arg(sql));
+    }
+}
+
+QStringList Statement::parameterNames() const
+{
+    QStringList names;
+    for (const QString& p : positions_)
+        if (!names.contains(p))
+            names << p;
+    return names;
+}
+
+bool Statement::hasParameter(const QString& name) const { return positions_.contains(name.toUpper()); }
+
+void Statement::setParameter(const QString& name, const QVariant& value)
+{
+    const QString key = name.toUpper();
+    if (!positions_.contains(key))
+        throw Error(QStringLiteral("Parametre bulunamadı: %1").arg(name));
+    values_.insert(key, value);
+}
+
+void Statement::clearParameters() { values_.clear(); }
+
+void Statement::bindInput()
+{
+    if (!handle_)
+        throw Error(QStringLiteral("Sorgu hazırlanmadı"));
+    auto* buffer = reinterpret_cast<unsigned char*>(in_.data());
+    std::memset(buffer, 0, size_t(in_.size()));
+    const BlobAccess blobs = blobAccess();
+    for (size_t i = 0; i < params_.size(); ++i) {
+        const Field& f = params_[i];
+        const QVariant v = values_.value(positions_[int(i)]);
+        auto* nullFlag = reinterpret_cast<short*>(buffer + f.nullOffset);
+        if (v.isNull() || !v.isValid()) {
+            *nullFlag = -1;
+            continue;
+        }
+        *nullFlag = 0;
+        encodeValue(f, v, buffer + f.offset, &blobs);
+    }
+}
+
+void Statement::execute()
+{
+    if (isSelect_) {
+        open();
+        if (!fetch())
+            std::memset(out_.data(), 0xFF, size_t(out_.size()));  // every null flag set: no row
+        closeCursor();
+        return;
+    }
+    bindInput();
+    ITransaction* t = transaction_->handle();
+    guarded([&](ThrowStatusWrapper* st) {
+        handle_->execute(st, t, inMeta_, in_.data(), outMeta_, out_.data());
+        return 0;
+    });
+}
+
+void Statement::open()
+{
+    closeCursor();
+    bindInput();
+    ITransaction* t = transaction_->handle();
+    cursor_ = guarded([&](ThrowStatusWrapper* st) {
+        return handle_->openCursor(st, t, inMeta_, in_.data(), outMeta_, 0);
+    });
+}
+
+bool Statement::fetch()
+{
+    if (!cursor_)
+        return false;
+    return guarded([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, out_.data()) == IStatus::RESULT_OK; });
+}
+
+void Statement::closeCursor()
+{
+    if (!cursor_)
+        return;
+    IResultSet* c = cursor_;
+    cursor_ = nullptr;
+    try {
+        guarded([&](ThrowStatusWrapper* st) {
+            c->close(st);
+            return 0;
+        });
+    } catch (const Error&) {
+        c->release();
+        throw;
+    }
+}
+
+int Statement::columnIndex(const QString& name) const
+{
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool Statement::isNull(int column) const
+{
+    const Field& f = columns_.at(size_t(column));
+    return load<short>(rowBuffer() + f.nullOffset) != 0;
+}
+
+QVariant Statement::value(int column) const
+{
+    if (isNull(column))
+        return {};
+    const Field& f = columns_.at(size_t(column));
+    const BlobAccess blobs = blobAccess();
+    return decodeValue(f, rowBuffer() + f.offset, &blobs);
+}
+
+QVariant Statement::value(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Alan bulunamadı: %1").arg(name));
+    return value(i);
+}
+
+}  // namespace db

@@ -1,0 +1,202 @@
+// Thin RAII layer over the Firebird client's object API: attachments, transactions, statements.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+}
+
+namespace db {
+
+// The one error type of the data layer: the engine's error code and its message text.
+// code() is the first GDS code of the status vector (isc_lock_conflict and the like),
+// 0 for errors the program raises itself.
+class Error : public std::exception {
+public:
+    explicit Error(QString message, long code = 0);
+    const QString& message() const { return message_; }
+    long code() const { return code_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+    long code_;
+};
+
+class Transaction;
+
+// One attachment to a database file or to "host:path" / "host/port:path" on a server.
+// Closing it commits whatever its transactions still hold.
+class Attachment {
+public:
+    Attachment() = default;
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    void setDatabase(const QString& name) { database_ = name; }
+    const QString& database() const { return database_; }
+    void setCredentials(const QString& user, const QString& password);
+
+    void open();
+    void create(int pageSize = 8192);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    // Changes each time the attachment opens; statements prepared before are stale.
+    int generation() const { return generation_; }
+
+    Firebird::IAttachment* handle() const;
+
+    // Runs one statement without parameters (schema scripts, maintenance).
+    void executeImmediate(const QString& sql, Transaction& tr);
+    // Next value of a generator; generators are not transactional, so the value is
+    // consumed even when the transaction is rolled back.
+    qint64 generatorValue(const QString& generator, Transaction& tr, int step = 1);
+
+private:
+    friend class Transaction;
+    QByteArray connectionBlock(bool creating, int pageSize) const;
+
+    QString database_;
+    QString user_;
+    QString password_;
+    Firebird::IAttachment* handle_ = nullptr;
+    int generation_ = 0;
+    std::vector<Transaction*> transactions_;
+};
+
+// A read-write, no-wait, read-committed record-version transaction, started on first use.
+class Transaction {
+public:
+    explicit Transaction(Attachment& attachment);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    Attachment& attachment() const { return attachment_; }
+    Firebird::ITransaction* handle();
+    bool isActive() const { return handle_ != nullptr; }
+
+    void commit();
+    void rollback();
+    void commitRetaining();
+    void rollbackRetaining();
+
+private:
+    friend class Attachment;
+    void release();
+
+    Attachment& attachment_;
+    Firebird::ITransaction* handle_ = nullptr;
+};
+
+// Description of one column or parameter of a message, as the engine reports it.
+struct Field {
+    QString name;      // alias, upper case as the engine reports it
+    QString relation;  // table the column comes from, empty for expressions
+    unsigned type = 0; // SQL_xxx without the null bit
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    bool isBlob() const;
+    bool isText() const;  // VARCHAR, CHAR or text blob
+};
+
+// Reads and writes blob contents for the value codec.
+struct BlobAccess {
+    Attachment* attachment = nullptr;
+    Transaction* transaction = nullptr;
+    QByteArray read(const void* blobId) const;
+    void write(const QByteArray& data, void* blobId) const;
+};
+
+// Converts between a field's raw bytes in a message and QVariant.
+// Amounts arrive as exact scaled integers and leave as doubles; doubles written to a
+// scaled column are rounded to its scale.
+QVariant decodeValue(const Field& f, const unsigned char* data, const BlobAccess* blobs);
+void encodeValue(const Field& f, const QVariant& v, unsigned char* data, const BlobAccess* blobs);
+// Bytes a value occupies in a message (a VARCHAR only as far as its text goes).
+unsigned valueSize(const Field& f, const unsigned char* data);
+
+// SQL with ":NAME" parameters, turned into "?" placeholders. Names are matched without
+// regard to case and may repeat; text inside literals, quoted names and comments is left alone.
+struct NamedSql {
+    QString sql;
+    QStringList positions;  // upper-cased parameter name of each "?", in order
+};
+NamedSql parseNamedParameters(const QString& sql);
+
+// A prepared statement with named parameters, run in a transaction of the same attachment.
+class Statement {
+public:
+    Statement(Attachment& attachment, Transaction& transaction);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void setTransaction(Transaction& tr) { transaction_ = &tr; }
+    Transaction& transaction() const { return *transaction_; }
+
+    void prepare(const QString& sql);
+    bool isPrepared() const { return handle_ && generation_ == attachment_.generation(); }
+    const QString& sql() const { return sql_; }
+    bool isSelect() const { return isSelect_; }
+
+    QStringList parameterNames() const;  // distinct, upper case, in order of first use
+    bool hasParameter(const QString& name) const;
+    void setParameter(const QString& name, const QVariant& value);
+    void clearParameters();
+
+    // Runs a statement that returns no cursor (a singleton select fills the columns).
+    void execute();
+    // Opens the cursor of a select; fetch() moves to the next row.
+    void open();
+    bool fetch();
+    void closeCursor();
+
+    const std::vector<Field>& columns() const { return columns_; }
+    int columnIndex(const QString& name) const;  // -1 when missing
+    bool isNull(int column) const;
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+    // The current row's raw message, for callers that keep rows without decoding them.
+    const unsigned char* rowBuffer() const { return reinterpret_cast<const unsigned char*>(out_.constData()); }
+    BlobAccess blobAccess() const { return {&attachment_, transaction_}; }
+
+private:
+    void release();
+    void bindInput();
+
+    Attachment& attachment_;
+    Transaction* transaction_;
+    QString sql_;
+    bool isSelect_ = false;
+    Firebird::IStatement* handle_ = nullptr;
+    int generation_ = 0;
+    Firebird::IResultSet* cursor_ = nullptr;
+    Firebird::IMessageMetadata* inMeta_ = nullptr;
+    Firebird::IMessageMetadata* outMeta_ = nullptr;
+    QStringList positions_;
+    std::vector<Field> params_;
+    std::vector<Field> columns_;
+    QHash<QString, QVariant> values_;
+    QByteArray in_;
+    QByteArray out_;
+};
+
+}  // namespace db

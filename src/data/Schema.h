@@ -1,0 +1,50 @@
+// The registry and company database schemas, described once; DDL and the datasets'
+// insert/update/delete/refresh statements are generated from this description.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace schema {
+
+enum class Kind { Key, Ref, Text, Memo, Date, Time, Amount, Quantity, Count, Code, NumberText, Flag, Image };
+
+struct Column {
+    QString name;
+    Kind kind;
+    int length = 0;  // characters, for text columns
+};
+
+struct Table {
+    QString name;
+    QString generator;  // empty: the table takes no keys from a generator
+    std::vector<Column> columns;
+
+    QStringList columnNames() const;
+    QString createSql() const;
+    // The four statements every dataset over this table uses. The update may be limited to
+    // some columns (the board writes only the columns it lists).
+    QString insertSql() const;
+    QString updateSql(const QStringList& only = {}) const;
+    QString deleteSql() const;
+};
+
+const std::vector<Table>& registryTables();
+const std::vector<Table>& companyTables();
+const Table& table(const QString& name);  // either database; throws db::Error when unknown
+
+// Select text of a dataset, kept in parts so its one-row refresh can be derived from it.
+struct Select {
+    QString columnsAndFrom;  // "select ... from ... joins"
+    QString where;           // without the word "where"; may be empty
+    QString orderBy;         // without "order by"; may be empty
+    QString sql() const;
+    QString refreshSql(const QString& tableName) const;
+};
+
+// Complete scripts, statement by statement, for a new database.
+QStringList registryScript();
+QStringList companyScript();
+
+}  // namespace schema
