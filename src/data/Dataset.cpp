@@ -437,7 +437,7 @@ void Dataset::beginNewRow(int at)
         buffer_[size_t(keyColumn)] = key;
     original_ = buffer_;
     rows_.insert(rows_.begin() + at, Row());
-    insertedFrom_ = current_ >= at ? current_ + 1 : current_;
+    insertedFrom_ = current_;
     emit rowInserted(at);
     current_ = at;
     bof_ = eof_ = false;

@@ -1,4 +1,471 @@
+// Dataset operations with the meanings the screens rely on, on real company databases.
+#include "TestDb.h"
+
+#include <QSignalSpy>
 #include <QtTest>
-class X : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(X)
+
+namespace {
+
+// Three halls committed in the company database: ids 1, 2, 3.
+void addHalls(testdb::Company& c)
+{
+    for (auto [id, name, price] : {std::tuple{1, "Kristal", 100.0}, {2, "Bahçe", 200.5}, {3, "kristal", 300.0}}) {
+        db::Statement s(c.dm.Database, c.dm.Transaction);
+        s.prepare(QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (:id, :s, :f)"));
+        s.setParameter(QStringLiteral("id"), id);
+        s.setParameter(QStringLiteral("s"), QString::fromUtf8(name));
+        s.setParameter(QStringLiteral("f"), price);
+        s.execute();
+    }
+    c.dm.Database.executeImmediate(QStringLiteral("set generator GEN_SALON_TANIM_ID to 3"), c.dm.Transaction);
+    c.dm.Transaction.commitRetaining();
+}
+
+int committedCount(testdb::Company& c, const QString& table)
+{
+    db::Statement s(c.dm.Database, c.dm.TR_SORGU);
+    s.prepare(QStringLiteral("select count(*) from ") + table);
+    s.execute();
+    return s.value(0).toInt();
+}
+
+QVariant committedValue(testdb::Company& c, const QString& sql)
+{
+    db::Statement s(c.dm.Database, c.dm.TR_SORGU);
+    s.prepare(sql);
+    s.execute();
+    return s.value(0);
+}
+
+QVariant newReservation(testdb::Company& c, double hallFee)
+{
+    Dataset& r = c.dm.Tbl_Rezervasyon;
+    r.open();
+    r.append();
+    r.setField(QStringLiteral("SALON_TUTAR"), hallFee);
+    r.post();
+    return r.field(QStringLiteral("ID"));
+}
+
+}  // namespace
+
+class TstDataset : public QObject {
+    Q_OBJECT
+private slots:
+    void openFetchesRowsInOrder();
+    void locateMatchesExactly_data();
+    void locateMatchesExactly();
+    void appendDrawsKeyWithGaps();
+    void postIsVisibleOnlyInsideTransaction();
+    void editPostAndRefresh();
+    void refreshRereadsDerivedValues();
+    void fullRefreshReturnsToSameRow();
+    void storeAndDiscardPending();
+    void retainingKeepsDatasetsOpenAndPositioned();
+    void removeDeletesAtOnce();
+    void editingEmptyDatasetBeginsRow();
+    void settingFieldOutsideEditFails();
+    void memoReadOnDemandAndWritten();
+    void masterMoveRequeriesDetail();
+    void detailWriteRereadsMaster();
+    void parametersByName();
+    void notificationsForModels();
+    void listUpdatesOnlyItsColumns();
+};
+
+void TstDataset::openFetchesRowsInOrder()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.setSelectSql(QStringLiteral("select * from SALON_TANIM order by ID desc"));
+    d.open();
+    d.open();  // opening an open dataset does nothing
+    QCOMPARE(d.recordCount(), 3);
+    QStringList names;
+    for (d.first(); !d.eof(); d.next())
+        names << d.field(QStringLiteral("salon")).toString();
+    QCOMPARE(names, (QStringList{"kristal", "Bahçe", "Kristal"}));
+    QCOMPARE(d.field(QStringLiteral("FIYAT")).toDouble(), 100.0);
+    d.close();
+    QVERIFY(!d.isOpen());
+    QCOMPARE(d.recordCount(), 0);
+}
+
+void TstDataset::locateMatchesExactly_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("foundId");  // 0: not found
+    QTest::newRow("exact text") << "SALON" << QVariant(QStringLiteral("kristal")) << 3;
+    QTest::newRow("case differs") << "SALON" << QVariant(QStringLiteral("KRISTAL")) << 0;
+    QTest::newRow("prefix only") << "SALON" << QVariant(QStringLiteral("Bah")) << 0;
+    QTest::newRow("trailing blank") << "SALON" << QVariant(QStringLiteral("Bahçe ")) << 0;
+    QTest::newRow("turkish letters") << "SALON" << QVariant(QStringLiteral("Bahçe")) << 2;
+    QTest::newRow("number") << "ID" << QVariant(2) << 2;
+    QTest::newRow("amount") << "FIYAT" << QVariant(200.5) << 2;
+    QTest::newRow("number as text") << "ID" << QVariant(QStringLiteral("3")) << 3;
+}
+
+void TstDataset::locateMatchesExactly()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(int, foundId);
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.open();
+    d.moveTo(0);
+    QCOMPARE(d.locate(field, value), foundId != 0);
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), foundId ? foundId : 1);  // not found: stays put
+}
+
+void TstDataset::appendDrawsKeyWithGaps()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.open();
+    d.append();
+    QCOMPARE(d.state(), Dataset::State::Insert);
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 4);  // drawn when the row is begun
+    QCOMPARE(d.recordCount(), 4);
+    d.cancel();
+    QCOMPARE(d.recordCount(), 3);
+    d.append();
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 5);  // 4 is never reused
+    d.cancel();
+    d.moveTo(1);
+    d.insert();  // at the cursor, not at the end
+    QCOMPARE(d.currentRow(), 1);
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 6);
+    d.cancel();
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 2);  // back to the row that was current
+}
+
+void TstDataset::postIsVisibleOnlyInsideTransaction()
+{
+    testdb::Company c;
+    Dataset& d = c.dm.Tbl_Banket;
+    d.open();
+    d.append();
+    d.setField(QStringLiteral("BANKET"), QStringLiteral("Düğün"));
+    d.post();
+    QCOMPARE(d.state(), Dataset::State::Browse);
+    QCOMPARE(committedCount(c, QStringLiteral("BANKET_TANIM")), 0);
+    Dataset other(c.dm.Database, c.dm.Transaction, QStringLiteral("other"));
+    other.setSelectSql(QStringLiteral("select * from BANKET_TANIM"));
+    other.open();
+    QCOMPARE(other.recordCount(), 1);  // the same transaction sees it
+    c.dm.Transaction.commitRetaining();
+    QCOMPARE(committedCount(c, QStringLiteral("BANKET_TANIM")), 1);
+}
+
+void TstDataset::editPostAndRefresh()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.open();
+    d.locate(QStringLiteral("ID"), 2);
+    d.edit();
+    d.setField(QStringLiteral("FIYAT"), 1234.567);
+    QCOMPARE(d.field(QStringLiteral("FIYAT")).toDouble(), 1234.567);  // the edit buffer
+    d.post();
+    QCOMPARE(d.field(QStringLiteral("FIYAT")).toDouble(), 1234.57);    // as stored: two decimals
+    d.refresh();
+    QCOMPARE(d.field(QStringLiteral("FIYAT")).toDouble(), 1234.57);
+    QCOMPARE(d.field(QStringLiteral("SALON")).toString(), QStringLiteral("Bahçe"));
+    c.dm.Transaction.commitRetaining();
+    QCOMPARE(committedValue(c, QStringLiteral("select FIYAT from SALON_TANIM where ID = 2")).toDouble(), 1234.57);
+}
+
+void TstDataset::refreshRereadsDerivedValues()
+{
+    testdb::Company c;
+    Dataset& r = c.dm.Tbl_Rezervasyon;
+    newReservation(c, 500);
+    QVERIFY(r.field(QStringLiteral("TOPLAM_TUTAR")).isNull());  // post writes, it does not re-read
+    QVERIFY(r.field(QStringLiteral("SIL")).isNull());
+    r.refresh();
+    QCOMPARE(r.field(QStringLiteral("TOPLAM_TUTAR")).toDouble(), 500.0);
+    QCOMPARE(r.field(QStringLiteral("BAKIYE_TUTAR")).toDouble(), 500.0);
+    QCOMPARE(r.field(QStringLiteral("SIL")).toInt(), 0);
+    // A row deleted behind the dataset's back leaves it on refresh.
+    c.dm.Database.executeImmediate(QStringLiteral("delete from REZERVASYON"), c.dm.Transaction);
+    r.refresh();
+    QCOMPARE(r.recordCount(), 0);
+}
+
+void TstDataset::fullRefreshReturnsToSameRow()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.open();
+    d.locate(QStringLiteral("ID"), 3);
+    c.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (0, 'Yeni')"),
+                                   c.dm.Transaction);
+    c.dm.Database.executeImmediate(QStringLiteral("update SALON_TANIM set SALON = 'Değişti' where ID = 3"),
+                                   c.dm.Transaction);
+    d.fullRefresh();
+    QCOMPARE(d.recordCount(), 4);
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 3);
+    QCOMPARE(d.field(QStringLiteral("SALON")).toString(), QStringLiteral("Değişti"));
+}
+
+void TstDataset::storeAndDiscardPending()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.open();
+    d.storePending();  // browsing: nothing
+    d.discardPending();
+    QCOMPARE(d.state(), Dataset::State::Browse);
+
+    d.edit();
+    d.setField(QStringLiteral("SALON"), QStringLiteral("Vazgeçilen"));
+    d.discardPending();
+    QCOMPARE(d.field(QStringLiteral("SALON")).toString(), QStringLiteral("Kristal"));
+
+    d.append();
+    d.setField(QStringLiteral("SALON"), QStringLiteral("Saklanan"));
+    d.storePending();
+    QCOMPARE(d.state(), Dataset::State::Browse);
+    QCOMPARE(d.recordCount(), 4);
+
+    d.edit();
+    d.setField(QStringLiteral("SALON"), QStringLiteral("Kayan"));
+    d.first();  // moving away stores the pending edit
+    c.dm.Transaction.commitRetaining();
+    QCOMPARE(committedValue(c, QStringLiteral("select count(*) from SALON_TANIM where SALON = 'Kayan'")).toInt(), 1);
+}
+
+void TstDataset::retainingKeepsDatasetsOpenAndPositioned()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.open();
+    d.locate(QStringLiteral("ID"), 2);
+    d.edit();
+    d.setField(QStringLiteral("SALON"), QStringLiteral("Kaydedilen"));
+    d.post();
+    c.dm.Transaction.commitRetaining();
+    QVERIFY(d.isOpen());
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 2);
+
+    d.edit();
+    d.setField(QStringLiteral("SALON"), QStringLiteral("Geri alınan"));
+    d.post();
+    d.append();
+    d.post();
+    c.dm.Transaction.rollbackRetaining();
+    QVERIFY(d.isOpen());
+    d.fullRefresh();
+    QCOMPARE(d.recordCount(), 3);
+    d.locate(QStringLiteral("ID"), 2);
+    QCOMPARE(d.field(QStringLiteral("SALON")).toString(), QStringLiteral("Kaydedilen"));
+}
+
+void TstDataset::removeDeletesAtOnce()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.open();
+    d.locate(QStringLiteral("ID"), 3);
+    d.remove();
+    QCOMPARE(d.recordCount(), 2);
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 2);  // the last row went: cursor on the new last
+    d.first();
+    d.remove();
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 2);
+    c.dm.Transaction.commitRetaining();
+    QCOMPARE(committedCount(c, QStringLiteral("SALON_TANIM")), 1);
+    d.remove();
+    QVERIFY(d.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(db::Error, d.remove());
+}
+
+void TstDataset::editingEmptyDatasetBeginsRow()
+{
+    testdb::Company c;
+    Dataset& d = c.dm.Tbl_Ekipman;
+    d.open();
+    QVERIFY(d.isEmpty());
+    d.edit();
+    QCOMPARE(d.state(), Dataset::State::Insert);
+    QVERIFY(d.field(QStringLiteral("ID")).toInt() > 0);
+}
+
+void TstDataset::settingFieldOutsideEditFails()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    QVERIFY_THROWS_EXCEPTION(db::Error, d.field(QStringLiteral("SALON")));  // closed
+    d.open();
+    QVERIFY_THROWS_EXCEPTION(db::Error, d.setField(QStringLiteral("SALON"), QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(db::Error, d.field(QStringLiteral("NO_SUCH_FIELD")));
+}
+
+void TstDataset::memoReadOnDemandAndWritten()
+{
+    testdb::Company c;
+    const QString contents = QStringLiteral("Çorba\nKöfte\nTatlı: ") + QString(5000, QLatin1Char('x'));
+    Dataset& d = c.dm.Tbl_Menu_Tanim;
+    d.open();
+    d.append();
+    d.setField(QStringLiteral("MENU"), QStringLiteral("Klasik"));
+    d.setField(QStringLiteral("ICINDEKILER"), contents);
+    d.post();
+    QCOMPARE(d.field(QStringLiteral("ICINDEKILER")).toString(), contents);
+    d.append();
+    d.setField(QStringLiteral("MENU"), QStringLiteral("Boş"));
+    d.post();
+    c.dm.Transaction.commitRetaining();
+    d.close();
+    d.open();
+    QCOMPARE(d.field(QStringLiteral("MENU")).toString(), QStringLiteral("Klasik"));
+    QCOMPARE(d.field(QStringLiteral("ICINDEKILER")).toString(), contents);
+    QCOMPARE(d.field(QStringLiteral("MENU")).toString(), QStringLiteral("Klasik"));  // still intact after the read
+    d.next();
+    QVERIFY(d.field(QStringLiteral("ICINDEKILER")).isNull());
+    d.first();
+    d.edit();
+    d.setField(QStringLiteral("ICINDEKILER"), QStringLiteral("Değişti"));
+    d.post();
+    d.refresh();
+    QCOMPARE(d.field(QStringLiteral("ICINDEKILER")).toString(), QStringLiteral("Değişti"));
+}
+
+void TstDataset::masterMoveRequeriesDetail()
+{
+    testdb::Company c;
+    const QVariant first = newReservation(c, 0);
+    const QVariant second = newReservation(c, 0);
+    Dataset& lines = c.dm.Tbl_Rezervasyon_Ekipman;
+    lines.open();
+    QVERIFY(lines.isEmpty());  // the master stands on the new, second reservation
+    for (int i = 0; i < 2; ++i) {
+        lines.append();
+        lines.setField(QStringLiteral("REZERVASYON_ID"), second);
+        lines.setField(QStringLiteral("TUTAR"), 10.0 * (i + 1));
+        lines.post();
+    }
+    c.dm.Tbl_Rezervasyon.locate(QStringLiteral("ID"), first);
+    QCOMPARE(lines.recordCount(), 0);
+    c.dm.Tbl_Rezervasyon.locate(QStringLiteral("ID"), second);
+    QCOMPARE(lines.recordCount(), 2);
+    QCOMPARE(lines.field(QStringLiteral("TUTAR")).toDouble(), 10.0);  // oldest line first
+    c.dm.Tbl_Rezervasyon.close();
+    QCOMPARE(lines.recordCount(), 0);
+}
+
+void TstDataset::detailWriteRereadsMaster()
+{
+    testdb::Company c;
+    const QVariant id = newReservation(c, 1000);
+    Dataset& r = c.dm.Tbl_Rezervasyon;
+    Dataset& menu = c.dm.Tbl_Rezervasyon_Menu;
+    Dataset& pay = c.dm.Tbl_Rezervasyon_Tahsilat;
+    menu.open();
+    pay.open();
+    menu.append();
+    menu.setField(QStringLiteral("REZERVASYON_ID"), id);
+    menu.setField(QStringLiteral("KISI_SAYISI"), 10);
+    menu.setField(QStringLiteral("BIRIM_FIYAT"), 25.5);
+    menu.post();
+    QCOMPARE(r.field(QStringLiteral("MENU_TUTAR")).toDouble(), 255.0);
+    QCOMPARE(r.field(QStringLiteral("TOPLAM_TUTAR")).toDouble(), 1255.0);
+    pay.append();
+    pay.setField(QStringLiteral("REZERVASYON_ID"), id);
+    pay.setField(QStringLiteral("TUTAR"), 300.0);
+    pay.post();
+    QCOMPARE(r.field(QStringLiteral("TAHSILAT_TUTAR")).toDouble(), 300.0);
+    QCOMPARE(r.field(QStringLiteral("BAKIYE_TUTAR")).toDouble(), 955.0);
+    menu.remove();
+    QCOMPARE(r.field(QStringLiteral("TOPLAM_TUTAR")).toDouble(), 1000.0);
+    QCOMPARE(r.field(QStringLiteral("BAKIYE_TUTAR")).toDouble(), 700.0);
+    QCOMPARE(pay.recordCount(), 1);  // the master's re-read does not requery its details
+}
+
+void TstDataset::parametersByName()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& q = c.dm.Tbl_Srg;
+    q.clearSql();
+    q.addSql(QStringLiteral("select ID, SALON from SALON_TANIM"));
+    q.addSql(QStringLiteral(" where FIYAT >= :en_az and SALON <> :Haric"));
+    q.setParam(QStringLiteral("EN_AZ"), 150);
+    q.setParam(QStringLiteral("haric"), QStringLiteral("kristal"));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.field(QStringLiteral("SALON")).toString(), QStringLiteral("Bahçe"));
+    // A malicious value is only ever a value.
+    q.close();
+    q.setParam(QStringLiteral("haric"), QStringLiteral("x' or 1=1 --"));
+    q.open();
+    QCOMPARE(q.recordCount(), 2);
+}
+
+void TstDataset::notificationsForModels()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    QSignalSpy reset(&d, &Dataset::rowsReset);
+    QSignalSpy changed(&d, &Dataset::rowChanged);
+    QSignalSpy inserted(&d, &Dataset::rowInserted);
+    QSignalSpy removed(&d, &Dataset::rowRemoved);
+    QSignalSpy moved(&d, &Dataset::currentChanged);
+    QSignalSpy state(&d, &Dataset::stateChanged);
+    d.open();
+    QCOMPARE(reset.count(), 1);
+    d.next();
+    QCOMPARE(moved.count(), 2);  // open, then the move
+    d.edit();
+    d.setField(QStringLiteral("SALON"), QStringLiteral("x"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.last().at(0).toInt(), 1);
+    d.post();
+    QCOMPARE(changed.count(), 2);
+    d.append();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.last().at(0).toInt(), 3);
+    d.cancel();
+    QCOMPARE(removed.count(), 1);
+    QVERIFY(state.count() >= 5);  // browse, edit, browse, insert, browse
+}
+
+void TstDataset::listUpdatesOnlyItsColumns()
+{
+    testdb::Company c;
+    const QVariant id = newReservation(c, 100);
+    c.dm.Tbl_Rezervasyon.edit();
+    c.dm.Tbl_Rezervasyon.setField(QStringLiteral("GELIN_ISIM"), QStringLiteral("Ayşe"));
+    c.dm.Tbl_Rezervasyon.post();
+    Dataset& list = c.dm.Tbl_Rezervasyon_Liste;
+    list.open();
+    QCOMPARE(list.fieldCount(), 23);  // ID, eighteen columns, four joined names
+    QVERIFY(list.locate(QStringLiteral("ID"), id));
+    list.edit();
+    list.setField(QStringLiteral("SIL"), 1);
+    list.post();
+    list.refresh();
+    QCOMPARE(list.field(QStringLiteral("SIL")).toInt(), 1);
+    QCOMPARE(list.displayText(list.currentRow(), list.fieldIndex(QStringLiteral("TOPLAM_TUTAR"))),
+             QStringLiteral("100"));
+    c.dm.Tbl_Rezervasyon.refresh();
+    QCOMPARE(c.dm.Tbl_Rezervasyon.field(QStringLiteral("GELIN_ISIM")).toString(), QStringLiteral("Ayşe"));
+    list.append();
+    QVERIFY_THROWS_EXCEPTION(db::Error, list.post());  // the board has no insert statement
+    list.cancel();
+}
+
+QTEST_GUILESS_MAIN(TstDataset)
 #include "tst_dataset.moc"

@@ -1,4 +1,246 @@
+// The Firebird layer: named parameters, value conversion, errors and the four transactions.
+#include "Firebird.h"
+#include "TestDb.h"
+
 #include <QtTest>
-class X : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(X)
+#include <ibase.h>
+
+class TstFirebird : public QObject {
+    Q_OBJECT
+private slots:
+    void namedParameters_data();
+    void namedParameters();
+    void valuesRoundTrip_data();
+    void valuesRoundTrip();
+    void nullParameterAndColumn();
+    void tooLongTextIsRefused();
+    void errorCarriesEngineText();
+    void querySeesOnlyCommittedRows();
+    void nowaitWriteFailsOnLockConflict();
+    void retainingKeepsTransactionUsable();
+    void closingCommitsPendingWork();
+    void generatorValuesNeverRepeat();
+};
+
+void TstFirebird::namedParameters_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("positional");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("plain") << "select * from t where a = :A and b=:b" << "select * from t where a = ? and b=?"
+                           << QStringList{"A", "B"};
+    QTest::newRow("repeated, any case") << "where x = :Id or y = :ID" << "where x = ? or y = ?"
+                                        << QStringList{"ID", "ID"};
+    QTest::newRow("inside literal") << "where a = ':no' and b = :yes" << "where a = ':no' and b = ?"
+                                    << QStringList{"YES"};
+    QTest::newRow("escaped quote") << "where a = 'it''s :no' and b = :yes" << "where a = 'it''s :no' and b = ?"
+                                   << QStringList{"YES"};
+    QTest::newRow("quoted name") << "select \":no\" from t where c = :c" << "select \":no\" from t where c = ?"
+                                 << QStringList{"C"};
+    QTest::newRow("line comment") << "select 1 -- :no\nfrom t where d = :d" << "select 1 -- :no\nfrom t where d = ?"
+                                  << QStringList{"D"};
+    QTest::newRow("block comment") << "select /* :no */ 1 from t where e=:e_1" << "select /* :no */ 1 from t where e=?"
+                                   << QStringList{"E_1"};
+    QTest::newRow("values list") << "VALUES(:ID, :SALON)" << "VALUES(?, ?)" << QStringList{"ID", "SALON"};
+    QTest::newRow("no parameters") << "select 1 from rdb$database" << "select 1 from rdb$database" << QStringList{};
+}
+
+void TstFirebird::namedParameters()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, positional);
+    QFETCH(QStringList, names);
+    const db::NamedSql n = db::parseNamedParameters(sql);
+    QCOMPARE(n.sql, positional);
+    QCOMPARE(n.positions, names);
+}
+
+void TstFirebird::valuesRoundTrip_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("in");
+    QTest::addColumn<QVariant>("out");
+    QTest::newRow("integer") << "INTEGER" << QVariant(-42) << QVariant(-42);
+    QTest::newRow("smallint") << "SMALLINT" << QVariant(2) << QVariant(2);
+    QTest::newRow("bigint") << "BIGINT" << QVariant(qlonglong(9000000000LL)) << QVariant(qlonglong(9000000000LL));
+    QTest::newRow("amount exact") << "NUMERIC(18,2)" << QVariant(1234567.89) << QVariant(1234567.89);
+    QTest::newRow("amount rounded") << "NUMERIC(18,2)" << QVariant(0.125) << QVariant(0.13);
+    QTest::newRow("amount negative") << "NUMERIC(18,2)" << QVariant(-10.005) << QVariant(-10.01);
+    QTest::newRow("decimal from int") << "DECIMAL(9,2)" << QVariant(15) << QVariant(15.0);
+    QTest::newRow("double") << "DOUBLE PRECISION" << QVariant(3.25) << QVariant(3.25);
+    QTest::newRow("varchar turkish") << "VARCHAR(20)" << QVariant(QStringLiteral("KREDİ KARTI ğüşıöç"))
+                                     << QVariant(QStringLiteral("KREDİ KARTI ğüşıöç"));
+    QTest::newRow("number text keeps zeros") << "VARCHAR(20)" << QVariant(QStringLiteral("000123"))
+                                             << QVariant(QStringLiteral("000123"));
+    QTest::newRow("char padded") << "CHAR(5)" << QVariant(QStringLiteral("ab")) << QVariant(QStringLiteral("ab"));
+    QTest::newRow("memo") << "BLOB SUB_TYPE TEXT" << QVariant(QStringLiteral("satır 1\nsatır 2"))
+                          << QVariant(QStringLiteral("satır 1\nsatır 2"));
+    const QByteArray big(100000, 'x');
+    QTest::newRow("long memo") << "BLOB SUB_TYPE TEXT" << QVariant(QString::fromLatin1(big))
+                               << QVariant(QString::fromLatin1(big));
+    const QByteArray binary("\x00\x01\xff\xfe jpeg", 10);
+    QTest::newRow("image") << "BLOB SUB_TYPE BINARY" << QVariant(binary) << QVariant(binary);
+    QTest::newRow("date") << "DATE" << QVariant(QDate(2024, 2, 29)) << QVariant(QDate(2024, 2, 29));
+    QTest::newRow("date before 1858") << "DATE" << QVariant(QDate(1800, 1, 1)) << QVariant(QDate(1800, 1, 1));
+    QTest::newRow("date from text") << "DATE" << QVariant(QStringLiteral("31.12.2025")) << QVariant(QDate(2025, 12, 31));
+    QTest::newRow("time") << "TIME" << QVariant(QTime(19, 30)) << QVariant(QTime(19, 30));
+    QTest::newRow("time from text") << "TIME" << QVariant(QStringLiteral("08:05")) << QVariant(QTime(8, 5));
+    QTest::newRow("timestamp") << "TIMESTAMP" << QVariant(QDateTime(QDate(2026, 12, 13), QTime(23, 59, 58, 123)))
+                               << QVariant(QDateTime(QDate(2026, 12, 13), QTime(23, 59, 58, 123)));
+    QTest::newRow("boolean") << "BOOLEAN" << QVariant(true) << QVariant(true);
+}
+
+void TstFirebird::valuesRoundTrip()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, in);
+    QFETCH(QVariant, out);
+    testdb::Company c;
+    c.dm.Database.executeImmediate(QStringLiteral("create table T (V %1)").arg(type), c.dm.Transaction);
+    c.dm.Transaction.commit();
+    db::Statement ins(c.dm.Database, c.dm.Transaction);
+    ins.prepare(QStringLiteral("insert into T (V) values (:v)"));
+    ins.setParameter(QStringLiteral("V"), in);
+    ins.execute();
+    db::Statement sel(c.dm.Database, c.dm.Transaction);
+    sel.prepare(QStringLiteral("select V from T where V is not distinct from :v"));
+    sel.setParameter(QStringLiteral("v"), in);
+    if (type.startsWith(QLatin1String("BLOB")))  // blobs cannot be compared: read the one row
+        sel.prepare(QStringLiteral("select V from T"));
+    sel.execute();
+    QCOMPARE(sel.value(0), out);
+    QCOMPARE(sel.value(0).typeId(), out.typeId());
+}
+
+void TstFirebird::nullParameterAndColumn()
+{
+    testdb::Company c;
+    db::Statement s(c.dm.Database, c.dm.Transaction);
+    s.prepare(QStringLiteral("select cast(:p as integer) as X, coalesce(cast(:p as integer), 7) as Y from rdb$database"));
+    s.setParameter(QStringLiteral("p"), QVariant());
+    s.execute();
+    QVERIFY(s.isNull(0));
+    QVERIFY(!s.value(QStringLiteral("x")).isValid());
+    QCOMPARE(s.value(QStringLiteral("Y")).toInt(), 7);
+}
+
+void TstFirebird::tooLongTextIsRefused()
+{
+    testdb::Company c;
+    db::Statement s(c.dm.Database, c.dm.Transaction);
+    s.prepare(QStringLiteral("update TANIMLAR set REZERVASYON_NO = :n"));
+    s.setParameter(QStringLiteral("n"), QString(200, QLatin1Char('9')));
+    QVERIFY_THROWS_EXCEPTION(db::Error, s.execute());
+    // Twenty characters fit, twenty-one do not: the engine counts characters, not bytes.
+    s.setParameter(QStringLiteral("n"), QString(21, QChar(0x011F)));
+    QVERIFY_THROWS_EXCEPTION(db::Error, s.execute());
+    s.setParameter(QStringLiteral("n"), QString(20, QChar(0x011F)));
+    s.execute();
+}
+
+void TstFirebird::errorCarriesEngineText()
+{
+    testdb::Company c;
+    db::Statement s(c.dm.Database, c.dm.Transaction);
+    try {
+        s.prepare(QStringLiteral("select * from NO_SUCH_TABLE"));
+        QFAIL("prepare should fail");
+    } catch (const db::Error& e) {
+        QVERIFY2(e.message().contains(QLatin1String("Table unknown")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QLatin1String("NO_SUCH_TABLE")));
+        QVERIFY(e.code() != 0);
+    }
+    db::Attachment missing;
+    missing.setDatabase(c.folder.path() + QStringLiteral("/yok.fdb"));
+    missing.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
+    QVERIFY_THROWS_EXCEPTION(db::Error, missing.open());
+}
+
+void TstFirebird::querySeesOnlyCommittedRows()
+{
+    testdb::Company c;
+    c.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (1, 'A')"),
+                                   c.dm.Transaction);
+    auto countIn = [&](db::Transaction& tr) {
+        db::Statement s(c.dm.Database, tr);
+        s.prepare(QStringLiteral("select count(*) from SALON_TANIM"));
+        s.execute();
+        return s.value(0).toInt();
+    };
+    QCOMPARE(countIn(c.dm.Transaction), 1);
+    QCOMPARE(countIn(c.dm.TR_SORGU), 0);
+    QCOMPARE(countIn(c.dm.Transaction1), 0);
+    c.dm.Transaction.commitRetaining();
+    QCOMPARE(countIn(c.dm.TR_SORGU), 1);  // read committed: the running transaction sees it now
+    QCOMPARE(countIn(c.dm.TR_TANIM), 1);
+}
+
+void TstFirebird::nowaitWriteFailsOnLockConflict()
+{
+    testdb::Company c;
+    TFrm_DataModule other;
+    other.setLogin(testdb::login());
+    other.Database.setDatabase(c.dm.Database.database());
+    other.Database.open();
+    c.dm.Database.executeImmediate(QStringLiteral("update TANIMLAR set HATIRLATMA_GUN = 1"), c.dm.TR_TANIM);
+    try {
+        other.Database.executeImmediate(QStringLiteral("update TANIMLAR set HATIRLATMA_GUN = 2"), other.TR_TANIM);
+        QFAIL("the second write should meet a lock conflict");
+    } catch (const db::Error& e) {
+        // The engine's own words for a no-wait update conflict, unchanged.
+        QCOMPARE(e.code(), long(isc_deadlock));
+        QVERIFY2(e.message().contains(QLatin1String("update conflicts with concurrent update")),
+                 qPrintable(e.message()));
+    }
+    c.dm.TR_TANIM.commitRetaining();
+    other.TR_TANIM.rollback();
+    other.Database.executeImmediate(QStringLiteral("update TANIMLAR set HATIRLATMA_GUN = 2"), other.TR_TANIM);
+}
+
+void TstFirebird::retainingKeepsTransactionUsable()
+{
+    testdb::Company c;
+    db::Transaction& tr = c.dm.Transaction;
+    auto hallCount = [&] {
+        db::Statement s(c.dm.Database, tr);
+        s.prepare(QStringLiteral("select count(*) from SALON_TANIM"));
+        s.execute();
+        return s.value(0).toInt();
+    };
+    c.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID) values (1)"), tr);
+    tr.commitRetaining();
+    QVERIFY(tr.isActive());
+    c.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID) values (2)"), tr);
+    QCOMPARE(hallCount(), 2);
+    tr.rollbackRetaining();
+    QVERIFY(tr.isActive());
+    QCOMPARE(hallCount(), 1);
+}
+
+void TstFirebird::closingCommitsPendingWork()
+{
+    testdb::Company c;
+    c.dm.Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (5, 'Kira')"),
+                                   c.dm.Transaction1);
+    c.dm.Database.close();
+    QVERIFY(!c.dm.Transaction1.isActive());
+    c.dm.Database.open();
+    db::Statement s(c.dm.Database, c.dm.TR_SORGU);
+    s.prepare(QStringLiteral("select GIDER_TURU from GIDER_TURU where ID = 5"));
+    s.execute();
+    QCOMPARE(s.value(0).toString(), QStringLiteral("Kira"));
+}
+
+void TstFirebird::generatorValuesNeverRepeat()
+{
+    testdb::Company c;
+    const qint64 a = c.dm.Database.generatorValue(QStringLiteral("GEN_SALON_TANIM_ID"), c.dm.Transaction);
+    c.dm.Transaction.rollback();
+    const qint64 b = c.dm.Database.generatorValue(QStringLiteral("GEN_SALON_TANIM_ID"), c.dm.Transaction);
+    QCOMPARE(b, a + 1);
+    QVERIFY_THROWS_EXCEPTION(db::Error, c.dm.Database.generatorValue(QStringLiteral("x; drop table t"),
+                                                                      c.dm.Transaction));
+}
+
+QTEST_GUILESS_MAIN(TstFirebird)
 #include "tst_firebird.moc"
