@@ -492,10 +492,16 @@ void Dataset::cancel()
     }
 }
 
-void Dataset::bindWrite(db::Statement& s)
+void Dataset::bindRow(db::Statement& s, bool selecting)
 {
     s.clearParameters();
     for (const QString& p : s.parameterNames()) {
+        // A detail's refresh carries the select's ":id", which names the master's key there,
+        // not the row's own ID column.
+        if (selecting && (params_.contains(p) || (master_ && p == masterParam_))) {
+            s.setParameter(p, paramValue(p));
+            continue;
+        }
         int column = fieldIndex(p);
         if (column >= 0) {
             s.setParameter(p, isEditing() ? buffer_[size_t(column)] : decode(current_, column));
@@ -515,7 +521,7 @@ void Dataset::post()
     const bool inserting = state_ == State::Insert;
     db::Statement& s = inserting ? statement(insert_, insertSql_, *updateTr_)
                                  : statement(update_, updateSql_, *updateTr_);
-    bindWrite(s);
+    bindRow(s, false);
     s.execute();
     rows_[size_t(current_)] = pack(buffer_);
     buffer_.clear();
@@ -539,7 +545,7 @@ void Dataset::remove()
     if (state_ == State::Edit)
         cancel();
     db::Statement& s = statement(delete_, deleteSql_, *updateTr_);
-    bindWrite(s);
+    bindRow(s, false);
     s.execute();
     dropCurrentRow();
     afterOwnWrite();
@@ -576,7 +582,7 @@ void Dataset::afterOwnWrite()
 bool Dataset::rereadCurrent()
 {
     db::Statement& s = statement(refresh_, refreshSql_, *updateTr_);
-    bindWrite(s);
+    bindRow(s, true);
     s.open();
     const bool found = s.fetch();
     if (found) {

@@ -126,7 +126,7 @@ private:
     std::vector<QVariant> decodeRow(int row);
     void beginNewRow(int at);
     db::Statement& statement(std::unique_ptr<db::Statement>& slot, const QString& sql, db::Transaction& tr);
-    void bindWrite(db::Statement& s);
+    void bindRow(db::Statement& s, bool selecting);
     QVariant keyOfCurrentMaster() const;
     QVariant paramValue(const QString& upperName) const;
     void requery();

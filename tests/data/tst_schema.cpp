@@ -1,4 +1,290 @@
+// The databases' own rules: defaults, derived amounts, cascades, keys and generated statements.
+#include "Schema.h"
+#include "TestDb.h"
+
 #include <QtTest>
-class X : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(X)
+
+namespace {
+
+struct Sql {
+    testdb::Company& c;
+    db::Transaction& tr;
+    void run(const QString& sql, const QVariantMap& params = {}) const
+    {
+        db::Statement s(c.dm.Database, tr);
+        s.prepare(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            s.setParameter(it.key(), it.value());
+        s.execute();
+    }
+    QVariant value(const QString& sql) const
+    {
+        db::Statement s(c.dm.Database, tr);
+        s.prepare(sql);
+        s.execute();
+        return s.value(0);
+    }
+};
+
+// Derived columns of reservation 1 as "menu/ozel/servis/ekipman/susleme/toplam/tahsilat/bakiye".
+QString amounts(const Sql& sql, int id = 1)
+{
+    db::Statement s(sql.c.dm.Database, sql.tr);
+    s.prepare(QStringLiteral("select MENU_TUTAR, OZEL_ISTEK_TUTAR, SERVIS_HIZMET_TUTAR, EKIPMAN_TUTAR, "
+                             "OZEL_SUSLEME_TUTAR, TOPLAM_TUTAR, TAHSILAT_TUTAR, BAKIYE_TUTAR "
+                             "from REZERVASYON where ID = :id"));
+    s.setParameter(QStringLiteral("id"), id);
+    s.execute();
+    QStringList parts;
+    for (int i = 0; i < 8; ++i)
+        parts << QString::number(s.value(i).toDouble());
+    return parts.join(QLatin1Char('/'));
+}
+
+}  // namespace
+
+class TstSchema : public QObject {
+    Q_OBJECT
+private slots:
+    void statementsFollowColumnOrder();
+    void defaultsOfNewRows();
+    void derivedAmounts_data();
+    void derivedAmounts();
+    void derivedAmountsUndoneByRollback();
+    void staleDerivedValuesAreNotKept();
+    void expenseAmount_data();
+    void expenseAmount();
+    void physicalDeleteTakesDetailRows();
+    void companiesAndUsersShareGenerator();
+    void missingCatalogueRowLeavesNameEmpty();
+    void templateHoldsOneSettingsRow();
+};
+
+void TstSchema::statementsFollowColumnOrder()
+{
+    const schema::Table& t = schema::table(QStringLiteral("SALON_TANIM"));
+    QCOMPARE(t.insertSql(), QStringLiteral("INSERT INTO SALON_TANIM (ID, SALON, FIYAT) VALUES(:ID, :SALON, :FIYAT)"));
+    QCOMPARE(t.updateSql(), QStringLiteral("UPDATE SALON_TANIM SET SALON = :SALON, FIYAT = :FIYAT WHERE ID = :OLD_ID"));
+    QCOMPARE(t.deleteSql(), QStringLiteral("DELETE FROM SALON_TANIM WHERE ID = :OLD_ID"));
+    const schema::Select detail{QStringLiteral("select * from taksit"), QStringLiteral("taksit.rezervasyon_id=:id"),
+                                QStringLiteral("taksit.id")};
+    QCOMPARE(detail.refreshSql(QStringLiteral("TAKSIT")),
+             QStringLiteral("select * from taksit where taksit.rezervasyon_id=:id and TAKSIT.ID = :OLD_ID"));
+    QCOMPARE(schema::table(QStringLiteral("REZERVASYON")).columns.size(), size_t(38));
+    QCOMPARE(schema::table(QStringLiteral("REZERVASYON_SERVIS_HIZMET")).generator,
+             QStringLiteral("GEN_REZERVASYON_S_H_ID"));
+    QCOMPARE(schema::table(QStringLiteral("KULLANICI")).generator, QStringLiteral("GEN_FIRMA_TANIM_ID"));
+    QVERIFY(schema::table(QStringLiteral("TANIMLAR")).generator.isEmpty());
+}
+
+void TstSchema::defaultsOfNewRows()
+{
+    testdb::Company c;
+    // The dataset's insert names every column, so NULLs arrive explicitly.
+    Dataset& r = c.dm.Tbl_Rezervasyon;
+    r.open();
+    r.append();
+    r.setField(QStringLiteral("REZERVASYON_NO"), QStringLiteral("000123"));
+    r.post();
+    r.refresh();
+    QCOMPARE(r.field(QStringLiteral("SIL")), QVariant(0));
+    QCOMPARE(r.field(QStringLiteral("REZERVASYON_ONAY")), QVariant(0));
+    QCOMPARE(r.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000123"));
+    Dataset& t = c.dm.Tbl_Taksit;
+    t.open();
+    t.append();
+    t.setField(QStringLiteral("REZERVASYON_ID"), r.field(QStringLiteral("ID")));
+    t.post();
+    t.refresh();
+    QCOMPARE(t.field(QStringLiteral("ODENDIMI")), QVariant(1));
+    // A value the program does write is kept.
+    t.append();
+    t.setField(QStringLiteral("REZERVASYON_ID"), r.field(QStringLiteral("ID")));
+    t.setField(QStringLiteral("ODENDIMI"), 2);
+    t.post();
+    t.refresh();
+    QCOMPARE(t.field(QStringLiteral("ODENDIMI")), QVariant(2));
+}
+
+void TstSchema::derivedAmounts_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("expected");  // menu/ozel/servis/ekipman/susleme/toplam/tahsilat/bakiye
+    const QString menu = QStringLiteral("insert into REZERVASYON_MENU (ID, REZERVASYON_ID, KISI_SAYISI, BIRIM_FIYAT, TUTAR) values (%1)");
+    QTest::newRow("hall fee only") << QStringList{} << "0/0/0/0/0/1000/0/1000";
+    QTest::newRow("menu: count x unit price")
+        << QStringList{menu.arg("1, 1, 100, 25.5, 1")} << "2550/0/0/0/0/3550/0/3550";
+    QTest::newRow("menu without count keeps typed amount")
+        << QStringList{menu.arg("1, 1, null, 25.5, 70")} << "70/0/0/0/0/1070/0/1070";
+    QTest::newRow("special request: typed amount")
+        << QStringList{"insert into REZERVASYON_OZEL_ISTEK (ID, REZERVASYON_ID, MIKTAR, TUTAR) values (1, 1, 3, 400)"}
+        << "0/400/0/0/0/1400/0/1400";
+    QTest::newRow("service per person")
+        << QStringList{"insert into REZERVASYON_SERVIS_HIZMET (ID, REZERVASYON_ID, BIRIM_FIYAT, KISI_SAYISI) values (1, 1, 12.25, 4)"}
+        << "0/0/49/0/0/1049/0/1049";
+    QTest::newRow("equipment")
+        << QStringList{"insert into REZERVASYON_EKIPMAN (ID, REZERVASYON_ID, MIKTAR, TUTAR) values (1, 1, 2, 600)",
+                       "insert into REZERVASYON_EKIPMAN (ID, REZERVASYON_ID, TUTAR) values (2, 1, 150.5)"}
+        << "0/0/0/750.5/0/1750.5/0/1750.5";
+    QTest::newRow("decoration quantity x unit price")
+        << QStringList{"insert into REZERVASYON_SUSLEME (ID, REZERVASYON_ID, MIKTAR, BIRIM_FIYAT) values (1, 1, 2.5, 10)"}
+        << "0/0/0/0/25/1025/0/1025";
+    QTest::newRow("collections")
+        << QStringList{"insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (1, 1, 300)",
+                       "insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (2, 1, 200)"}
+        << "0/0/0/0/0/1000/500/500";
+    QTest::newRow("collection changed and deleted")
+        << QStringList{"insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (1, 1, 300)",
+                       "insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (2, 1, 200)",
+                       "update REZERVASYON_TAHSILAT set TUTAR = 250 where ID = 1", "delete from REZERVASYON_TAHSILAT where ID = 2"}
+        << "0/0/0/0/0/1000/250/750";
+    QTest::newRow("count changed")
+        << QStringList{menu.arg("1, 1, 10, 20, null"), "update REZERVASYON_MENU set KISI_SAYISI = 12 where ID = 1"}
+        << "240/0/0/0/0/1240/0/1240";
+    QTest::newRow("line deleted")
+        << QStringList{menu.arg("1, 1, 10, 20, null"), "delete from REZERVASYON_MENU where ID = 1"}
+        << "0/0/0/0/0/1000/0/1000";
+    QTest::newRow("hall fee changed")
+        << QStringList{menu.arg("1, 1, 10, 20, null"), "update REZERVASYON set SALON_TUTAR = 50 where ID = 1"}
+        << "200/0/0/0/0/250/0/250";
+    QTest::newRow("hall fee cleared")
+        << QStringList{"update REZERVASYON set SALON_TUTAR = null where ID = 1"} << "0/0/0/0/0/0/0/0";
+    QTest::newRow("line moved to another reservation")
+        << QStringList{menu.arg("1, 1, 10, 20, null"), "update REZERVASYON_MENU set REZERVASYON_ID = 2 where ID = 1"}
+        << "0/0/0/0/0/1000/0/1000";
+    QTest::newRow("overpaid balance goes negative")
+        << QStringList{"insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (1, 1, 1200)"}
+        << "0/0/0/0/0/1000/1200/-200";
+}
+
+void TstSchema::derivedAmounts()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
+    testdb::Company c;
+    const Sql sql{c, c.dm.Transaction};
+    sql.run(QStringLiteral("insert into REZERVASYON (ID, SALON_TUTAR) values (1, 1000)"));
+    sql.run(QStringLiteral("insert into REZERVASYON (ID, SALON_TUTAR) values (2, 10)"));
+    for (const QString& step : steps)
+        sql.run(step);
+    QCOMPARE(amounts(sql), expected);
+    if (QString(QTest::currentDataTag()) == QLatin1String("line moved to another reservation"))
+        QCOMPARE(amounts(sql, 2), QStringLiteral("200/0/0/0/0/210/0/210"));
+}
+
+void TstSchema::derivedAmountsUndoneByRollback()
+{
+    testdb::Company c;
+    const Sql sql{c, c.dm.Transaction};
+    sql.run(QStringLiteral("insert into REZERVASYON (ID, SALON_TUTAR) values (1, 1000)"));
+    c.dm.Transaction.commitRetaining();
+    sql.run(QStringLiteral("insert into REZERVASYON_EKIPMAN (ID, REZERVASYON_ID, TUTAR) values (1, 1, 99)"));
+    sql.run(QStringLiteral("insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (1, 1, 50)"));
+    QCOMPARE(amounts(sql), QStringLiteral("0/0/0/99/0/1099/50/1049"));
+    QCOMPARE(amounts(Sql{c, c.dm.TR_SORGU}), QStringLiteral("0/0/0/0/0/1000/0/1000"));  // not committed
+    c.dm.Transaction.rollbackRetaining();
+    QCOMPARE(amounts(sql), QStringLiteral("0/0/0/0/0/1000/0/1000"));
+}
+
+void TstSchema::staleDerivedValuesAreNotKept()
+{
+    testdb::Company c;
+    const Sql sql{c, c.dm.Transaction};
+    sql.run(QStringLiteral("insert into REZERVASYON (ID, SALON_TUTAR) values (1, 1000)"));
+    sql.run(QStringLiteral("insert into REZERVASYON_EKIPMAN (ID, REZERVASYON_ID, TUTAR) values (1, 1, 99)"));
+    // A client that writes back every column of an old copy of the row cannot undo the sums.
+    sql.run(QStringLiteral("update REZERVASYON set EKIPMAN_TUTAR = 0, TOPLAM_TUTAR = 5, BAKIYE_TUTAR = 5 where ID = 1"));
+    QCOMPARE(amounts(sql), QStringLiteral("0/0/0/99/0/1099/0/1099"));
+}
+
+void TstSchema::expenseAmount_data()
+{
+    QTest::addColumn<QVariant>("miktar");
+    QTest::addColumn<QVariant>("birimFiyat");
+    QTest::addColumn<QVariant>("tutar");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("quantity x unit price") << QVariant(3.5) << QVariant(20.0) << QVariant(1.0) << 70.0;
+    QTest::newRow("typed, no quantity") << QVariant() << QVariant(20.0) << QVariant(45.0) << 45.0;
+    QTest::newRow("typed, no unit price") << QVariant(2.0) << QVariant() << QVariant(45.0) << 45.0;
+    QTest::newRow("rounded to cents") << QVariant(3.0) << QVariant(0.335) << QVariant() << 1.02;
+}
+
+void TstSchema::expenseAmount()
+{
+    QFETCH(QVariant, miktar);
+    QFETCH(QVariant, birimFiyat);
+    QFETCH(QVariant, tutar);
+    QFETCH(double, expected);
+    testdb::Company c;
+    const Sql sql{c, c.dm.Transaction1};
+    sql.run(QStringLiteral("insert into GIDER (ID, MIKTAR, BIRIM_FIYAT, TUTAR) values (1, :m, :b, :t)"),
+            {{"m", miktar}, {"b", birimFiyat}, {"t", tutar}});
+    QCOMPARE(sql.value(QStringLiteral("select TUTAR from GIDER")).toDouble(), expected);
+}
+
+void TstSchema::physicalDeleteTakesDetailRows()
+{
+    testdb::Company c;
+    const Sql sql{c, c.dm.Transaction};
+    sql.run(QStringLiteral("insert into REZERVASYON (ID) values (1)"));
+    sql.run(QStringLiteral("insert into REZERVASYON (ID) values (2)"));
+    const QStringList details{"REZERVASYON_MENU", "REZERVASYON_OZEL_ISTEK", "REZERVASYON_SERVIS_HIZMET",
+                              "REZERVASYON_EKIPMAN", "REZERVASYON_SUSLEME", "REZERVASYON_TAHSILAT", "TAKSIT"};
+    for (const QString& t : details) {
+        sql.run(QStringLiteral("insert into %1 (ID, REZERVASYON_ID) values (1, 1)").arg(t));
+        sql.run(QStringLiteral("insert into %1 (ID, REZERVASYON_ID) values (2, 2)").arg(t));
+    }
+    sql.run(QStringLiteral("delete from REZERVASYON where ID = 1"));
+    for (const QString& t : details) {
+        QCOMPARE(sql.value(QStringLiteral("select count(*) from %1 where REZERVASYON_ID = 1").arg(t)).toInt(), 0);
+        QCOMPARE(sql.value(QStringLiteral("select count(*) from %1 where REZERVASYON_ID = 2").arg(t)).toInt(), 1);
+    }
+}
+
+void TstSchema::companiesAndUsersShareGenerator()
+{
+    testdb::Folder folder;
+    TFrm_DataModule_Firma m;
+    m.setLogin(testdb::login());
+    m.IBDatabase.setDatabase(folder.registry());
+    m.IBDatabase.open();
+    m.Tbl_Firma_Tanim.open();
+    m.Tbl_Firma_Tanim.append();
+    const int company = m.Tbl_Firma_Tanim.field(QStringLiteral("ID")).toInt();
+    m.Tbl_Firma_Tanim.post();
+    m.Tbl_Kullanici.open();
+    m.Tbl_Kullanici.append();
+    QCOMPARE(m.Tbl_Kullanici.field(QStringLiteral("ID")).toInt(), company + 1);
+    m.Tbl_Kullanici.setField(QStringLiteral("SIFRE"), QString(120, QLatin1Char('h')));  // room for a hash
+    m.Tbl_Kullanici.post();
+    m.Tbl_Firma_Tanim.append();
+    QCOMPARE(m.Tbl_Firma_Tanim.field(QStringLiteral("ID")).toInt(), company + 2);
+}
+
+void TstSchema::missingCatalogueRowLeavesNameEmpty()
+{
+    testdb::Company c;
+    const Sql sql{c, c.dm.Transaction};
+    sql.run(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (7, 'Kristal')"));
+    sql.run(QStringLiteral("insert into BANKET_TANIM (ID, BANKET) values (8, 'Düğün')"));
+    sql.run(QStringLiteral("insert into REZERVASYON (ID, SALON_ID, BANKET_ID) values (1, 7, 8)"));
+    sql.run(QStringLiteral("delete from SALON_TANIM"));
+    Dataset& list = c.dm.Tbl_Rezervasyon_Liste;
+    list.open();
+    QCOMPARE(list.recordCount(), 1);
+    QVERIFY(list.field(QStringLiteral("SALON")).isNull());
+    QCOMPARE(list.field(QStringLiteral("BANKET")).toString(), QStringLiteral("Düğün"));
+}
+
+void TstSchema::templateHoldsOneSettingsRow()
+{
+    testdb::Company c;
+    Dataset& t = c.dm.Tbl_Tanimlar;
+    t.open();
+    QCOMPARE(t.recordCount(), 1);
+    QCOMPARE(t.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000000"));
+    QCOMPARE(t.field(QStringLiteral("SOZLESME_NO")).toString(), QStringLiteral("000000"));
+}
+
+QTEST_GUILESS_MAIN(TstSchema)
 #include "tst_schema.moc"
