@@ -21,6 +21,7 @@ PACKAGES=(
   python3-xlrd                                       # independent reader for the .xls export tests
   fonts-liberation2 fonts-dejavu-core                # the documents' fonts, same on every machine
   xvfb xauth                                         # a display for screenshots and headless starts
+  valgrind                                           # leak checks in the test run
 )
 
 install_missing() {

@@ -98,7 +98,7 @@ void TstSetup::passwordHash()
 {
     QFETCH(QString, password);
     const QString hash = hashPassword(password);
-    QVERIFY(!hash.contains(password));
+    QVERIFY(password.size() < 4 || !hash.contains(password));  // a short one may occur by chance
     QVERIFY(hash.size() <= 255);  // fits KULLANICI.SIFRE
     QVERIFY(verifyPassword(hash, password));
     QVERIFY(!verifyPassword(hash, password + QLatin1Char(' ')));

@@ -20,6 +20,7 @@ private slots:
     void retainingKeepsTransactionUsable();
     void closingCommitsPendingWork();
     void generatorValuesNeverRepeat();
+    void handlesAreReleased();
 };
 
 void TstFirebird::namedParameters_data()
@@ -240,6 +241,48 @@ void TstFirebird::generatorValuesNeverRepeat()
     QCOMPARE(b, a + 1);
     QVERIFY_THROWS_EXCEPTION(db::Error, c.dm.Database.generatorValue(QStringLiteral("x; drop table t"),
                                                                       c.dm.Transaction));
+}
+
+void TstFirebird::handlesAreReleased()
+{
+    testdb::Company c;
+    auto count = [&](const char* sql) {
+        db::Transaction probe(c.dm.Database);
+        db::Statement s(c.dm.Database, probe);
+        s.prepare(QLatin1String(sql));
+        s.execute();
+        const int n = s.value(0).toInt();
+        probe.rollback();
+        return n;
+    };
+    const char* statements = "select count(*) from mon$statements where mon$attachment_id = current_connection";
+    const char* transactions = "select count(*) from mon$transactions where mon$attachment_id = current_connection";
+    const int statementsBefore = count(statements);
+    const int transactionsBefore = count(transactions);
+    for (int i = 0; i < 20; ++i) {
+        db::Transaction tr(c.dm.Database);
+        db::Statement s(c.dm.Database, tr);
+        s.prepare(QStringLiteral("select * from TANIMLAR"));
+        s.open();
+        s.fetch();  // the cursor is left open on purpose: the destructor must close it
+    }
+    QCOMPARE(count(statements), statementsBefore);
+    QCOMPARE(count(transactions), transactionsBefore);
+
+    // Closing the company connection leaves no attachment behind.
+    const QString file = c.dm.Database.database();
+    c.dm.Tbl_Tanimlar.open();
+    c.dm.Database.close();
+    db::Attachment a;
+    a.setDatabase(file);
+    a.setCredentials(testdb::login().user, testdb::login().password);
+    a.open();
+    db::Transaction tr(a);
+    db::Statement s(a, tr);
+    s.prepare(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id <> current_connection"
+                             " and mon$system_flag = 0"));
+    s.execute();
+    QCOMPARE(s.value(0).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstFirebird)
