@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "IniFile.h"
+#include "PasswordPacking.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,5 +40,31 @@ bool DbSettings::write() const
     ini.setValue(kSection, kFolderKey, dataFolder);
     ini.setValue(kSection, kUserKey, login.user);
     ini.setValue(kSection, kPasswordKey, login.password);
+    return ini.save(true);
+}
+
+namespace {
+const QString kAcilis = QStringLiteral("ACILIS");
+QString acilisPath() { return settingsFile(QStringLiteral("Acilis.ini")); }
+}  // namespace
+
+RememberedLogin RememberedLogin::read()
+{
+    const IniFile ini(acilisPath());
+    RememberedLogin r;
+    r.animsa = ini.value(kAcilis, QStringLiteral("ANIMSA"));
+    r.firma = ini.value(kAcilis, QStringLiteral("FIRMA"));
+    r.kullanici = ini.value(kAcilis, QStringLiteral("KULLANICI"));
+    r.sifre = packing::unpackPassword(ini.value(kAcilis, QStringLiteral("SIFRE")));
+    return r;
+}
+
+bool RememberedLogin::write() const
+{
+    IniFile ini(acilisPath());
+    ini.setValue(kAcilis, QStringLiteral("ANIMSA"), animsa);
+    ini.setValue(kAcilis, QStringLiteral("FIRMA"), firma);
+    ini.setValue(kAcilis, QStringLiteral("KULLANICI"), kullanici);
+    ini.setValue(kAcilis, QStringLiteral("SIFRE"), packing::packPassword(sifre));
     return ini.save(true);
 }

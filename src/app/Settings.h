@@ -18,3 +18,15 @@ struct DbSettings {
     static DbSettings read();
     bool write() const;  // owner-only: the file holds the database password
 };
+
+// Section ACILIS of Ayarlar/Acilis.ini: the last login, when it asked to be remembered.
+struct RememberedLogin {
+    QString animsa;    // "True", "False" or whatever the file holds
+    QString firma;
+    QString kullanici;
+    QString sifre;     // the password itself, unpacked
+
+    static RememberedLogin read();
+    // Owner-only: the file holds a password.
+    bool write() const;
+};

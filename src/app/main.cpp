@@ -1,25 +1,58 @@
-// Program entry: the setup command, or the program itself.
+// Program entry: the setup command, or the login window and then the main window.
+#include "Command.h"
+#include "DataModules.h"
+#include "FRMANAFORM.h"
+#include "Frm_Giris.h"
 #include "Settings.h"
 #include "Setup.h"
+#include "Turkish.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
+#include <QDir>
+#include <memory>
+
+namespace {
+
+// "--klasor DIR" points the program folder elsewhere, as NIVORA_KLASOR does.
+void takeProgramFolderOption(QStringList& args)
+{
+    const int at = int(args.indexOf(QStringLiteral("--klasor")));
+    if (at > 0 && at + 1 < args.size()) {
+        qputenv("NIVORA_KLASOR", QDir(args[at + 1]).absolutePath().toUtf8());
+        args.remove(at, 2);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
-    const QStringList args = [&] {
-        QStringList list;
-        for (int i = 0; i < argc; ++i)
-            list << QString::fromLocal8Bit(argv[i]);
-        return list;
-    }();
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    takeProgramFolderOption(args);
     if (args.size() > 1 && args[1] == QLatin1String("--kur")) {
         QCoreApplication app(argc, argv);
         return runSetup(args.mid(2));
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavlo Nivora 1.0.2"));
-    QMessageBox::information(nullptr, QStringLiteral("Bilgi"), QStringLiteral("Nivora: %1").arg(programFolder()));
-    return 0;
+
+    ui::Application app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Nivora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavlo Nivora 1.0.2"));
+    ui::installTurkish(app);
+
+    TFrm_DataModule_Firma Frm_DataModule_Firma;
+    TFrm_DataModule Frm_DataModule;
+    std::unique_ptr<TFRMANAFORM> FRMANAFORM;
+    {
+        TFrm_Giris Frm_Giris(Frm_DataModule_Firma, Frm_DataModule);
+        QObject::connect(&Frm_Giris, &TFrm_Giris::signedIn, [&] {
+            FRMANAFORM = std::make_unique<TFRMANAFORM>(Frm_DataModule_Firma, Frm_DataModule);
+            FRMANAFORM->show();
+        });
+        Frm_Giris.exec();
+    }
+    if (!FRMANAFORM)
+        return 0;
+    return app.exec();
 }

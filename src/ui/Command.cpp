@@ -1,0 +1,40 @@
+#include "Command.h"
+
+#include "Firebird.h"
+#include "MessageService.h"
+
+#include <QWidget>
+#include <exception>
+
+namespace ui {
+
+QString errorCaption() { return QStringLiteral("Tavlo Nivora 1.0.2"); }
+
+void showError(QWidget* context, const QString& text)
+{
+    MessageService::current().show(context, text, errorCaption(), MessageService::Icon::Error);
+}
+
+bool runCommand(QWidget* context, const std::function<void()>& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const db::Error& e) {
+        showError(context, e.message());
+    } catch (const std::exception& e) {
+        showError(context, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    runCommand(qobject_cast<QWidget*>(receiver), [&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+}  // namespace ui

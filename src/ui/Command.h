@@ -1,0 +1,34 @@
+// The program's general error display: one place where a failing command ends and is reported.
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <functional>
+
+namespace ui {
+
+// The caption of the general error display.
+QString errorCaption();
+
+// Shows an error raised by the database or the platform, once, with its own text.
+void showError(QWidget* context, const QString& text);
+
+// Runs one user command. A database or platform error raised inside it stops it there (what it
+// had already posted stays pending) and is shown once; returns false then.
+bool runCommand(QWidget* context, const std::function<void()>& command);
+
+// Wires a signal (a button's click, a menu action) to a command run through runCommand.
+template <class Sender, class Signal, class Command>
+void onCommand(Sender* sender, Signal signal, QWidget* context, Command command)
+{
+    QObject::connect(sender, signal, context, [context, command] { runCommand(context, command); });
+}
+
+// The application object: an error that escapes an event handler is shown like a command's.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace ui

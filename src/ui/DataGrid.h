@@ -1,0 +1,106 @@
+// The program's data grid: a Dataset shown in fixed left and right bands around a scrolling
+// middle, with a filter row, footer summaries, sorting, a column menu and a stored layout.
+#pragma once
+
+#include "DatasetModel.h"
+
+#include <QColor>
+#include <QSortFilterProxyModel>
+#include <QStyleOptionViewItem>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QTableView;
+class QHBoxLayout;
+
+namespace grid {
+class FilterProxy;
+class GridView;
+class FooterBar;
+}  // namespace grid
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    static QString defaultFilterHint() { return QStringLiteral("Kayıt Arama İçin Burayı Tıklayınız."); }
+
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setDataset(Dataset& dataset, QList<GridColumn> columns);
+    DatasetModel* model() const { return model_; }
+    QSortFilterProxyModel* proxy() const;
+    int columnOf(const QString& field) const { return model_ ? model_->columnOf(field) : -1; }
+
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return readOnly_; }
+
+    void setFilterRowVisible(bool visible, const QString& hint = defaultFilterHint());
+    bool isFilterRowVisible() const { return filterRow_; }
+    const QString& filterHint() const { return filterHint_; }
+    void setFilterText(int column, const QString& text);
+    QString filterText(int column) const;
+    void clearFilters();
+    // Dataset rows that pass the filter, in the order shown.
+    QList<int> visibleSourceRows() const;
+
+    // Background of odd and even rows (the first row is odd); an invalid colour leaves the style's.
+    void setRowColors(const QColor& odd, const QColor& even);
+    QColor rowColor(int shownRow) const;
+    // Lets the owner change how a whole row is painted (font, colours) from its dataset row.
+    void setRowPainter(std::function<void(QStyleOptionViewItem&, int sourceRow)> painter);
+    void paintRowOption(QStyleOptionViewItem& option, int shownRow, int sourceRow) const;
+
+    QString footerText(int column) const;
+    void sortByColumn(int column, Qt::SortOrder order);
+    int sortColumn() const;
+    Qt::SortOrder sortOrder() const;
+
+    void setColumnVisible(int column, bool visible);
+    bool isColumnVisible(int column) const;
+    GridColumn::Band columnBand(int column) const { return bands_.at(size_t(column)); }
+    void setColumnBand(int column, GridColumn::Band band);
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+    // Columns in the order shown: left band, middle band, right band.
+    QList<int> shownColumns() const;
+
+    // Column order, band, width, visibility and sorting; never the filter.
+    bool saveLayout(const QString& path) const;
+    bool restoreLayout(const QString& path);
+
+    QTableView* view(GridColumn::Band band) const;
+    QTableView* viewOf(int column) const;
+    int currentSourceRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int sourceRow, int column);
+    // Enter: the next shown cell of the row, then the first cell of the next row.
+    void moveToNextCell();
+
+signals:
+    void rowActivated(int sourceRow);  // double-click on a row
+    void filterChanged();
+
+private:
+    friend class grid::GridView;
+    void applyColumns();
+    void syncFromDataset();
+    void onViewCurrentChanged(const QModelIndex& current);
+    void updateFooters();
+    void showColumnMenu(QTableView* view, const QPoint& pos);
+
+    DatasetModel* model_ = nullptr;
+    grid::FilterProxy* proxy_ = nullptr;
+    std::array<grid::GridView*, 3> views_{};
+    std::array<grid::FooterBar*, 3> footers_{};
+    std::array<QWidget*, 3> bandBoxes_{};
+    std::vector<GridColumn::Band> bands_;
+    std::vector<bool> visible_;
+    bool readOnly_ = false;
+    bool filterRow_ = false;
+    QString filterHint_ = defaultFilterHint();
+    QColor oddColor_, evenColor_;
+    std::function<void(QStyleOptionViewItem&, int)> rowPainter_;
+    bool syncing_ = false;
+};

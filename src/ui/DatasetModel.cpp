@@ -1,0 +1,135 @@
+#include "DatasetModel.h"
+
+#include "Formats.h"
+
+DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns))
+{
+    connect(&dataset_, &Dataset::rowsReset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount())
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    // The dataset has already changed when it tells: announce and finish at once.
+    connect(&dataset_, &Dataset::rowInserted, this, [this](int row) {
+        beginInsertRows({}, row, row);
+        endInsertRows();
+    });
+    connect(&dataset_, &Dataset::rowRemoved, this, [this](int row) {
+        beginRemoveRows({}, row, row);
+        endRemoveRows();
+    });
+}
+
+int DatasetModel::columnOf(const QString& field) const
+{
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int DatasetModel::fieldIndex(int column) const
+{
+    const GridColumn& c = columns_.at(column);
+    return c.field.isEmpty() ? -1 : dataset_.fieldIndex(c.field);
+}
+
+QVariant DatasetModel::rawValue(int row, int column) const
+{
+    const int f = fieldIndex(column);
+    return f < 0 ? QVariant() : dataset_.value(row, f);
+}
+
+QString DatasetModel::displayText(int row, int column) const
+{
+    const GridColumn& c = columns_.at(column);
+    const QVariant v = rawValue(row, column);
+    if (c.text)
+        return c.text(v);
+    switch (c.kind) {
+    case GridColumn::Kind::Date:
+        return fmt::date(v);
+    case GridColumn::Kind::Time:
+        return fmt::time(v);
+    case GridColumn::Kind::Amount:
+        return fmt::amount(v);
+    case GridColumn::Kind::Count:
+        return fmt::count(v);
+    case GridColumn::Kind::Number:
+        return v.isNull() || !v.isValid() ? QString()
+                                          : fmt::number(v.toDouble(), c.numberFormat.isEmpty() ? QStringLiteral(",0") : c.numberFormat);
+    case GridColumn::Kind::Memo:
+        return v.toString().section(QLatin1Char('\n'), 0, 0);
+    case GridColumn::Kind::Icon:
+        return {};
+    case GridColumn::Kind::Text:
+        break;
+    }
+    return v.toString();
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : dataset_.recordCount(); }
+
+int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const GridColumn& c = columns_.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return displayText(index.row(), index.column());
+    case Qt::EditRole:
+        return rawValue(index.row(), index.column());
+    case Qt::DecorationRole:
+        return c.icon ? QVariant(c.icon(rawValue(index.row(), index.column()))) : QVariant();
+    case Qt::TextAlignmentRole:
+        switch (c.kind) {
+        case GridColumn::Kind::Amount:
+        case GridColumn::Kind::Count:
+        case GridColumn::Kind::Number:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        return {};
+    }
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    if (dataset_.currentRow() != index.row())
+        dataset_.moveTo(index.row());
+    dataset_.edit();
+    dataset_.setField(columns_.at(index.column()).field, value);
+    return true;
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return columns_.at(section).caption;
+    return {};
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn& c = columns_.at(index.column());
+    if (!readOnly_ && c.editable && !c.field.isEmpty())
+        f |= Qt::ItemIsEditable;
+    return f;
+}

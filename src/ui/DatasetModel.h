@@ -1,0 +1,57 @@
+// A Qt table model over a Dataset, with the display rules of each column.
+#pragma once
+
+#include "Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <functional>
+
+struct GridColumn {
+    enum class Kind { Text, Date, Time, Amount, Count, Number, Memo, Icon };
+    enum class Band { Left, Middle, Right };
+    enum class Footer { None, Count, Sum };
+
+    QString field;    // empty for an unbound column (a constant icon)
+    QString caption;
+    Kind kind = Kind::Text;
+    Band band = Band::Middle;
+    int width = 100;
+    bool editable = false;
+    bool hidden = false;      // kept for the program, never shown nor offered in the header menu
+    bool filterable = true;
+    Footer footer = Footer::None;
+    QString footerFormat;     // "Kayıt : ,0", ",0.00"
+    QString numberFormat;     // display format of a Number column, ",0" when empty
+    std::function<QString(const QVariant&)> text;  // replaces the kind's display text
+    std::function<QIcon(const QVariant&)> icon;
+};
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent = nullptr);
+
+    Dataset& dataset() const { return dataset_; }
+    const QList<GridColumn>& columns() const { return columns_; }
+    const GridColumn& column(int c) const { return columns_.at(c); }
+    int columnOf(const QString& field) const;  // -1 when missing
+    void setReadOnly(bool on) { readOnly_ = on; }
+
+    QString displayText(int row, int column) const;
+    QVariant rawValue(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    int fieldIndex(int column) const;
+
+    Dataset& dataset_;
+    QList<GridColumn> columns_;
+    bool readOnly_ = false;
+};

@@ -1,0 +1,33 @@
+// Turkish display formats for dates, times, amounts and counts, and the parsing of typed values.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace fmt {
+
+// Formats a number by a display format of the form the documents use: optional literal text,
+// a pattern of ',' (thousands grouping), '0'/'#' and '.', optional literal text, and an optional
+// second section after ';' for negative values (",0.00 ;-,0.00 ", "Kayıt : ,0"). Turkish
+// separators: "." groups thousands, "," marks decimals.
+QString number(double value, const QString& format);
+
+QString amount(const QVariant& v);  // ",0.00 ;-,0.00 ", empty for NULL
+QString count(const QVariant& v);   // ",0", empty for NULL
+QString date(const QVariant& v);    // "dd.MM.yyyy"
+QString time(const QVariant& v);    // "hh:mm"
+
+// A typed amount: "1.234,56", "1234,56", "1234.56" and "1.234" (thousands) are all accepted.
+std::optional<double> parseAmount(const QString& text);
+std::optional<QDate> parseDate(const QString& text);  // "dd.MM.yyyy", blanks and '_' of a mask ignored
+std::optional<QTime> parseTime(const QString& text);  // "hh:mm"
+
+// Folds Turkish letters and case so that searches find "İSTANBUL" by "istanbul" and "ışık" by "IŞIK".
+QString searchKey(const QString& text);
+
+// An input mask written with the documents' conventions ('0' required digit, '9' optional digit,
+// '!' and ";1;_" sections) turned into Qt's (where '9' is required and '0' optional).
+QString qtInputMask(const QString& documentMask);
+
+}  // namespace fmt

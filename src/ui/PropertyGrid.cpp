@@ -1,0 +1,512 @@
+#include "PropertyGrid.h"
+
+#include "Command.h"
+#include "Formats.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+struct PropertyGrid::Row {
+    QString name, caption, field;
+    Editor kind = Editor::Text;
+    QLabel* label = nullptr;
+    QWidget* container = nullptr;
+    QWidget* focus = nullptr;  // the editor that takes the keyboard
+    QLineEdit* line = nullptr;
+    QComboBox* combo = nullptr;
+    QCheckBox* check = nullptr;
+    QToolButton* button = nullptr;
+    QString memo;
+    Dataset* catalogue = nullptr;
+    QString displayField, keyField;
+    bool readOnly = false;
+    bool visible = true;
+    bool dirty = false;  // the user has typed and not yet finished
+};
+
+namespace {
+
+// Filters the keys of a row's editor: Enter finishes the row and goes on to the next one.
+class RowKeys : public QObject {
+public:
+    RowKeys(PropertyGrid* grid, QString name, std::function<void()> finish)
+        : QObject(grid), grid_(grid), name_(std::move(name)), finish_(std::move(finish))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                finish_();
+                grid_->focusNextRow(name_);
+                return true;
+            }
+        }
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    PropertyGrid* grid_;
+    QString name_;
+    std::function<void()> finish_;
+};
+
+QString lineFormatted(PropertyGrid::Editor kind, const QVariant& v)
+{
+    switch (kind) {
+    case PropertyGrid::Editor::Date:
+        return fmt::date(v);
+    case PropertyGrid::Editor::Time:
+        return fmt::time(v);
+    case PropertyGrid::Editor::Amount:
+        return fmt::amount(v);
+    case PropertyGrid::Editor::Integer:
+        return v.isNull() || !v.isValid() ? QString() : QString::number(v.toLongLong());
+    case PropertyGrid::Editor::Memo:
+        return v.toString().section(QLatin1Char('\n'), 0, 0);
+    default:
+        return v.toString();
+    }
+}
+
+bool isBlankMasked(const QString& text)
+{
+    for (QChar c : text)
+        if (c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+}  // namespace
+
+PropertyGrid::PropertyGrid(QWidget* parent) : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::StyledPanel);
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("propertyGridBody"));
+    layout_ = new QGridLayout(body_);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setHorizontalSpacing(0);
+    layout_->setVerticalSpacing(0);
+    layout_->setColumnStretch(1, 1);
+    body_->setStyleSheet(QStringLiteral(
+        "#propertyGridBody { background: palette(base); }"
+        "QLabel[pgCaption=\"true\"] { background: #f3f3f3; border-bottom: 1px solid #d9d9d9;"
+        "  border-right: 1px solid #d9d9d9; padding: 2px 6px; }"
+        "QLabel[pgGroup=\"true\"] { background: #dde6f0; font-weight: bold; padding: 3px 6px;"
+        "  border-bottom: 1px solid #b9c7d6; }"
+        "QWidget[pgCell=\"true\"] { border-bottom: 1px solid #d9d9d9; }"
+        "QLineEdit[pgReadOnly=\"true\"] { background: #f7f7f7; color: #404040; }"));
+    setWidget(body_);
+}
+
+PropertyGrid::~PropertyGrid() = default;
+
+void PropertyGrid::setDataset(Dataset* dataset)
+{
+    if (dataset_)
+        disconnect(dataset_, nullptr, this, nullptr);
+    dataset_ = dataset;
+    if (dataset_) {
+        connect(dataset_, &Dataset::rowsReset, this, &PropertyGrid::reload);
+        connect(dataset_, &Dataset::stateChanged, this, &PropertyGrid::reload);
+        connect(dataset_, &Dataset::currentChanged, this, &PropertyGrid::reload);
+        connect(dataset_, &Dataset::rowChanged, this, [this](int row) {
+            if (row == dataset_->currentRow())
+                reload();
+        });
+    }
+    reload();
+}
+
+void PropertyGrid::addGroup(const QString& caption)
+{
+    auto* label = new QLabel(caption, body_);
+    label->setProperty("pgGroup", true);
+    label->setAccessibleName(caption);
+    const int at = layout_->rowCount();
+    layout_->addWidget(label, at, 0, 1, 2);
+}
+
+PropertyGrid::Row* PropertyGrid::row(const QString& name) const
+{
+    Row* r = rows_.value(name);
+    if (!r)
+        throw db::Error(QStringLiteral("Özellik satırı yok: %1").arg(name));
+    return r;
+}
+
+QWidget* PropertyGrid::addRow(const QString& name, const QString& caption, const QString& field, Editor editor)
+{
+    auto owned = std::make_unique<Row>();
+    Row& r = *owned;
+    r.name = name;
+    r.caption = caption;
+    r.field = field;
+    r.kind = editor;
+    r.label = new QLabel(caption, body_);
+    r.label->setProperty("pgCaption", true);
+    r.label->setMinimumWidth(140);
+    r.container = makeEditor(r);
+    r.container->setProperty("pgCell", true);
+    r.container->setObjectName(name);
+    r.focus->setAccessibleName(caption);
+    r.label->setBuddy(r.focus);
+    const int at = layout_->rowCount();
+    layout_->addWidget(r.label, at, 0);
+    layout_->addWidget(r.container, at, 1);
+    order_ << name;
+    rows_.insert(name, &r);
+    owned_.push_back(std::move(owned));
+    load(r);
+    return r.focus;
+}
+
+QWidget* PropertyGrid::makeEditor(Row& r)
+{
+    auto finish = [this, &r] { commit(r); };
+    auto* keys = new RowKeys(this, r.name, finish);
+    auto withButton = [&](QWidget* main, QToolButton* button) {
+        auto* box = new QWidget(body_);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        h->addWidget(main, 1);
+        h->addWidget(button);
+        r.button = button;
+        return box;
+    };
+    switch (r.kind) {
+    case Editor::Check: {
+        r.check = new QCheckBox(body_);
+        r.focus = r.check;
+        connect(r.check, &QCheckBox::clicked, this, finish);
+        r.check->installEventFilter(keys);
+        return r.check;
+    }
+    case Editor::Lookup: {
+        r.combo = new QComboBox(body_);
+        auto* list = new QListView(r.combo);  // a plain list: no header, no grid lines
+        r.combo->setView(list);
+        r.focus = r.combo;
+        connect(r.combo, &QComboBox::activated, this, finish);
+        r.combo->installEventFilter(keys);
+        return r.combo;
+    }
+    default:
+        break;
+    }
+    r.line = new QLineEdit(body_);
+    r.line->setFrame(false);
+    r.focus = r.line;
+    r.line->installEventFilter(keys);
+    connect(r.line, &QLineEdit::textEdited, this, [&r] { r.dirty = true; });
+    connect(r.line, &QLineEdit::editingFinished, this, finish);
+    switch (r.kind) {
+    case Editor::Date: {
+        r.line->setInputMask(QStringLiteral("99.99.9999;_"));
+        auto* button = new QToolButton(body_);
+        button->setArrowType(Qt::DownArrow);
+        button->setAccessibleName(r.caption + QStringLiteral(" takvim"));
+        button->setFocusPolicy(Qt::NoFocus);
+        auto* menu = new QMenu(button);
+        auto* calendar = new QCalendarWidget(menu);
+        calendar->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+        auto* action = new QWidgetAction(menu);
+        action->setDefaultWidget(calendar);
+        menu->addAction(action);
+        connect(menu, &QMenu::aboutToShow, calendar, [this, &r, calendar] {
+            const auto d = fmt::parseDate(r.line->text());
+            calendar->setSelectedDate(d ? *d : QDate::currentDate());
+        });
+        connect(calendar, &QCalendarWidget::clicked, this, [this, &r, menu](const QDate& d) {
+            menu->hide();
+            r.line->setText(fmt::date(d));
+            r.dirty = true;
+            commit(r);
+        });
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        return withButton(r.line, button);
+    }
+    case Editor::Time:
+        r.line->setInputMask(QStringLiteral("99:99;_"));
+        return r.line;
+    case Editor::Integer:
+        r.line->setValidator(new QIntValidator(r.line));
+        r.line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return r.line;
+    case Editor::Amount: {
+        r.line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Typed without grouping; shown with it once the row is left.
+        class AmountFocus : public QObject {
+        public:
+            AmountFocus(Row& row, PropertyGrid* grid) : QObject(grid), r(row) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::FocusIn && !r.readOnly && !r.dirty) {
+                    const auto v = fmt::parseAmount(r.line->text());
+                    r.line->setText(v ? fmt::number(*v, QStringLiteral("0.00")) : QString());
+                }
+                return false;
+            }
+            Row& r;
+        };
+        r.line->installEventFilter(new AmountFocus(r, this));
+        return r.line;
+    }
+    case Editor::Memo: {
+        r.line->setReadOnly(true);
+        auto* button = new QToolButton(body_);
+        button->setArrowType(Qt::DownArrow);
+        button->setAccessibleName(r.caption + QStringLiteral(" aç"));
+        button->setFocusPolicy(Qt::NoFocus);
+        auto* menu = new QMenu(button);
+        auto* text = new QPlainTextEdit(menu);
+        text->setMinimumSize(320, 160);
+        text->setAccessibleName(r.caption);
+        auto* action = new QWidgetAction(menu);
+        action->setDefaultWidget(text);
+        menu->addAction(action);
+        connect(menu, &QMenu::aboutToShow, text, [&r, text] {
+            text->setPlainText(r.memo);
+            text->setFocus();
+        });
+        connect(menu, &QMenu::aboutToHide, this, [this, &r, text] {
+            if (text->toPlainText() != r.memo) {
+                r.memo = text->toPlainText();
+                r.dirty = true;
+                commit(r);
+            }
+        });
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        return withButton(r.line, button);
+    }
+    case Editor::Ellipsis: {
+        auto* button = new QToolButton(body_);
+        button->setText(QStringLiteral("…"));
+        button->setAccessibleName(r.caption + QStringLiteral(" …"));
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, name = r.name] { emit buttonClicked(name); });
+        return withButton(r.line, button);
+    }
+    default:
+        return r.line;
+    }
+}
+
+void PropertyGrid::setLookup(const QString& name, Dataset& catalogue, const QString& displayField, const QString& keyField)
+{
+    Row& r = *row(name);
+    r.catalogue = &catalogue;
+    r.displayField = displayField;
+    r.keyField = keyField;
+    connect(&catalogue, &Dataset::rowsReset, this, [this, &r] {
+            fillLookup(r);
+            load(r);
+        });
+    connect(&catalogue, &Dataset::rowChanged, this, [this, &r] {
+        fillLookup(r);
+        load(r);
+    });
+    fillLookup(r);
+    load(r);
+}
+
+void PropertyGrid::fillLookup(Row& r)
+{
+    if (!r.combo || !r.catalogue)
+        return;
+    QSignalBlocker block(r.combo);
+    r.combo->clear();
+    Dataset& c = *r.catalogue;
+    if (!c.isOpen())
+        return;
+    const int key = c.fieldIndex(r.keyField), display = c.fieldIndex(r.displayField);
+    for (int i = 0; i < c.recordCount(); ++i)
+        r.combo->addItem(c.value(i, display).toString(), c.value(i, key));
+}
+
+void PropertyGrid::setMask(const QString& name, const QString& documentMask)
+{
+    Row& r = *row(name);
+    if (r.line)
+        r.line->setInputMask(fmt::qtInputMask(documentMask));
+}
+
+void PropertyGrid::setRowVisible(const QString& name, bool visible)
+{
+    Row& r = *row(name);
+    r.visible = visible;
+    r.label->setVisible(visible);
+    r.container->setVisible(visible);
+}
+
+void PropertyGrid::setRowReadOnly(const QString& name, bool readOnly)
+{
+    Row& r = *row(name);
+    r.readOnly = readOnly;
+    r.focus->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    if (r.line) {
+        r.line->setReadOnly(readOnly || r.kind == Editor::Memo);
+        r.line->setProperty("pgReadOnly", readOnly);
+        r.line->style()->unpolish(r.line);
+        r.line->style()->polish(r.line);
+    } else {
+        r.focus->setEnabled(!readOnly);
+    }
+    if (r.button)
+        r.button->setEnabled(!readOnly);
+    r.label->setEnabled(!readOnly || r.kind != Editor::Text);
+}
+
+void PropertyGrid::setRowCaption(const QString& name, const QString& caption)
+{
+    Row& r = *row(name);
+    r.caption = caption;
+    r.label->setText(caption);
+    r.focus->setAccessibleName(caption);
+}
+
+QWidget* PropertyGrid::editor(const QString& name) const { return row(name)->focus; }
+
+QLabel* PropertyGrid::captionLabel(const QString& name) const { return row(name)->label; }
+
+bool PropertyGrid::isRowVisible(const QString& name) const { return row(name)->visible; }
+
+bool PropertyGrid::isRowReadOnly(const QString& name) const { return row(name)->readOnly; }
+
+QString PropertyGrid::rowText(const QString& name) const
+{
+    const Row& r = *row(name);
+    if (r.check)
+        return r.check->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+    if (r.combo)
+        return r.combo->currentText();
+    return r.line->text();
+}
+
+void PropertyGrid::focusRow(const QString& name)
+{
+    Row& r = *row(name);
+    ensureWidgetVisible(r.container);
+    r.focus->setFocus(Qt::OtherFocusReason);
+    if (r.line)
+        r.line->selectAll();
+}
+
+void PropertyGrid::focusNextRow(const QString& name)
+{
+    for (int i = int(order_.indexOf(name)) + 1; i < order_.size(); ++i) {
+        Row& r = *rows_.value(order_[i]);
+        if (r.visible && !r.readOnly) {
+            focusRow(r.name);
+            return;
+        }
+    }
+}
+
+void PropertyGrid::reload()
+{
+    for (const QString& name : order_)
+        load(*rows_.value(name));
+}
+
+void PropertyGrid::load(Row& r)
+{
+    if (r.dirty)
+        return;
+    QVariant v;
+    if (dataset_ && dataset_->isOpen() && dataset_->currentRow() >= 0 && dataset_->fieldIndex(r.field) >= 0)
+        v = dataset_->field(r.field);
+    loading_ = true;
+    if (r.check) {
+        QSignalBlocker block(r.check);
+        r.check->setChecked(v.toString() == QLatin1String("True"));
+    } else if (r.combo) {
+        QSignalBlocker block(r.combo);
+        r.combo->setCurrentIndex(v.isNull() || !v.isValid() ? -1 : r.combo->findData(v));
+    } else {
+        if (r.kind == Editor::Memo)
+            r.memo = v.toString();
+        const bool typing = r.line->hasFocus() && r.kind == Editor::Amount && !r.readOnly;
+        r.line->setText(typing ? (v.isNull() || !v.isValid() ? QString() : fmt::number(v.toDouble(), QStringLiteral("0.00")))
+                               : lineFormatted(r.kind, v));
+        r.line->setCursorPosition(0);
+    }
+    loading_ = false;
+}
+
+QVariant PropertyGrid::editorValue(const Row& r) const
+{
+    if (r.check)
+        return r.check->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+    if (r.combo)
+        return r.combo->currentIndex() < 0 ? QVariant() : r.combo->currentData();
+    const QString text = r.line->text();
+    switch (r.kind) {
+    case Editor::Date:
+        if (auto d = fmt::parseDate(text))
+            return *d;
+        return {};
+    case Editor::Time:
+        if (auto t = fmt::parseTime(text))
+            return *t;
+        return {};
+    case Editor::Integer:
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(text.toLongLong());
+    case Editor::Amount:
+        if (auto a = fmt::parseAmount(text))
+            return *a;
+        return {};
+    case Editor::Memo:
+        return r.memo.isEmpty() ? QVariant() : QVariant(r.memo);
+    case Editor::Masked:
+        return isBlankMasked(text) ? QVariant() : QVariant(text);
+    default:
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+}
+
+void PropertyGrid::commit(Row& r)
+{
+    if (loading_ || r.readOnly || !dataset_ || !dataset_->isOpen())
+        return;
+    const QVariant value = editorValue(r);
+    r.dirty = false;
+    if (dataset_->currentRow() < 0 && !dataset_->isEditing() && (value.isNull() || !value.isValid()))
+        return;
+    const QVariant stored = dataset_->currentRow() >= 0 ? dataset_->field(r.field) : QVariant();
+    const bool same = (value.isNull() || !value.isValid()) ? (stored.isNull() || !stored.isValid())
+                                                           : stored.isValid() && !stored.isNull() && value.toString() == stored.toString();
+    if (same) {
+        load(r);
+        return;
+    }
+    const bool ok = ui::runCommand(this, [&] {
+        dataset_->edit();
+        dataset_->setField(r.field, value);
+    });
+    load(r);
+    if (ok)
+        emit rowChanged(r.name);
+}

@@ -1,0 +1,70 @@
+// A vertical property grid: captioned groups of rows, each a real editor bound to one field of
+// a dataset's current row. Rows are named "vg_" + field.
+#pragma once
+
+#include "Dataset.h"
+
+#include <QHash>
+#include <QScrollArea>
+#include <QStringList>
+
+class QGridLayout;
+class QLabel;
+
+class PropertyGrid : public QScrollArea {
+    Q_OBJECT
+public:
+    enum class Editor { Text, Date, Time, Integer, Amount, Lookup, Memo, Check, Masked, Ellipsis };
+
+    explicit PropertyGrid(QWidget* parent = nullptr);
+    ~PropertyGrid() override;
+
+    void setDataset(Dataset* dataset);
+    Dataset* dataset() const { return dataset_; }
+
+    void addGroup(const QString& caption);
+    // Adds a row; returns its focusable editor.
+    QWidget* addRow(const QString& name, const QString& caption, const QString& field, Editor editor);
+    // Look-up rows show displayField of the catalogue and store its keyField.
+    void setLookup(const QString& name, Dataset& catalogue, const QString& displayField,
+                   const QString& keyField = QStringLiteral("ID"));
+    // A masked text row with a mask written as the documents write it ("!\(999\)000-0000;1;_").
+    void setMask(const QString& name, const QString& documentMask);
+    void setRowVisible(const QString& name, bool visible);  // a hidden row stays in the form
+    void setRowReadOnly(const QString& name, bool readOnly); // shown, never focused or edited
+    void setRowCaption(const QString& name, const QString& caption);
+
+    QStringList rowNames() const { return order_; }
+    QWidget* editor(const QString& name) const;
+    QLabel* captionLabel(const QString& name) const;
+    bool isRowVisible(const QString& name) const;
+    bool isRowReadOnly(const QString& name) const;
+    QString rowText(const QString& name) const;  // what the row shows
+    void focusRow(const QString& name);
+    void focusNextRow(const QString& name);
+
+    // Reads every row from the dataset's current row (rows the user is typing into are left alone).
+    void reload();
+
+signals:
+    // The user's value of a row has reached the dataset's current row.
+    void rowChanged(const QString& name);
+    void buttonClicked(const QString& name);
+
+private:
+    struct Row;
+    Row* row(const QString& name) const;
+    void load(Row& r);
+    void commit(Row& r);
+    QVariant editorValue(const Row& r) const;
+    void fillLookup(Row& r);
+    QWidget* makeEditor(Row& r);
+
+    Dataset* dataset_ = nullptr;
+    QWidget* body_;
+    QGridLayout* layout_;
+    QStringList order_;
+    QHash<QString, Row*> rows_;
+    std::vector<std::unique_ptr<Row>> owned_;
+    bool loading_ = false;
+};
