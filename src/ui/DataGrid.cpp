@@ -501,6 +501,11 @@ void DataGrid::setFilterText(int column, const QString& text)
     emit filterChanged();
 }
 
+QLineEdit* DataGrid::filterEditor(int column) const
+{
+    return static_cast<GridView*>(viewOf(column))->filterHeader()->editor(column);
+}
+
 QString DataGrid::filterText(int column) const { return proxy_->filter(column); }
 
 void DataGrid::clearFilters()
@@ -700,7 +705,8 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current)
 
 void DataGrid::syncFromDataset()
 {
-    if (!model_ || syncing_)
+    QItemSelectionModel* selection = views_[1]->selectionModel();
+    if (!model_ || syncing_ || !selection || selection->model() != proxy_)
         return;
     Dataset& ds = model_->dataset();
     syncing_ = true;

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+class QLineEdit;
 class QTableView;
 class QHBoxLayout;
 
@@ -40,6 +41,7 @@ public:
     bool isFilterRowVisible() const { return filterRow_; }
     const QString& filterHint() const { return filterHint_; }
     void setFilterText(int column, const QString& text);
+    QLineEdit* filterEditor(int column) const;  // the filter row's cell of a column
     QString filterText(int column) const;
     void clearFilters();
     // Dataset rows that pass the filter, in the order shown.

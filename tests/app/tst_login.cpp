@@ -1,0 +1,326 @@
+// Signing in: the remembered-password packing, Acilis.ini, and every path of "&Tamam".
+#include "Frm_Giris.h"
+#include "IniFile.h"
+#include "Password.h"
+#include "PasswordPacking.h"
+#include "ScriptedMessages.h"
+#include "Typing.h"
+#include "Settings.h"
+#include "TestDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A data folder with company DEMO (database DEMO.FDB) and the user "ali" / "Şifre1", and a
+// program folder whose Db_Ayar.ini points at it.
+struct Installation {
+    testdb::Folder data;
+    QTemporaryDir program;
+    TFrm_DataModule_Firma registry;
+    TFrm_DataModule company;
+
+    Installation()
+    {
+        qputenv("NIVORA_KLASOR", program.path().toUtf8());
+        data.company(QStringLiteral("DEMO"));
+        TFrm_DataModule_Firma m;
+        m.setLogin(testdb::login());
+        m.IBDatabase.setDatabase(data.registry());
+        m.IBDatabase.open();
+        m.Tbl_Firma_Tanim.open();
+        m.Tbl_Firma_Tanim.append();
+        m.Tbl_Firma_Tanim.setField(QStringLiteral("FIRMA_KODU"), QStringLiteral("DEMO"));
+        m.Tbl_Firma_Tanim.setField(QStringLiteral("DATA_YOL"), QStringLiteral("DEMO"));
+        m.Tbl_Firma_Tanim.post();
+        m.Tbl_Firma_Tanim.append();
+        m.Tbl_Firma_Tanim.setField(QStringLiteral("FIRMA_KODU"), QStringLiteral("YOKDB"));
+        m.Tbl_Firma_Tanim.setField(QStringLiteral("DATA_YOL"), QStringLiteral("olmayan_dosya"));
+        m.Tbl_Firma_Tanim.post();
+        m.Tbl_Kullanici.open();
+        m.Tbl_Kullanici.append();
+        m.Tbl_Kullanici.setField(QStringLiteral("KULLANICI_ADI"), QStringLiteral("ali"));
+        m.Tbl_Kullanici.setField(QStringLiteral("SIFRE"), hashPassword(QStringLiteral("Şifre1")));
+        m.Tbl_Kullanici.post();
+        m.IBTransaction.commit();
+        m.IBDatabase.close();
+        DbSettings{data.path(), testdb::login()}.write();
+    }
+
+    // The login window as the program shows it, not yet on screen.
+    std::unique_ptr<TFrm_Giris> window()
+    {
+        auto w = std::make_unique<TFrm_Giris>(registry, company);
+        w->prepare();
+        return w;
+    }
+};
+
+void fill(TFrm_Giris& w, const QString& code, const QString& user, const QString& password)
+{
+    w.companyCode()->setEditText(code);
+    w.userName()->setText(user);
+    w.password()->setText(password);
+}
+
+}  // namespace
+
+class TstLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void packingLength_data();
+    void packingLength();
+    void packingRoundTrip_data();
+    void packingRoundTrip();
+    void packingStopsAtForeignCharacter();
+    void prepareListsCompanies();
+    void signInPaths_data();
+    void signInPaths();
+    void signInOpensCompanyDatabase();
+    void rememberedLoginRoundTrip();
+    void animsaOtherValueLeavesBoxUnchecked();
+    void threeEntersSignIn();
+    void missingRegistryShowsErrorAndEmptyList();
+    void missingCompanyDatabaseKeepsWindowOpen();
+    void cancelLeaves();
+};
+
+void TstLogin::packingLength_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("length");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("1") << "a" << 2;
+    QTest::newRow("2") << "ab" << 3;
+    QTest::newRow("3") << "abc" << 4;
+    QTest::newRow("4") << "abcd" << 6;
+}
+
+void TstLogin::packingLength()
+{
+    QFETCH(QString, password);
+    QFETCH(int, length);
+    QCOMPARE(packing::packPassword(password).size(), length);
+    QVERIFY(!packing::packPassword(password).contains(QLatin1Char('=')));
+}
+
+void TstLogin::packingRoundTrip_data()
+{
+    QTest::addColumn<QString>("password");
+    for (const char* p : {"x", "gizli", "Abc123!%&", "ğışİĞŞ", "çöüÇÖÜ ğ", "a=b;c[d]", "uzun bir şifre 1234567890"})
+        QTest::newRow(p) << QString::fromUtf8(p);
+}
+
+void TstLogin::packingRoundTrip()
+{
+    QFETCH(QString, password);
+    const QString packed = packing::packPassword(password);
+    for (QChar c : packed)
+        QVERIFY(QByteArray(packing::kAlphabet).contains(char(c.unicode())));
+    QCOMPARE(packing::unpackPassword(packed), password);
+}
+
+void TstLogin::packingStopsAtForeignCharacter()
+{
+    const QString packed = packing::pack("abcdef");  // "YWJjZGVm"
+    QCOMPARE(packed, QStringLiteral("YWJjZGVm"));
+    QCOMPARE(packing::unpack(packed.left(4) + QStringLiteral("*") + packed.mid(4)), QByteArray("abc"));
+    QCOMPARE(packing::unpack(QStringLiteral("YW")), QByteArray("a"));
+}
+
+void TstLogin::prepareListsCompanies()
+{
+    Installation inst;
+    auto w = inst.window();
+    QCOMPARE(w->companyCode()->count(), 2);
+    QCOMPARE(w->companyCode()->itemText(0), QStringLiteral("DEMO"));
+    QVERIFY(w->companyCode()->currentText().isEmpty());  // nothing remembered
+    QVERIFY(!w->remember()->isChecked());
+    QCOMPARE(w->dataFolder(), inst.data.path());
+}
+
+void TstLogin::signInPaths_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");  // empty: no message
+    QTest::addColumn<QString>("focus");    // "user", "password" or empty
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("right") << "DEMO" << "ali" << "Şifre1" << "" << "" << true;
+    QTest::newRow("unknown company") << "XYZ" << "ali" << "Şifre1" << "" << "" << false;
+    QTest::newRow("company code case") << "demo" << "ali" << "Şifre1" << "" << "" << false;
+    QTest::newRow("empty user") << "DEMO" << "" << "Şifre1" << "" << "" << false;
+    QTest::newRow("empty password") << "DEMO" << "ali" << "" << "" << "" << false;
+    QTest::newRow("wrong user") << "DEMO" << "veli" << "Şifre1" << "Yanlış Kullanıcı Adı" << "user" << false;
+    QTest::newRow("user name case") << "DEMO" << "Ali" << "Şifre1" << "Yanlış Kullanıcı Adı" << "user" << false;
+    QTest::newRow("wrong password") << "DEMO" << "ali" << "şifre1" << "Yanlış Şifre" << "password" << false;
+}
+
+void TstLogin::signInPaths()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(bool, signedIn);
+    ScriptedMessages messages;
+    Installation inst;
+    auto w = inst.window();
+    QSignalSpy mainWindow(w.get(), &TFrm_Giris::signedIn);
+    fill(*w, code, user, password);
+    w->okButton()->click();
+    QCOMPARE(w->isSignedIn(), signedIn);
+    QCOMPARE(mainWindow.count(), signedIn ? 1 : 0);
+    QCOMPARE(w->result(), signedIn ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    if (message.isEmpty()) {
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
+    } else {
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].text, message);
+        QCOMPARE(messages.shown[0].caption, QStringLiteral("Uyarı"));
+        QCOMPARE(messages.shown[0].icon, MessageService::Icon::Error);
+    }
+    if (focus == QLatin1String("user"))
+        QCOMPARE(w->focusWidget(), w->userName());
+    if (focus == QLatin1String("password"))
+        QCOMPARE(w->focusWidget(), w->password());
+    QCOMPARE(w->userName()->text(), user);  // a failed attempt leaves the fields as typed
+}
+
+void TstLogin::signInOpensCompanyDatabase()
+{
+    ScriptedMessages messages;
+    Installation inst;
+    auto w = inst.window();
+    fill(*w, QStringLiteral("DEMO"), QStringLiteral("ali"), QStringLiteral("Şifre1"));
+    w->Tamam();
+    QVERIFY(inst.company.Database.isOpen());
+    QVERIFY(inst.company.Database.database().endsWith(QLatin1String("DEMO.FDB")));  // ".Fdb" found as ".FDB"
+    QCOMPARE(inst.registry.Tbl_Firmalar.field(QStringLiteral("FIRMA_KODU")).toString(), QStringLiteral("DEMO"));
+    QCOMPARE(inst.registry.Tbl_Kullanicilar.field(QStringLiteral("KULLANICI_ADI")).toString(), QStringLiteral("ali"));
+    inst.company.Tbl_Tanimlar.open();
+    QCOMPARE(inst.company.Tbl_Tanimlar.recordCount(), 1);
+}
+
+void TstLogin::rememberedLoginRoundTrip()
+{
+    ScriptedMessages messages;
+    Installation inst;
+    const QString acilis = settingsFile(QStringLiteral("Acilis.ini"));
+    {
+        auto w = inst.window();
+        fill(*w, QStringLiteral("DEMO"), QStringLiteral("ali"), QStringLiteral("Şifre1"));
+        w->remember()->setChecked(true);
+        w->Tamam();
+        QVERIFY(w->isSignedIn());
+    }
+    const IniFile ini(acilis);
+    QCOMPARE(ini.value(QStringLiteral("ACILIS"), QStringLiteral("ANIMSA")), QStringLiteral("True"));
+    QCOMPARE(ini.value(QStringLiteral("ACILIS"), QStringLiteral("FIRMA")), QStringLiteral("DEMO"));
+    QCOMPARE(ini.value(QStringLiteral("ACILIS"), QStringLiteral("KULLANICI")), QStringLiteral("ali"));
+    const QString stored = ini.value(QStringLiteral("ACILIS"), QStringLiteral("SIFRE"));
+    QVERIFY(!stored.isEmpty() && stored != QStringLiteral("Şifre1"));
+    QCOMPARE(QFile::permissions(acilis) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});
+    {
+        auto w = inst.window();  // the next start
+        QCOMPARE(w->companyCode()->currentText(), QStringLiteral("DEMO"));
+        QCOMPARE(w->userName()->text(), QStringLiteral("ali"));
+        QCOMPARE(w->password()->text(), QStringLiteral("Şifre1"));
+        QVERIFY(w->remember()->isChecked());
+        QCOMPARE(w->focusWidget(), w->okButton());
+        w->remember()->setChecked(false);
+        w->Tamam();
+        QVERIFY(w->isSignedIn());
+    }
+    const IniFile cleared(acilis);
+    QCOMPARE(cleared.value(QStringLiteral("ACILIS"), QStringLiteral("ANIMSA")), QStringLiteral("False"));
+    for (const char* key : {"FIRMA", "KULLANICI", "SIFRE"})
+        QVERIFY(cleared.value(QStringLiteral("ACILIS"), QLatin1String(key)).isEmpty());
+    auto w = inst.window();
+    QVERIFY(w->companyCode()->currentText().isEmpty());
+    QVERIFY(w->password()->text().isEmpty());
+    QVERIFY(!w->remember()->isChecked());
+}
+
+void TstLogin::animsaOtherValueLeavesBoxUnchecked()
+{
+    Installation inst;
+    QDir().mkpath(inst.program.filePath(QStringLiteral("Ayarlar")));
+    QFile f(settingsFile(QStringLiteral("Acilis.ini")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF[ACILIS]\r\nANIMSA = 1\r\nFIRMA = DEMO\r\nKULLANICI=ali\r\nSIFRE=YW*x\r\n");
+    f.close();
+    auto w = inst.window();
+    QVERIFY(!w->remember()->isChecked());
+    QCOMPARE(w->companyCode()->currentText(), QStringLiteral("DEMO"));
+    QCOMPARE(w->userName()->text(), QStringLiteral("ali"));
+    QCOMPARE(w->password()->text(), QStringLiteral("a"));  // decoded up to the foreign character
+}
+
+void TstLogin::threeEntersSignIn()
+{
+    ScriptedMessages messages;
+    Installation inst;
+    auto w = inst.window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::keyClicks(w->companyCode(), QStringLiteral("DEMO"));
+    QTest::keyClick(w->companyCode(), Qt::Key_Return);
+    QCOMPARE(w->focusWidget(), w->userName());
+    QTest::keyClicks(w->userName(), QStringLiteral("ali"));
+    QTest::keyClick(w->userName(), Qt::Key_Return);
+    QCOMPARE(w->focusWidget(), w->password());
+    QTest::keyClick(w->password(), Qt::Key_Up);
+    QCOMPARE(w->focusWidget(), w->userName());
+    QTest::keyClick(w->userName(), Qt::Key_Down);
+    typeText(w->password(), QStringLiteral("Şifre1"));
+    QTest::keyClick(w->password(), Qt::Key_Return);
+    QVERIFY(w->isSignedIn());
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TstLogin::missingRegistryShowsErrorAndEmptyList()
+{
+    ScriptedMessages messages;
+    Installation inst;
+    DbSettings{inst.data.path() + QStringLiteral("/yok"), testdb::login()}.write();
+    TFrm_Giris w(inst.registry, inst.company);
+    w.show();  // showing runs the preparation through the error display
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown[0].text.contains(QLatin1String("FIRMA.FDB")), qPrintable(messages.shown[0].text));
+    QCOMPARE(w.companyCode()->count(), 0);
+    QVERIFY(w.isVisible());
+}
+
+void TstLogin::missingCompanyDatabaseKeepsWindowOpen()
+{
+    ScriptedMessages messages;
+    Installation inst;
+    auto w = inst.window();
+    fill(*w, QStringLiteral("YOKDB"), QStringLiteral("ali"), QStringLiteral("Şifre1"));
+    w->Tamam();
+    QVERIFY(!w->isSignedIn());
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown[0].text.contains(QLatin1String("olmayan_dosya")), qPrintable(messages.shown[0].text));
+    QVERIFY(!QFile::exists(settingsFile(QStringLiteral("Acilis.ini"))));
+}
+
+void TstLogin::cancelLeaves()
+{
+    Installation inst;
+    auto w = inst.window();
+    w->cancelButton()->click();
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QVERIFY(!w->isSignedIn());
+}
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"

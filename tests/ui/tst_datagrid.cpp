@@ -1,0 +1,242 @@
+// The data grid over a small real dataset: filter row, footers, sorting, layout, editing, painting.
+#include "DataGrid.h"
+#include "ScriptedMessages.h"
+#include "Typing.h"
+#include "TestDb.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+struct Fixture {
+    testdb::Company c;
+    DataGrid grid;
+    Dataset& ds = c.dm.Tbl_Salon_Tanim;
+
+    Fixture()
+    {
+        const char* halls[][2] = {{"Kristal", "1500"}, {"Işık Salonu", "2000,5"}, {"Bahçe", ""}, {"istanbul", "99.5"}};
+        int id = 1;
+        for (auto& h : halls) {
+            db::Statement s(c.dm.Database, c.dm.Transaction);
+            s.prepare(QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (:id, :s, :f)"));
+            s.setParameter(QStringLiteral("id"), id++);
+            s.setParameter(QStringLiteral("s"), QString::fromUtf8(h[0]));
+            s.setParameter(QStringLiteral("f"), *h[1] ? QVariant(QString::fromLatin1(h[1]).replace(',', '.').toDouble()) : QVariant());
+            s.execute();
+        }
+        c.dm.Database.executeImmediate(QStringLiteral("set generator GEN_SALON_TANIM_ID to 10"), c.dm.Transaction);
+        ds.setSelectSql(QStringLiteral("select * from SALON_TANIM order by ID"));
+        ds.open();
+        GridColumn id0{QStringLiteral("ID"), QStringLiteral("No"), GridColumn::Kind::Number, GridColumn::Band::Left, 50};
+        id0.footer = GridColumn::Footer::Count;
+        id0.footerFormat = QStringLiteral("Kayıt : ,0");
+        GridColumn name{QStringLiteral("SALON"), QStringLiteral("Salon Adı"), GridColumn::Kind::Text, GridColumn::Band::Middle, 160};
+        name.editable = true;
+        GridColumn price{QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), GridColumn::Kind::Amount, GridColumn::Band::Middle, 100};
+        price.editable = true;
+        price.footer = GridColumn::Footer::Sum;
+        GridColumn secret{QStringLiteral("ID"), QStringLiteral("Gizli"), GridColumn::Kind::Number, GridColumn::Band::Left, 30};
+        secret.hidden = true;
+        grid.setDataset(ds, {id0, name, price, secret});
+        grid.setFilterRowVisible(true);
+        grid.resize(600, 300);
+        grid.show();
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList out;
+        for (int row : grid.visibleSourceRows())
+            out << grid.model()->displayText(row, 1);
+        return out;
+    }
+};
+
+}  // namespace
+
+class TstDataGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void columnsGoToTheirBands();
+    void filterRowAppliesAtOnce_data();
+    void filterRowAppliesAtOnce();
+    void footersFollowFilter();
+    void sortingByHeader();
+    void layoutRoundTrip();
+    void columnMenuShowsAndHides();
+    void currentRowFollowsDataset();
+    void editingWritesFieldAndEnterMoves();
+    void rowPaintingHooks();
+};
+
+void TstDataGrid::columnsGoToTheirBands()
+{
+    Fixture f;
+    QTableView* left = f.grid.view(GridColumn::Band::Left);
+    QTableView* middle = f.grid.view(GridColumn::Band::Middle);
+    QVERIFY(!left->isColumnHidden(0));
+    QVERIFY(left->isColumnHidden(1));
+    QVERIFY(!middle->isColumnHidden(1));
+    QVERIFY(middle->isColumnHidden(0));
+    QVERIFY(left->isColumnHidden(3) && middle->isColumnHidden(3));  // never shown
+    QCOMPARE(f.grid.shownColumns(), (QList<int>{0, 1, 2}));
+    QCOMPARE(f.grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Salon Adı"));
+    QCOMPARE(f.grid.model()->displayText(1, 2), QStringLiteral("2.000,50 "));
+    QVERIFY(f.grid.model()->displayText(2, 2).isEmpty());
+}
+
+void TstDataGrid::filterRowAppliesAtOnce_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("case and dotted i ignored") << 1 << "İSTANBUL" << QStringList{"istanbul"};
+    QTest::newRow("dotless i") << 1 << "ışık" << QStringList{"Işık Salonu"};
+    QTest::newRow("inside the text") << 1 << "al" << QStringList{"Kristal", "Işık Salonu"};
+    QTest::newRow("shown amount text") << 2 << "2.000" << QStringList{"Işık Salonu"};
+    QTest::newRow("nothing matches") << 1 << "zzz" << QStringList{};
+}
+
+void TstDataGrid::filterRowAppliesAtOnce()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    Fixture f;
+    QLineEdit* editor = f.grid.filterEditor(column);
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->accessibleName(), f.grid.model()->column(column).caption);
+    QCOMPARE(editor->placeholderText(), QStringLiteral("Kayıt Arama İçin Burayı Tıklayınız."));
+    typeText(editor, text);  // applies while typing, no Enter needed
+    QCOMPARE(f.shownNames(), shown);
+    f.grid.clearFilters();
+    QCOMPARE(f.shownNames().size(), 4);
+    QVERIFY(editor->text().isEmpty());
+}
+
+void TstDataGrid::footersFollowFilter()
+{
+    Fixture f;
+    QCOMPARE(f.grid.footerText(0), QStringLiteral("Kayıt : 4"));
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("3.600,00"));
+    f.grid.setFilterText(1, QStringLiteral("a"));  // Kristal, Işık Salonu, Bahçe, istanbul all have "a"
+    f.grid.setFilterText(1, QStringLiteral("k"));
+    QCOMPARE(f.grid.footerText(0), QStringLiteral("Kayıt : 2"));
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("3.500,50"));
+    QVERIFY(f.grid.footerText(1).isEmpty());
+}
+
+void TstDataGrid::sortingByHeader()
+{
+    Fixture f;
+    QCOMPARE(f.shownNames(), (QStringList{"Kristal", "Işık Salonu", "Bahçe", "istanbul"}));  // dataset order
+    f.grid.sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(f.shownNames(), (QStringList{"Bahçe", "Işık Salonu", "istanbul", "Kristal"}));  // Turkish collation
+    f.grid.sortByColumn(2, Qt::DescendingOrder);
+    QCOMPARE(f.shownNames(), (QStringList{"Işık Salonu", "Kristal", "istanbul", "Bahçe"}));  // empty price last
+    QCOMPARE(f.grid.view(GridColumn::Band::Left)->horizontalHeader()->sortIndicatorSection(), 2);
+}
+
+void TstDataGrid::layoutRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Grd1"));
+    {
+        Fixture f;
+        f.grid.setColumnWidth(1, 222);
+        f.grid.setColumnVisible(0, false);
+        f.grid.setColumnBand(2, GridColumn::Band::Right);
+        f.grid.sortByColumn(1, Qt::DescendingOrder);
+        f.grid.setFilterText(1, QStringLiteral("k"));
+        QVERIFY(f.grid.saveLayout(file));
+    }
+    Fixture g;
+    QVERIFY(g.grid.restoreLayout(file));
+    QCOMPARE(g.grid.columnWidth(1), 222);
+    QVERIFY(!g.grid.isColumnVisible(0));
+    QCOMPARE(g.grid.columnBand(2), GridColumn::Band::Right);
+    QCOMPARE(g.grid.shownColumns(), (QList<int>{1, 2}));
+    QCOMPARE(g.grid.sortColumn(), 1);
+    QCOMPARE(g.grid.sortOrder(), Qt::DescendingOrder);
+    QVERIFY(g.grid.filterText(1).isEmpty());  // filters are never stored
+    QCOMPARE(g.shownNames().size(), 4);
+    QVERIFY(!g.grid.restoreLayout(dir.filePath(QStringLiteral("yok"))));
+}
+
+void TstDataGrid::columnMenuShowsAndHides()
+{
+    Fixture f;
+    f.grid.setColumnVisible(2, false);
+    QVERIFY(f.grid.view(GridColumn::Band::Middle)->isColumnHidden(2));
+    f.grid.setColumnVisible(2, true);
+    QVERIFY(!f.grid.view(GridColumn::Band::Middle)->isColumnHidden(2));
+    f.grid.setColumnVisible(3, true);  // a column the program keeps hidden stays hidden
+    QVERIFY(!f.grid.isColumnVisible(3));
+}
+
+void TstDataGrid::currentRowFollowsDataset()
+{
+    Fixture f;
+    f.ds.moveTo(2);
+    QCOMPARE(f.grid.currentSourceRow(), 2);
+    QTableView* middle = f.grid.view(GridColumn::Band::Middle);
+    middle->selectionModel()->setCurrentIndex(f.grid.proxy()->index(3, 1), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(f.ds.currentRow(), 3);
+    f.grid.sortByColumn(1, Qt::AscendingOrder);  // Bahçe first: the dataset row stays the current one
+    QCOMPARE(f.grid.currentSourceRow(), 3);
+}
+
+void TstDataGrid::editingWritesFieldAndEnterMoves()
+{
+    ScriptedMessages messages;
+    Fixture f;
+    QTableView* middle = f.grid.view(GridColumn::Band::Middle);
+    f.grid.setCurrentCell(0, 1);
+    middle->setFocus();
+    middle->edit(f.grid.proxy()->index(0, 1));
+    auto* editor = middle->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Kristal Salon"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(f.ds.field(QStringLiteral("SALON")).toString(), QStringLiteral("Kristal Salon"));
+    QTRY_COMPARE(f.grid.currentColumn(), 2);  // Enter went on to "Fiyat"
+    f.grid.moveToNextCell();  // from the last cell of the row to the first of the next
+    QCOMPARE(f.grid.currentSourceRow(), 1);
+    QCOMPARE(f.grid.currentColumn(), 0);
+    QCOMPARE(f.ds.state(), Dataset::State::Browse);  // leaving the row stored it
+    QVERIFY(messages.shown.isEmpty());
+    f.c.dm.Transaction.commitRetaining();
+    db::Statement s(f.c.dm.Database, f.c.dm.TR_SORGU);
+    s.prepare(QStringLiteral("select SALON from SALON_TANIM where ID = 1"));
+    s.execute();
+    QCOMPARE(s.value(0).toString(), QStringLiteral("Kristal Salon"));
+}
+
+void TstDataGrid::rowPaintingHooks()
+{
+    Fixture f;
+    f.grid.setRowColors(QColor(Qt::white), QColor(240, 251, 255));
+    QList<int> painted;
+    f.grid.setRowPainter([&](QStyleOptionViewItem& option, int sourceRow) {
+        painted << sourceRow;
+        if (sourceRow == 2)
+            option.font.setUnderline(true);
+    });
+    QStyleOptionViewItem odd, even, marked;
+    f.grid.paintRowOption(odd, 0, 0);
+    f.grid.paintRowOption(even, 1, 1);
+    f.grid.paintRowOption(marked, 2, 2);
+    QCOMPARE(odd.backgroundBrush.color(), QColor(Qt::white));
+    QCOMPARE(even.backgroundBrush.color(), QColor(240, 251, 255));
+    QVERIFY(marked.font.underline());
+    QVERIFY(!odd.font.underline());
+    QCOMPARE(painted, (QList<int>{0, 1, 2}));
+}
+
+QTEST_MAIN(TstDataGrid)
+#include "tst_datagrid.moc"

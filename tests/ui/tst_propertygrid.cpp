@@ -1,0 +1,221 @@
+// The property grid: every editor writes the field it is bound to, on a real reservation row.
+#include "PropertyGrid.h"
+#include "ScriptedMessages.h"
+#include "Typing.h"
+#include "TestDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+struct Fixture {
+    testdb::Company c;
+    PropertyGrid grid;
+    Dataset& r = c.dm.Tbl_Rezervasyon;
+
+    Fixture()
+    {
+        c.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (7, 'Kristal')"), c.dm.Transaction);
+        c.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (8, 'Bahçe')"), c.dm.Transaction);
+        c.dm.Database.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, AD_UNVAN, SALON_ID, SALON_TUTAR) values (1, 'Eski', 7, 1000)"),
+                                       c.dm.Transaction);
+        c.dm.Tbl_Salon_Tanim.open();
+        r.open();
+        grid.addGroup(QStringLiteral("REZERVASYON BİLGİLERİ"));
+        grid.addRow(QStringLiteral("vg_ad_unvan"), QStringLiteral("Ad/Ünvan (*)"), QStringLiteral("AD_UNVAN"), PropertyGrid::Editor::Text);
+        grid.addRow(QStringLiteral("vg_rezervasyon_tarihi"), QStringLiteral("Rezervasyon Tarihi"), QStringLiteral("REZERVASYON_TARIHI"), PropertyGrid::Editor::Date);
+        grid.addRow(QStringLiteral("vg_baslama_saati"), QStringLiteral("Başlama Saati"), QStringLiteral("BASLAMA_SAATI"), PropertyGrid::Editor::Time);
+        grid.addRow(QStringLiteral("vg_toplam_kisi"), QStringLiteral("Toplam Kişi"), QStringLiteral("TOPLAM_KISI"), PropertyGrid::Editor::Integer);
+        grid.addRow(QStringLiteral("vg_salon"), QStringLiteral("Salon"), QStringLiteral("SALON_ID"), PropertyGrid::Editor::Lookup);
+        grid.setLookup(QStringLiteral("vg_salon"), c.dm.Tbl_Salon_Tanim, QStringLiteral("SALON"));
+        grid.addRow(QStringLiteral("vg_notlar"), QStringLiteral("Notlar"), QStringLiteral("NOTLAR"), PropertyGrid::Editor::Memo);
+        grid.addRow(QStringLiteral("vg_telefon"), QStringLiteral("Telefon"), QStringLiteral("TELEFON"), PropertyGrid::Editor::Masked);
+        grid.setMask(QStringLiteral("vg_telefon"), QStringLiteral("!\\(999\\)000-0000;1;_"));
+        grid.addRow(QStringLiteral("vg_gsm"), QStringLiteral("Gsm"), QStringLiteral("GSM"), PropertyGrid::Editor::Ellipsis);
+        grid.addRow(QStringLiteral("vg_gelin_isim"), QStringLiteral("Gizli"), QStringLiteral("GELIN_ISIM"), PropertyGrid::Editor::Text);
+        grid.setRowVisible(QStringLiteral("vg_gelin_isim"), false);
+        grid.addGroup(QStringLiteral("TUTAR BİLGİLERİ"));
+        grid.addRow(QStringLiteral("vg_salon_tutar"), QStringLiteral("Salon Ücreti"), QStringLiteral("SALON_TUTAR"), PropertyGrid::Editor::Amount);
+        grid.addRow(QStringLiteral("vg_toplam_tutar"), QStringLiteral("Toplam Tutar"), QStringLiteral("TOPLAM_TUTAR"), PropertyGrid::Editor::Amount);
+        grid.setRowReadOnly(QStringLiteral("vg_toplam_tutar"), true);
+        grid.setDataset(&r);
+        grid.resize(420, 500);
+        grid.show();
+    }
+
+    QLineEdit* line(const char* name) { return qobject_cast<QLineEdit*>(grid.editor(QLatin1String(name))); }
+
+    void type(const char* name, const QString& text)
+    {
+        QLineEdit* e = line(name);
+        e->setFocus();
+        e->selectAll();
+        typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+};
+
+}  // namespace
+
+class TstPropertyGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void showsCurrentRowFormatted();
+    void editorsWriteTheirFields_data();
+    void editorsWriteTheirFields();
+    void lookupStoresKeyShowsName();
+    void checkBoxWritesTrueFalse();
+    void memoKeepsLines();
+    void readOnlyAndHiddenRows();
+    void enterMovesToNextRow();
+    void followsTheDataset();
+    void rowsCarryCaptionsForAccessibility();
+};
+
+void TstPropertyGrid::showsCurrentRowFormatted()
+{
+    Fixture f;
+    QCOMPARE(f.grid.rowText(QStringLiteral("vg_ad_unvan")), QStringLiteral("Eski"));
+    QCOMPARE(f.grid.rowText(QStringLiteral("vg_salon_tutar")), QStringLiteral("1.000,00 "));
+    QCOMPARE(f.grid.rowText(QStringLiteral("vg_salon")), QStringLiteral("Kristal"));
+    QCOMPARE(f.grid.rowText(QStringLiteral("vg_toplam_tutar")), QStringLiteral("1.000,00 "));
+}
+
+void TstPropertyGrid::editorsWriteTheirFields_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << "vg_ad_unvan" << "Yılmaz Ailesi" << "AD_UNVAN" << QVariant(QStringLiteral("Yılmaz Ailesi")) << "Yılmaz Ailesi";
+    QTest::newRow("date") << "vg_rezervasyon_tarihi" << "14062027" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << "14.06.2027";
+    QTest::newRow("time") << "vg_baslama_saati" << "1930" << "BASLAMA_SAATI" << QVariant(QTime(19, 30)) << "19:30";
+    QTest::newRow("whole number") << "vg_toplam_kisi" << "250" << "TOPLAM_KISI" << QVariant(250) << "250";
+    QTest::newRow("amount") << "vg_salon_tutar" << "12500,5" << "SALON_TUTAR" << QVariant(12500.5) << "12.500,50 ";
+    QTest::newRow("masked phone") << "vg_telefon" << "2125550123" << "TELEFON" << QVariant(QStringLiteral("(212)555-0123")) << "(212)555-0123";
+    QTest::newRow("ellipsis text") << "vg_gsm" << "05321234567" << "GSM" << QVariant(QStringLiteral("05321234567")) << "05321234567";
+}
+
+void TstPropertyGrid::editorsWriteTheirFields()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    ScriptedMessages messages;
+    Fixture f;
+    QSignalSpy changed(&f.grid, &PropertyGrid::rowChanged);
+    f.type(row.toLatin1().constData(), typed);
+    QCOMPARE(f.r.state(), Dataset::State::Edit);
+    QCOMPARE(f.r.field(field), stored);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toString(), row);
+    f.r.post();
+    f.r.refresh();
+    QCOMPARE(f.r.field(field).toString(), stored.toString());
+    QCOMPARE(f.grid.rowText(row), shown);
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TstPropertyGrid::lookupStoresKeyShowsName()
+{
+    Fixture f;
+    auto* combo = qobject_cast<QComboBox*>(f.grid.editor(QStringLiteral("vg_salon")));
+    QCOMPARE(combo->count(), 2);
+    QSignalSpy changed(&f.grid, &PropertyGrid::rowChanged);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    QCOMPARE(f.r.field(QStringLiteral("SALON_ID")).toInt(), 8);
+    QCOMPARE(f.grid.rowText(QStringLiteral("vg_salon")), QStringLiteral("Bahçe"));
+    QCOMPARE(changed.count(), 1);
+    // A hall added to the catalogue is offered at once.
+    f.c.dm.Tbl_Salon_Tanim.append();
+    f.c.dm.Tbl_Salon_Tanim.setField(QStringLiteral("SALON"), QStringLiteral("Yeni"));
+    f.c.dm.Tbl_Salon_Tanim.post();
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(f.grid.rowText(QStringLiteral("vg_salon")), QStringLiteral("Bahçe"));
+}
+
+void TstPropertyGrid::checkBoxWritesTrueFalse()
+{
+    testdb::Folder folder;
+    TFrm_DataModule_Firma m;
+    m.setLogin(testdb::login());
+    m.IBDatabase.setDatabase(folder.registry());
+    m.IBDatabase.open();
+    m.Tbl_Kullanici.open();
+    m.Tbl_Kullanici.append();
+    m.Tbl_Kullanici.post();
+    PropertyGrid grid;
+    grid.addRow(QStringLiteral("vg_ekle"), QStringLiteral("Ekle"), QStringLiteral("EKLE"), PropertyGrid::Editor::Check);
+    grid.setDataset(&m.Tbl_Kullanici);
+    auto* box = qobject_cast<QCheckBox*>(grid.editor(QStringLiteral("vg_ekle")));
+    QVERIFY(!box->isChecked());  // NULL is not "True"
+    box->click();
+    QCOMPARE(m.Tbl_Kullanici.field(QStringLiteral("EKLE")).toString(), QStringLiteral("True"));
+    box->click();
+    QCOMPARE(m.Tbl_Kullanici.field(QStringLiteral("EKLE")).toString(), QStringLiteral("False"));
+}
+
+void TstPropertyGrid::memoKeepsLines()
+{
+    Fixture f;
+    f.r.edit();
+    f.r.setField(QStringLiteral("NOTLAR"), QStringLiteral("Birinci satır\nİkinci satır"));
+    QCOMPARE(f.grid.rowText(QStringLiteral("vg_notlar")), QStringLiteral("Birinci satır"));
+    f.r.post();
+    f.r.refresh();
+    QCOMPARE(f.r.field(QStringLiteral("NOTLAR")).toString(), QStringLiteral("Birinci satır\nİkinci satır"));
+}
+
+void TstPropertyGrid::readOnlyAndHiddenRows()
+{
+    Fixture f;
+    QWidget* total = f.grid.editor(QStringLiteral("vg_toplam_tutar"));
+    QCOMPARE(total->focusPolicy(), Qt::NoFocus);
+    QVERIFY(qobject_cast<QLineEdit*>(total)->isReadOnly());
+    QVERIFY(!f.grid.isRowVisible(QStringLiteral("vg_gelin_isim")));
+    QVERIFY(!f.grid.captionLabel(QStringLiteral("vg_gelin_isim"))->isVisible());
+    QVERIFY(f.grid.rowNames().contains(QStringLiteral("vg_gelin_isim")));  // still in the form
+}
+
+void TstPropertyGrid::enterMovesToNextRow()
+{
+    Fixture f;
+    f.grid.window()->activateWindow();
+    f.type("vg_toplam_kisi", QStringLiteral("10"));
+    QCOMPARE(f.grid.window()->focusWidget(), f.grid.editor(QStringLiteral("vg_salon")));
+    f.grid.focusNextRow(QStringLiteral("vg_gsm"));  // past the hidden row and onto the next editable one
+    QCOMPARE(f.grid.window()->focusWidget(), f.grid.editor(QStringLiteral("vg_salon_tutar")));
+}
+
+void TstPropertyGrid::followsTheDataset()
+{
+    Fixture f;
+    f.c.dm.Database.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, AD_UNVAN) values (2, 'İkinci')"), f.c.dm.Transaction);
+    f.r.fullRefresh();
+    f.r.locate(QStringLiteral("ID"), 2);
+    QCOMPARE(f.grid.rowText(QStringLiteral("vg_ad_unvan")), QStringLiteral("İkinci"));
+    QVERIFY(f.grid.rowText(QStringLiteral("vg_salon")).isEmpty());
+    f.r.close();
+    QVERIFY(f.grid.rowText(QStringLiteral("vg_ad_unvan")).isEmpty());
+}
+
+void TstPropertyGrid::rowsCarryCaptionsForAccessibility()
+{
+    Fixture f;
+    for (const QString& name : f.grid.rowNames()) {
+        QVERIFY(name.startsWith(QLatin1String("vg_")));
+        QCOMPARE(f.grid.editor(name)->accessibleName(), f.grid.captionLabel(name)->text());
+    }
+}
+
+QTEST_MAIN(TstPropertyGrid)
+#include "tst_propertygrid.moc"
