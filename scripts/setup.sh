@@ -4,6 +4,7 @@
 #   scripts/setup.sh test    build and run every test
 #   scripts/setup.sh build   install and build only
 #   scripts/setup.sh bench   build and run the benchmarks
+#   scripts/setup.sh screenshot [DIR]   pictures of the login, main window and shared widgets under Xvfb
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -57,6 +58,30 @@ start() {
   exec "$BUILD/bin/nivora"
 }
 
+DEV_PACKAGES=(imagemagick xdotool)  # screenshots only
+
+screenshot() {
+  local out="${1:-$BUILD/ekran}" work display=":97"
+  for p in "${DEV_PACKAGES[@]}"; do PACKAGES+=("$p"); done
+  install_missing
+  mkdir -p "$out"
+  work="$(mktemp -d)"
+  trap 'kill "${app:-0}" "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' RETURN
+  NIVORA_KLASOR="$work/program" "$BUILD/bin/nivora" --kur "$work/veri" --sifre ekran123 --ornek >/dev/null
+  Xvfb "$display" -screen 0 1366x768x24 >/dev/null 2>&1 & xvfb=$!
+  sleep 1
+  DISPLAY="$display" NIVORA_KLASOR="$work/program" "$BUILD/bin/nivora" >/dev/null 2>&1 & app=$!
+  sleep 3
+  DISPLAY="$display" import -window root "$out/giris.png"
+  DISPLAY="$display" xdotool type DEMO; DISPLAY="$display" xdotool key Return
+  DISPLAY="$display" xdotool type yonetici; DISPLAY="$display" xdotool key Return
+  DISPLAY="$display" xdotool type ekran123; DISPLAY="$display" xdotool key Return
+  sleep 3
+  DISPLAY="$display" import -window root "$out/ana-pencere.png"
+  DISPLAY="$display" NIVORA_TEST_DB= "$BUILD/bin/ui_gallery" "$out/vitrin.png"
+  echo "Ekran görüntüleri: $out"
+}
+
 cmd="${1:-start}"
 shift || true
 case "$cmd" in
@@ -65,5 +90,6 @@ case "$cmd" in
   test) install_missing; build; run_tests "$@" ;;
   start) install_missing; build; start ;;
   bench) install_missing; build; "$BUILD/bin/bench_board" "$@" ;;
-  *) echo "kullanım: $0 start|test|build|bench" >&2; exit 2 ;;
+  screenshot) install_missing; build; screenshot "$@" ;;
+  *) echo "kullanım: $0 start|test|build|bench|screenshot" >&2; exit 2 ;;
 esac

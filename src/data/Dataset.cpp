@@ -352,13 +352,28 @@ void Dataset::setCurrent(int row)
     emit currentChanged(row);
 }
 
+void Dataset::setRowFilter(std::function<bool(int)> accepts)
+{
+    rowFilter_ = std::move(accepts);
+}
+
+int Dataset::acceptedFrom(int row, int step) const
+{
+    for (; row >= 0 && row < int(rows_.size()); row += step)
+        if (accepts(row))
+            return row;
+    return -1;
+}
+
 void Dataset::first()
 {
     requireOpen();
     storePending();
-    setCurrent(rows_.empty() ? -1 : 0);
+    const int row = acceptedFrom(0, 1);
+    if (row >= 0)
+        setCurrent(row);
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = row < 0;
 }
 
 void Dataset::next()
@@ -366,8 +381,9 @@ void Dataset::next()
     requireOpen();
     storePending();
     bof_ = false;
-    if (current_ + 1 < int(rows_.size())) {
-        setCurrent(current_ + 1);
+    const int row = acceptedFrom(current_ + 1, 1);
+    if (row >= 0) {
+        setCurrent(row);
         eof_ = false;
     } else {
         eof_ = true;
@@ -379,8 +395,9 @@ void Dataset::prior()
     requireOpen();
     storePending();
     eof_ = false;
-    if (current_ > 0) {
-        setCurrent(current_ - 1);
+    const int row = current_ > 0 ? acceptedFrom(current_ - 1, -1) : -1;
+    if (row >= 0) {
+        setCurrent(row);
         bof_ = false;
     } else {
         bof_ = true;
@@ -391,9 +408,11 @@ void Dataset::last()
 {
     requireOpen();
     storePending();
-    setCurrent(int(rows_.size()) - 1);
+    const int row = acceptedFrom(int(rows_.size()) - 1, -1);
+    if (row >= 0)
+        setCurrent(row);
     eof_ = true;
-    bof_ = rows_.empty();
+    bof_ = row < 0;
 }
 
 void Dataset::moveTo(int row)
@@ -414,7 +433,7 @@ bool Dataset::locate(const QString& field, const QVariant& value)
         throw db::Error(QStringLiteral("%1: alan bulunamadı: %2").arg(name_, field));
     storePending();
     for (int r = 0; r < int(rows_.size()); ++r) {
-        if (sameValue(decode(r, column), value)) {
+        if (accepts(r) && sameValue(decode(r, column), value)) {
             moveTo(r);
             return true;
         }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,12 @@ public:
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
 
+    // A row filter narrows navigation (first, next, prior, last, locate) to the rows it accepts,
+    // so a report that walks the dataset sees what a filtered grid shows. Rows stay loaded.
+    void setRowFilter(std::function<bool(int row)> accepts);
+    bool isFiltered() const { return bool(rowFilter_); }
+    bool accepts(int row) const { return !rowFilter_ || rowFilter_(row); }
+
     void first();
     void next();
     void prior();
@@ -119,6 +126,7 @@ private:
     void requireEditing(const char* operation) const;
     void setState(State s);
     void setCurrent(int row);
+    int acceptedFrom(int row, int step) const;  // first accepted row from `row` on, -1 if none
     void loadRows(db::Statement& s);
     Row pack(const db::Statement& s) const;
     Row pack(const std::vector<QVariant>& values) const;
@@ -149,6 +157,7 @@ private:
     QString masterField_, masterParam_;
     QVariant masterKey_;
     bool refreshAfterPost_ = false;
+    std::function<bool(int)> rowFilter_;
     QString timeFormat_ = QStringLiteral("hh:mm");
 
     std::vector<db::Field> fields_;

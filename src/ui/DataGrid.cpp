@@ -67,6 +67,10 @@ protected:
 private:
     QHash<int, QString> filters_;
     QHash<int, QString> texts_;
+
+public:
+    bool isFiltering() const { return !filters_.isEmpty(); }
+    bool accepts(int sourceRow) const { return filterAcceptsRow(sourceRow, {}); }
 };
 
 // A header with the filter row's editors below the captions.
@@ -432,12 +436,19 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     connect(proxy_, &QAbstractItemModel::dataChanged, this, &DataGrid::updateFooters);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The dataset outlives the grid; it must not keep asking a proxy that is gone.
+    if (model_ && filterDataset_)
+        model_->dataset().setRowFilter({});
+}
 
 QSortFilterProxyModel* DataGrid::proxy() const { return proxy_; }
 
 void DataGrid::setDataset(Dataset& dataset, QList<GridColumn> columns)
 {
+    if (model_ && filterDataset_)
+        model_->dataset().setRowFilter({});
     delete model_;
     model_ = new DatasetModel(dataset, std::move(columns), this);
     model_->setReadOnly(readOnly_);
@@ -492,13 +503,30 @@ void DataGrid::setFilterRowVisible(bool visible, const QString& hint)
 
 void DataGrid::setFilterText(int column, const QString& text)
 {
-    proxy_->remember(column, text);
-    proxy_->setFilter(column, text);
+    if (column >= 0) {
+        proxy_->remember(column, text);
+        proxy_->setFilter(column, text);
+    }
+    if (model_ && filterDataset_) {
+        Dataset& ds = model_->dataset();
+        if (proxy_->isFiltering())
+            ds.setRowFilter([proxy = proxy_](int row) { return proxy->accepts(row); });
+        else
+            ds.setRowFilter({});
+    }
     for (GridView* v : views_)
         v->filterHeader()->syncTexts();
     updateFooters();
     syncFromDataset();
     emit filterChanged();
+}
+
+void DataGrid::setFilterAppliesToDataset(bool on)
+{
+    if (!on && filterDataset_ && model_)
+        model_->dataset().setRowFilter({});
+    filterDataset_ = on;
+    setFilterText(-1, QString());
 }
 
 QLineEdit* DataGrid::filterEditor(int column) const

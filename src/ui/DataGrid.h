@@ -44,6 +44,8 @@ public:
     QLineEdit* filterEditor(int column) const;  // the filter row's cell of a column
     QString filterText(int column) const;
     void clearFilters();
+    // Makes the filter row narrow the dataset's own navigation too (for printing the list).
+    void setFilterAppliesToDataset(bool on);
     // Dataset rows that pass the filter, in the order shown.
     QList<int> visibleSourceRows() const;
 
@@ -101,6 +103,7 @@ private:
     std::vector<bool> visible_;
     bool readOnly_ = false;
     bool filterRow_ = false;
+    bool filterDataset_ = false;
     QString filterHint_ = defaultFilterHint();
     QColor oddColor_, evenColor_;
     std::function<void(QStyleOptionViewItem&, int)> rowPainter_;

@@ -102,7 +102,12 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QScrollArea(parent)
     setFrameShape(QFrame::StyledPanel);
     body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("propertyGridBody"));
-    layout_ = new QGridLayout(body_);
+    auto* column = new QVBoxLayout(body_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    layout_ = new QGridLayout;
+    column->addLayout(layout_);
+    column->addStretch(1);  // rows keep their height; the space left over stays below them
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setHorizontalSpacing(0);
     layout_->setVerticalSpacing(0);
@@ -119,6 +124,8 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QScrollArea(parent)
 }
 
 PropertyGrid::~PropertyGrid() = default;
+
+int PropertyGrid::rowHeight() const { return fontMetrics().height() + 8; }
 
 void PropertyGrid::setDataset(Dataset* dataset)
 {
@@ -141,6 +148,7 @@ void PropertyGrid::addGroup(const QString& caption)
 {
     auto* label = new QLabel(caption, body_);
     label->setProperty("pgGroup", true);
+    label->setFixedHeight(rowHeight() + 2);
     label->setAccessibleName(caption);
     const int at = layout_->rowCount();
     layout_->addWidget(label, at, 0, 1, 2);
@@ -167,6 +175,10 @@ QWidget* PropertyGrid::addRow(const QString& name, const QString& caption, const
     r.label->setMinimumWidth(140);
     r.container = makeEditor(r);
     r.container->setProperty("pgCell", true);
+    r.container->setFixedHeight(rowHeight());
+    r.label->setFixedHeight(rowHeight());
+    if (r.button)
+        r.button->setFixedSize(rowHeight(), rowHeight());
     r.container->setObjectName(name);
     r.focus->setAccessibleName(caption);
     r.label->setBuddy(r.focus);

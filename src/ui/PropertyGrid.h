@@ -59,6 +59,7 @@ private:
     QVariant editorValue(const Row& r) const;
     void fillLookup(Row& r);
     QWidget* makeEditor(Row& r);
+    int rowHeight() const;
 
     Dataset* dataset_ = nullptr;
     QWidget* body_;

@@ -9,6 +9,7 @@
 #include "TestDb.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,7 @@ private slots:
     void missingRegistryShowsErrorAndEmptyList();
     void missingCompanyDatabaseKeepsWindowOpen();
     void cancelLeaves();
+    void controlsCarryTheirCaptions();
 };
 
 void TstLogin::packingLength_data()
@@ -320,6 +322,23 @@ void TstLogin::cancelLeaves()
     w->cancelButton()->click();
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QVERIFY(!w->isSignedIn());
+}
+
+void TstLogin::controlsCarryTheirCaptions()
+{
+    Installation inst;
+    TFrm_Giris w(inst.registry, inst.company);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tavlo Yazılım - Nivora Programı 1.0.2"));
+    QCOMPARE(w.companyCode()->accessibleName(), QStringLiteral("Firma Kodu :"));
+    QCOMPARE(w.userName()->accessibleName(), QStringLiteral("Kullanıcı Adı:"));
+    QCOMPARE(w.password()->accessibleName(), QStringLiteral("Şifre           :"));
+    QCOMPARE(w.remember()->accessibleName(), QStringLiteral("Kullanıcı Bilgilerini Anımsa "));
+    QCOMPARE(w.okButton()->text(), QStringLiteral("&Tamam"));
+    QCOMPARE(w.cancelButton()->text(), QStringLiteral("İ&ptal"));
+    for (QWidget* control : w.findChildren<QWidget*>())
+        if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(&w) && qobject_cast<QLineEdit*>(control) != w.companyCode()->lineEdit())
+            QVERIFY2(!control->accessibleName().isEmpty() || qobject_cast<QLabel*>(control), control->metaObject()->className());
+    QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));  // no close box
 }
 
 QTEST_MAIN(TstLogin)

@@ -65,6 +65,7 @@ private slots:
     void filterRowAppliesAtOnce_data();
     void filterRowAppliesAtOnce();
     void footersFollowFilter();
+    void filterNarrowsDatasetForPrinting();
     void sortingByHeader();
     void layoutRoundTrip();
     void columnMenuShowsAndHides();
@@ -128,6 +129,29 @@ void TstDataGrid::footersFollowFilter()
     QCOMPARE(f.grid.footerText(0), QStringLiteral("Kayıt : 2"));
     QCOMPARE(f.grid.footerText(2), QStringLiteral("3.500,50"));
     QVERIFY(f.grid.footerText(1).isEmpty());
+}
+
+void TstDataGrid::filterNarrowsDatasetForPrinting()
+{
+    auto walk = [](Dataset& ds) {
+        QStringList names;
+        for (ds.first(); !ds.eof(); ds.next())
+            names << ds.field(QStringLiteral("SALON")).toString();
+        return names;
+    };
+    {
+        Fixture f;
+        f.grid.setFilterAppliesToDataset(true);
+        f.grid.setFilterText(1, QStringLiteral("k"));
+        QCOMPARE(walk(f.ds), (QStringList{"Kristal", "Işık Salonu"}));
+        QVERIFY(!f.ds.locate(QStringLiteral("SALON"), QStringLiteral("Bahçe")));  // filtered out
+        QCOMPARE(f.ds.recordCount(), 4);  // the rows stay loaded
+        f.grid.setFilterText(1, QString());
+        QCOMPARE(walk(f.ds).size(), 4);
+        f.grid.setFilterText(1, QStringLiteral("k"));
+        f.grid.setFilterAppliesToDataset(false);
+        QCOMPARE(walk(f.ds).size(), 4);
+    }
 }
 
 void TstDataGrid::sortingByHeader()

@@ -1,0 +1,91 @@
+// Developer tool: shows the shared widgets on a small real company database and saves a
+// picture of them (scripts/setup.sh screenshot), so their look can be checked by eye.
+#include "DataGrid.h"
+#include "PropertyGrid.h"
+#include "TestDb.h"
+#include "Turkish.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ui::installTurkish(app);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("vitrin.png");
+    testdb::Company c;
+    TFrm_DataModule& dm = c.dm;
+    for (const char* sql : {
+             "insert into SALON_TANIM (ID, SALON, FIYAT) values (1, 'Kristal Salon', 45000)",
+             "insert into SALON_TANIM (ID, SALON, FIYAT) values (2, 'Bahçe Salonu', 30000)",
+             "insert into SALON_TANIM (ID, SALON, FIYAT) values (3, 'Toplantı Salonu', 8000)",
+             "insert into ZAMAN_TANIM (ID, ZAMAN, BASLAMA_SAAT, BITIS_SAAT) values (1, 'Akşam', '19:00', '23:30')",
+             "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
+             "insert into REZERVASYON (ID, REZERVASYON_NO, ISLEM_TARIHI, REZERVASYON_TARIHI, ZAMAN_ID, BASLAMA_SAATI,"
+             " BITIS_SAATI, SOZLESME_NO, AD_UNVAN, TELEFON, SALON_ID, BANKET_ID, TOPLAM_KISI, SALON_TUTAR, NOTLAR)"
+             " values (1, '000042', current_date, current_date + 30, 1, '19:00', '23:30', '000017', 'Yılmaz Ailesi',"
+             " '(212)555-0123', 1, 1, 350, 45000, 'Gelin arabası süslenecek.\nCanlı müzik istendi.')",
+             "insert into REZERVASYON_MENU (ID, REZERVASYON_ID, KISI_SAYISI, BIRIM_FIYAT) values (1, 1, 350, 950)",
+             "insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (1, 1, 100000)"})
+        dm.Database.executeImmediate(QString::fromUtf8(sql), dm.Transaction);
+    dm.Tbl_Salon_Tanim.open();
+    dm.Tbl_Zaman.open();
+    dm.Tbl_Banket.open();
+    dm.Tbl_Rezervasyon.open();
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Nivora bileşen vitrini"));
+    auto* layout = new QHBoxLayout(&window);
+    auto* props = new PropertyGrid(&window);
+    using E = PropertyGrid::Editor;
+    props->addGroup(QStringLiteral("REZERVASYON BİLGİLERİ"));
+    props->addRow(QStringLiteral("vg_rezervasyon_no"), QStringLiteral("Rezervasyon No"), QStringLiteral("REZERVASYON_NO"), E::Text);
+    props->addRow(QStringLiteral("vg_rezervasyon_tarihi"), QStringLiteral("Rezervasyon Tarihi (*)"), QStringLiteral("REZERVASYON_TARIHI"), E::Date);
+    props->addRow(QStringLiteral("vg_zaman"), QStringLiteral("Zaman (*)"), QStringLiteral("ZAMAN_ID"), E::Lookup);
+    props->setLookup(QStringLiteral("vg_zaman"), dm.Tbl_Zaman, QStringLiteral("ZAMAN"));
+    props->addRow(QStringLiteral("vg_baslama_saati"), QStringLiteral("Başlama Saati"), QStringLiteral("BASLAMA_SAATI"), E::Time);
+    props->addRow(QStringLiteral("vg_bitis_saati"), QStringLiteral("Bitiş Saati"), QStringLiteral("BITIS_SAATI"), E::Time);
+    props->addRow(QStringLiteral("vg_salon"), QStringLiteral("Salon (*)"), QStringLiteral("SALON_ID"), E::Lookup);
+    props->setLookup(QStringLiteral("vg_salon"), dm.Tbl_Salon_Tanim, QStringLiteral("SALON"));
+    props->addRow(QStringLiteral("vg_banket"), QStringLiteral("Rezervasyon Türü (*)"), QStringLiteral("BANKET_ID"), E::Lookup);
+    props->setLookup(QStringLiteral("vg_banket"), dm.Tbl_Banket, QStringLiteral("BANKET"));
+    props->addGroup(QStringLiteral("KİRALAYAN BİLGİLERİ"));
+    props->addRow(QStringLiteral("vg_ad_unvan"), QStringLiteral("Ad/Ünvan"), QStringLiteral("AD_UNVAN"), E::Ellipsis);
+    props->addRow(QStringLiteral("vg_telefon"), QStringLiteral("Telefon"), QStringLiteral("TELEFON"), E::Masked);
+    props->setMask(QStringLiteral("vg_telefon"), QStringLiteral("!\\(999\\)000-0000;1;_"));
+    props->addRow(QStringLiteral("vg_toplam_kisi"), QStringLiteral("Toplam Kişi"), QStringLiteral("TOPLAM_KISI"), E::Integer);
+    props->addRow(QStringLiteral("vg_notlar"), QStringLiteral("Notlar"), QStringLiteral("NOTLAR"), E::Memo);
+    props->addGroup(QStringLiteral("TUTAR BİLGİLERİ"));
+    props->addRow(QStringLiteral("vg_salon_tutar"), QStringLiteral("Salon Ücreti"), QStringLiteral("SALON_TUTAR"), E::Amount);
+    for (auto [name, caption, field] : {std::tuple{"vg_menu_tutar", "Menü", "MENU_TUTAR"},
+                                        {"vg_toplam_tutar", "Toplam Tutar", "TOPLAM_TUTAR"},
+                                        {"vg_tahsilat_tutar", "Tahsilat", "TAHSILAT_TUTAR"},
+                                        {"vg_bakiye_tutar", "Kalan Bakiye", "BAKIYE_TUTAR"}}) {
+        props->addRow(QLatin1String(name), QString::fromUtf8(caption), QLatin1String(field), E::Amount);
+        props->setRowReadOnly(QLatin1String(name), true);
+    }
+    props->setDataset(&dm.Tbl_Rezervasyon);
+    props->setMinimumWidth(360);
+
+    auto* grid = new DataGrid(&window);
+    GridColumn no{QStringLiteral("ID"), QStringLiteral("No"), GridColumn::Kind::Number, GridColumn::Band::Left, 40};
+    no.footer = GridColumn::Footer::Count;
+    no.footerFormat = QStringLiteral("Kayıt : ,0");
+    GridColumn name{QStringLiteral("SALON"), QStringLiteral("Salon Adı"), GridColumn::Kind::Text, GridColumn::Band::Middle, 170};
+    GridColumn price{QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), GridColumn::Kind::Amount, GridColumn::Band::Middle, 110};
+    price.footer = GridColumn::Footer::Sum;
+    name.editable = price.editable = true;
+    grid->setDataset(dm.Tbl_Salon_Tanim, {no, name, price});
+    grid->setFilterRowVisible(true);
+    grid->setRowColors(QColor(Qt::white), QColor(240, 251, 255));
+    layout->addWidget(props);
+    layout->addWidget(grid, 1);
+    window.resize(860, 520);
+    window.show();
+    QTimer::singleShot(500, &app, [&] {
+        window.grab().save(out);
+        app.quit();
+    });
+    return app.exec();
+}
