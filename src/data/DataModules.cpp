@@ -84,9 +84,18 @@ TFrm_DataModule::TFrm_DataModule()
         " left outer join salon_duzeni_tanim on (rezervasyon.salon_duzeni_id = salon_duzeni_tanim.id)"
         " left outer join salon_tanim on (rezervasyon.salon_id = salon_tanim.id)"
         " left outer join zaman_tanim on (rezervasyon.zaman_id = zaman_tanim.id)");
+    // The editor reads only the reservation it edits: a database with years of bookings opens as
+    // fast as an empty one. Callers position it with positionRezervasyon().
+    const schema::Select rezervasyon{QStringLiteral("select rezervasyon.*, banket_tanim.banket, salon_duzeni_tanim.salon_duzeni,"
+                                                    " salon_tanim.salon, zaman_tanim.zaman") + reservationJoins,
+                                     {}, {}};
     bindTable(Tbl_Rezervasyon, QStringLiteral("REZERVASYON"),
-              {QStringLiteral("select rezervasyon.*, banket_tanim.banket, salon_duzeni_tanim.salon_duzeni,"
-                              " salon_tanim.salon, zaman_tanim.zaman") + reservationJoins, {}, {}});
+              {rezervasyon.columnsAndFrom, QStringLiteral("rezervasyon.id = :rez_id"), {}});
+    Tbl_Rezervasyon.setRefreshSql(rezervasyon.refreshSql(QStringLiteral("REZERVASYON")));
+    Tbl_Rezervasyon.setKeyParam(QStringLiteral("rez_id"));
+    // Each store reads the row back, so the status default and the derived amounts the database
+    // sets show at once.
+    Tbl_Rezervasyon.setRefreshAfterPost(true);
 
     // The board never inserts and writes back only the columns it lists.
     const schema::Select liste{listeSelectLines().join(QLatin1Char('\n')), {}, {}};
@@ -162,6 +171,14 @@ TFrm_DataModule::TFrm_DataModule()
     Tbl_Gider_Liste.setInsertSql(QString());
     bindTable(Tbl_Gider_Turu, QStringLiteral("GIDER_TURU"), all(QStringLiteral("gider_turu")));
     Tbl_Rapor_Alt.setMaster(&Tbl_Rapor_Ust);
+}
+
+bool TFrm_DataModule::positionRezervasyon(const QVariant& id)
+{
+    Tbl_Rezervasyon.close();
+    Tbl_Rezervasyon.setParam(QStringLiteral("rez_id"), id);
+    Tbl_Rezervasyon.open();
+    return !Tbl_Rezervasyon.isEmpty();
 }
 
 QString TFrm_DataModule::nextNumber(const QString& column, QString& issued)

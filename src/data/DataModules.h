@@ -36,6 +36,9 @@ public:
     QString Rez_No();
     QString Soz_No();
 
+    // Opens Tbl_Rezervasyon on the one reservation with this ID; false when there is none.
+    bool positionRezervasyon(const QVariant& id);
+
     db::Attachment Database;
     db::Transaction Transaction{Database};
     db::Transaction Transaction1{Database};

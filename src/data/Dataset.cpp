@@ -637,6 +637,8 @@ void Dataset::fullRefresh()
     requireOpen();
     storePending();
     const QVariant key = current_ >= 0 && fieldIndex(keyField_) >= 0 ? field(keyField_) : QVariant();
+    if (!keyParam_.isEmpty() && key.isValid())
+        setParam(keyParam_, key);
     close();
     open();
     if (key.isValid())

@@ -57,6 +57,10 @@ public:
     // Display format of time columns ("hh:mm" unless set).
     void setTimeFormat(const QString& format) { timeFormat_ = format; }
 
+    // A select that reads one row by a parameter (":rez_id"): a full refresh sets that parameter
+    // to the current row's key first, so it reads back the row it stood on.
+    void setKeyParam(const QString& name) { keyParam_ = name.toUpper(); }
+
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
@@ -155,6 +159,7 @@ private:
 
     Dataset* master_ = nullptr;
     QString masterField_, masterParam_;
+    QString keyParam_;
     QVariant masterKey_;
     bool refreshAfterPost_ = false;
     std::function<bool(int)> rowFilter_;

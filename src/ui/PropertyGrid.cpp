@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegularExpressionValidator>
+#include <cmath>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -27,6 +29,8 @@ struct PropertyGrid::Row {
     QWidget* container = nullptr;
     QWidget* focus = nullptr;  // the editor that takes the keyboard
     QLineEdit* line = nullptr;
+    QLineEdit* line2 = nullptr;  // the second text of a pair row
+    QString field2;
     QComboBox* combo = nullptr;
     QCheckBox* check = nullptr;
     QToolButton* button = nullptr;
@@ -78,7 +82,7 @@ QString lineFormatted(PropertyGrid::Editor kind, const QVariant& v)
     case PropertyGrid::Editor::Amount:
         return fmt::amount(v);
     case PropertyGrid::Editor::Integer:
-        return v.isNull() || !v.isValid() ? QString() : QString::number(v.toLongLong());
+        return fmt::count(v);
     case PropertyGrid::Editor::Memo:
         return v.toString().section(QLatin1Char('\n'), 0, 0);
     default:
@@ -214,7 +218,8 @@ QWidget* PropertyGrid::makeEditor(Row& r)
         r.check->installEventFilter(keys);
         return r.check;
     }
-    case Editor::Lookup: {
+    case Editor::Lookup:
+    case Editor::Choice: {
         r.combo = new QComboBox(body_);
         auto* list = new QListView(r.combo);  // a plain list: no header, no grid lines
         r.combo->setView(list);
@@ -263,10 +268,9 @@ QWidget* PropertyGrid::makeEditor(Row& r)
         r.line->setInputMask(QStringLiteral("99:99;_"));
         return r.line;
     case Editor::Integer:
-        r.line->setValidator(new QIntValidator(r.line));
-        r.line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return r.line;
     case Editor::Amount: {
+        if (r.kind == Editor::Integer)
+            r.line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*")), r.line));
         r.line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // Typed without grouping; shown with it once the row is left.
         class AmountFocus : public QObject {
@@ -276,7 +280,7 @@ QWidget* PropertyGrid::makeEditor(Row& r)
             {
                 if (e->type() == QEvent::FocusIn && !r.readOnly && !r.dirty) {
                     const auto v = fmt::parseAmount(r.line->text());
-                    r.line->setText(v ? fmt::number(*v, QStringLiteral("0.00")) : QString());
+                    r.line->setText(v ? fmt::number(*v, QLatin1String(r.kind == Editor::Integer ? "0" : "0.00")) : QString());
                 }
                 return false;
             }
@@ -356,6 +360,66 @@ void PropertyGrid::fillLookup(Row& r)
     const int key = c.fieldIndex(r.keyField), display = c.fieldIndex(r.displayField);
     for (int i = 0; i < c.recordCount(); ++i)
         r.combo->addItem(c.value(i, display).toString(), c.value(i, key));
+}
+
+QWidget* PropertyGrid::addPairRow(const QString& name, const QString& caption, const QString& field,
+                                  const QString& secondCaption, const QString& secondField)
+{
+    QWidget* first = addRow(name, caption, field, Editor::Text);
+    Row& r = *row(name);
+    // Rebuild the cell as: first text, the second caption, second text.
+    auto* box = new QWidget(body_);
+    box->setProperty("pgCell", true);
+    box->setFixedHeight(rowHeight());
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    layout_->replaceWidget(r.container, box);
+    r.container->deleteLater();
+    r.line->setParent(box);
+    h->addWidget(r.line, 1);
+    auto* label = new QLabel(secondCaption, box);
+    label->setProperty("pgCaption", true);
+    label->setFixedHeight(rowHeight());
+    h->addWidget(label);
+    r.line2 = new QLineEdit(box);
+    r.line2->setFrame(false);
+    r.line2->setAccessibleName(secondCaption);
+    label->setBuddy(r.line2);
+    h->addWidget(r.line2, 1);
+    r.field2 = secondField;
+    r.container = box;
+    connect(r.line2, &QLineEdit::editingFinished, this, [this, &r] { commitSecond(r); });
+    r.line2->installEventFilter(new RowKeys(this, name, [this, &r] { commitSecond(r); }));
+    load(r);
+    return first;
+}
+
+QWidget* PropertyGrid::secondEditor(const QString& name) const { return row(name)->line2; }
+
+void PropertyGrid::commitSecond(Row& r)
+{
+    if (loading_ || r.readOnly || !dataset_ || !dataset_->isOpen() || !r.line2->isModified())
+        return;
+    r.line2->setModified(false);
+    const QString text = r.line2->text();
+    const bool ok = ui::runCommand(this, [&] {
+        dataset_->edit();
+        dataset_->setField(r.field2, text.isEmpty() ? QVariant() : QVariant(text));
+    });
+    load(r);
+    if (ok)
+        emit rowChanged(r.name);
+}
+
+void PropertyGrid::setChoices(const QString& name, const QList<std::pair<QString, QVariant>>& choices)
+{
+    Row& r = *row(name);
+    QSignalBlocker block(r.combo);
+    r.combo->clear();
+    for (const auto& [text, value] : choices)
+        r.combo->addItem(text, value);
+    load(r);
 }
 
 void PropertyGrid::setMask(const QString& name, const QString& documentMask)
@@ -460,10 +524,18 @@ void PropertyGrid::load(Row& r)
     } else {
         if (r.kind == Editor::Memo)
             r.memo = v.toString();
-        const bool typing = r.line->hasFocus() && r.kind == Editor::Amount && !r.readOnly;
-        r.line->setText(typing ? (v.isNull() || !v.isValid() ? QString() : fmt::number(v.toDouble(), QStringLiteral("0.00")))
+        const bool typing = r.line->hasFocus() && (r.kind == Editor::Amount || r.kind == Editor::Integer) && !r.readOnly;
+        const QString plain = QLatin1String(r.kind == Editor::Integer ? "0" : "0.00");
+        r.line->setText(typing ? (v.isNull() || !v.isValid() ? QString() : fmt::number(v.toDouble(), plain))
                                : lineFormatted(r.kind, v));
         r.line->setCursorPosition(0);
+        if (r.line2 && !r.line2->isModified()) {
+            QVariant second;
+            if (dataset_ && dataset_->isOpen() && dataset_->currentRow() >= 0 && dataset_->fieldIndex(r.field2) >= 0)
+                second = dataset_->field(r.field2);
+            r.line2->setText(second.toString());
+            r.line2->setCursorPosition(0);
+        }
     }
     loading_ = false;
 }
@@ -485,7 +557,9 @@ QVariant PropertyGrid::editorValue(const Row& r) const
             return *t;
         return {};
     case Editor::Integer:
-        return text.trimmed().isEmpty() ? QVariant() : QVariant(text.toLongLong());
+        if (auto n = fmt::parseAmount(text))
+            return QVariant(qlonglong(std::llround(*n)));
+        return {};
     case Editor::Amount:
         if (auto a = fmt::parseAmount(text))
             return *a;

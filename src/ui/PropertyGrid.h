@@ -14,7 +14,7 @@ class QLabel;
 class PropertyGrid : public QScrollArea {
     Q_OBJECT
 public:
-    enum class Editor { Text, Date, Time, Integer, Amount, Lookup, Memo, Check, Masked, Ellipsis };
+    enum class Editor { Text, Date, Time, Integer, Amount, Lookup, Choice, Memo, Check, Masked, Ellipsis };
 
     explicit PropertyGrid(QWidget* parent = nullptr);
     ~PropertyGrid() override;
@@ -28,6 +28,13 @@ public:
     // Look-up rows show displayField of the catalogue and store its keyField.
     void setLookup(const QString& name, Dataset& catalogue, const QString& displayField,
                    const QString& keyField = QStringLiteral("ID"));
+    // A row of two texts side by side ("Telefon" and "Faks  No").
+    QWidget* addPairRow(const QString& name, const QString& caption, const QString& field,
+                        const QString& secondCaption, const QString& secondField);
+    QWidget* secondEditor(const QString& name) const;
+    // Choice rows offer fixed texts, each storing its value ("Nikah Var" stores 2).
+    void setChoices(const QString& name, const QList<std::pair<QString, QVariant>>& choices);
+    // Display format of an Integer row when it is not being typed into (",0").
     // A masked text row with a mask written as the documents write it ("!\(999\)000-0000;1;_").
     void setMask(const QString& name, const QString& documentMask);
     void setRowVisible(const QString& name, bool visible);  // a hidden row stays in the form
@@ -56,6 +63,7 @@ private:
     Row* row(const QString& name) const;
     void load(Row& r);
     void commit(Row& r);
+    void commitSecond(Row& r);
     QVariant editorValue(const Row& r) const;
     void fillLookup(Row& r);
     QWidget* makeEditor(Row& r);

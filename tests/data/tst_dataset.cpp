@@ -185,13 +185,19 @@ void TstDataset::refreshRereadsDerivedValues()
 {
     testdb::Company c;
     Dataset& r = c.dm.Tbl_Rezervasyon;
+    r.setRefreshAfterPost(false);
     newReservation(c, 500);
-    QVERIFY(r.field(QStringLiteral("TOPLAM_TUTAR")).isNull());  // post writes, it does not re-read
+    QVERIFY(r.field(QStringLiteral("TOPLAM_TUTAR")).isNull());  // a plain post writes, it does not re-read
     QVERIFY(r.field(QStringLiteral("SIL")).isNull());
     r.refresh();
     QCOMPARE(r.field(QStringLiteral("TOPLAM_TUTAR")).toDouble(), 500.0);
     QCOMPARE(r.field(QStringLiteral("BAKIYE_TUTAR")).toDouble(), 500.0);
     QCOMPARE(r.field(QStringLiteral("SIL")).toInt(), 0);
+    r.setRefreshAfterPost(true);
+    r.edit();
+    r.setField(QStringLiteral("SALON_TUTAR"), 750.0);
+    r.post();
+    QCOMPARE(r.field(QStringLiteral("BAKIYE_TUTAR")).toDouble(), 750.0);  // read back with the post
     // A row deleted behind the dataset's back leaves it on refresh.
     c.dm.Database.executeImmediate(QStringLiteral("delete from REZERVASYON"), c.dm.Transaction);
     r.refresh();

@@ -25,7 +25,7 @@ struct Fixture {
         c.dm.Database.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, AD_UNVAN, SALON_ID, SALON_TUTAR) values (1, 'Eski', 7, 1000)"),
                                        c.dm.Transaction);
         c.dm.Tbl_Salon_Tanim.open();
-        r.open();
+        c.dm.positionRezervasyon(1);
         grid.addGroup(QStringLiteral("REZERVASYON BİLGİLERİ"));
         grid.addRow(QStringLiteral("vg_ad_unvan"), QStringLiteral("Ad/Ünvan (*)"), QStringLiteral("AD_UNVAN"), PropertyGrid::Editor::Text);
         grid.addRow(QStringLiteral("vg_rezervasyon_tarihi"), QStringLiteral("Rezervasyon Tarihi"), QStringLiteral("REZERVASYON_TARIHI"), PropertyGrid::Editor::Date);
@@ -200,8 +200,7 @@ void TstPropertyGrid::followsTheDataset()
 {
     Fixture f;
     f.c.dm.Database.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, AD_UNVAN) values (2, 'İkinci')"), f.c.dm.Transaction);
-    f.r.fullRefresh();
-    f.r.locate(QStringLiteral("ID"), 2);
+    f.c.dm.positionRezervasyon(2);
     QCOMPARE(f.grid.rowText(QStringLiteral("vg_ad_unvan")), QStringLiteral("İkinci"));
     QVERIFY(f.grid.rowText(QStringLiteral("vg_salon")).isEmpty());
     f.r.close();

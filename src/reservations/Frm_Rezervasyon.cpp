@@ -1,0 +1,554 @@
+#include "Frm_Rezervasyon.h"
+
+#include "Command.h"
+#include "DataModules.h"
+#include "FieldBinding.h"
+#include "MessageService.h"
+#include "PropertyGrid.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kUyari = QStringLiteral("Uyarı");
+
+// The datasets whose pending rows saving stores and cancelling discards, in this order.
+std::vector<Dataset*> pendingDatasets(TFrm_DataModule& dm)
+{
+    return {&dm.Tbl_Rezervasyon,         &dm.Tbl_Rezervasyon_Menu,    &dm.Tbl_Rezervasyon_Ozel_Istek,
+            &dm.Tbl_Rezervasyon_SHizmet, &dm.Tbl_Rezervasyon_Ekipman, &dm.Tbl_Rezervasyon_Susleme,
+            &dm.Tbl_Rezervasyon_Tahsilat, &dm.Tbl_Taksit,             &dm.Tbl_Sozlesme_Sablon};
+}
+
+QString statusCaption(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.toInt()) {
+    case 0:
+        return QStringLiteral("Ön Rezervasyon (Onay Bekliyor)");
+    case 1:
+        return QStringLiteral("Kesin Rezervasyon (Onaylandı)");
+    case 2:
+        return QStringLiteral("Rezervasyon İptal Edildi");
+    default:
+        return {};
+    }
+}
+
+QPushButton* button(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    return b;
+}
+
+}  // namespace
+
+void TFrm_Rezervasyon::Ac(TFrm_DataModule& dm, QWidget* parent)
+{
+    TFrm_Rezervasyon editor(dm, parent);
+    if (editor.prepare())
+        editor.exec();
+}
+
+TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm)
+{
+    setObjectName(QStringLiteral("Frm_Rezervasyon"));
+    setWindowTitle(QStringLiteral("Rezervasyon İşlemleri"));
+    setAccessibleName(windowTitle());
+
+    for (Dataset* ds : {&dm.Tbl_Tanimlar, &dm.Tbl_Rezervasyon, &dm.Tbl_Rezervasyon_Menu, &dm.Tbl_Rezervasyon_Ozel_Istek,
+                        &dm.Tbl_Rezervasyon_SHizmet, &dm.Tbl_Rezervasyon_Ekipman, &dm.Tbl_Rezervasyon_Susleme,
+                        &dm.Tbl_Rezervasyon_Tahsilat, &dm.Tbl_Taksit, &dm.Tbl_Salon_Tanim, &dm.Tbl_Salon_Duzeni,
+                        &dm.Tbl_Banket, &dm.Tbl_Zaman, &dm.Tbl_Menu_Tanim, &dm.Tbl_Ozel_Istek, &dm.Tbl_Servis_Hizmet,
+                        &dm.Tbl_Ekipman, &dm.Tbl_Ozel_Susleme, &dm.Tbl_Sozlesme_Sablon})
+        ds->open();
+
+    auto* heading = new QLabel(QStringLiteral("Rezervasyon Bilgi Girişi :"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    heading->setFont(bold);
+    auto* subheading = new QLabel(
+        QStringLiteral("Bu ekranda  rezervasyon bilgileri ekleme ve değiştirme işlemlerini yapabilirsiniz."), this);
+
+    header_ = new PropertyGrid(this);
+    buildHeader();
+    header_->setFixedWidth(390);
+
+    auto* toDirectory = button(QStringLiteral("Rehbere Aktar >>"), this);
+    auto* fromDirectory = button(QStringLiteral("<< Rehberden Aktar"), this);
+    auto* hint = new QLabel(QStringLiteral("Kiralayan bilgilerini rehberden \naktarmak için  Rehberden Aktar \nbutonuna tıklayınız."), this);
+    hint->setStyleSheet(QStringLiteral("color: #555555;"));
+    ui::onCommand(toDirectory, &QPushButton::clicked, this, [this] { rehbereAktar(); });
+
+    pages_ = new QTabWidget(this);
+    notes_ = new QPlainTextEdit(pages_);
+    notes_->setAccessibleName(QStringLiteral("Notlar"));
+    pages_->addTab(notes_, QStringLiteral("Notlar"));
+    ui::bindMemo(notes_, dm.Tbl_Rezervasyon, QStringLiteral("NOTLAR"));
+    for (const char* page : {"Menü Bilgiler", "Özel İstekler", "Servis ve Hizmetler", "Ekipman Bilgileri", "Özel Süslemeler",
+                             "Tahsilatlar", "Taksitler", "Sözleşme Yazdır"}) {
+        auto* empty = new QWidget(pages_);
+        empty->setObjectName(QString::fromUtf8(page));
+        pages_->addTab(empty, QString::fromUtf8(page));
+    }
+
+    auto* directoryBox = new QVBoxLayout;
+    directoryBox->addWidget(toDirectory);
+    directoryBox->addWidget(fromDirectory);
+    auto* directoryRow = new QHBoxLayout;
+    directoryRow->addLayout(directoryBox);
+    directoryRow->addWidget(hint, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(directoryRow);
+    right->addWidget(buildStatusStrip());
+    right->addWidget(pages_, 1);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(header_);
+    body->addLayout(right, 1);
+
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(heading);
+    root->addWidget(subheading);
+    root->addLayout(body, 1);
+    root->addWidget(buildCommandBar());
+
+    connect(header_, &PropertyGrid::rowChanged, this, [this](const QString& row) {
+        ui::runCommand(this, [&] { onHeaderChanged(row); });
+    });
+    connect(&dm.Tbl_Rezervasyon, &Dataset::rowChanged, this, &TFrm_Rezervasyon::showStatus);
+    connect(&dm.Tbl_Rezervasyon, &Dataset::rowsReset, this, &TFrm_Rezervasyon::showStatus);
+    showStatus();
+    setFixedSize(1100, 720);
+    if (parent)
+        move(parent->window()->geometry().center() - rect().center());
+}
+
+TFrm_Rezervasyon::~TFrm_Rezervasyon()
+{
+    if (!finished_)
+        closeDatasets();
+}
+
+void TFrm_Rezervasyon::buildHeader()
+{
+    using E = PropertyGrid::Editor;
+    PropertyGrid& g = *header_;
+    g.addGroup(QStringLiteral("REZERVASYON BİLGİLERİ "));
+    g.addRow(QStringLiteral("vg_islem_tarihi"), QStringLiteral("İşlem Tarihi"), QStringLiteral("ISLEM_TARIHI"), E::Date);
+    g.addRow(QStringLiteral("vg_rezervasyon_no"), QStringLiteral("Rezervasyon No (*)"), QStringLiteral("REZERVASYON_NO"), E::Text);
+    g.addRow(QStringLiteral("vg_salon"), QStringLiteral("Salon (*)"), QStringLiteral("SALON_ID"), E::Lookup);
+    g.setLookup(QStringLiteral("vg_salon"), dm_.Tbl_Salon_Tanim, QStringLiteral("SALON"));
+    g.addRow(QStringLiteral("vg_rezervasyon_tarihi"), QStringLiteral("Rezervasyon Tarihi (*)"), QStringLiteral("REZERVASYON_TARIHI"), E::Date);
+    g.addRow(QStringLiteral("vg_zaman"), QStringLiteral("Zaman (*)"), QStringLiteral("ZAMAN_ID"), E::Lookup);
+    g.setLookup(QStringLiteral("vg_zaman"), dm_.Tbl_Zaman, QStringLiteral("ZAMAN"));
+    g.addRow(QStringLiteral("vg_basalama_saat"), QStringLiteral("Başlama Saati (*)"), QStringLiteral("BASLAMA_SAATI"), E::Time);
+    g.addRow(QStringLiteral("vg_bitis_saat"), QStringLiteral("Bitiş Saati (*)"), QStringLiteral("BITIS_SAATI"), E::Time);
+    g.addRow(QStringLiteral("vg_banket"), QStringLiteral("Rezervasyon Türü (*)"), QStringLiteral("BANKET_ID"), E::Lookup);
+    g.setLookup(QStringLiteral("vg_banket"), dm_.Tbl_Banket, QStringLiteral("BANKET"));
+    g.addRow(QStringLiteral("vg_sozlesme_no"), QStringLiteral("Sözleşme No"), QStringLiteral("SOZLESME_NO"), E::Text);
+    g.addRow(QStringLiteral("vg_sozlesme_tarihi"), QStringLiteral("Sözleşme Tarihi"), QStringLiteral("SOZLESME_TARIHI"), E::Date);
+    g.addRow(QStringLiteral("vg_salon_duzeni"), QStringLiteral("Salon Düzeni"), QStringLiteral("SALON_DUZENI_ID"), E::Lookup);
+    g.setLookup(QStringLiteral("vg_salon_duzeni"), dm_.Tbl_Salon_Duzeni, QStringLiteral("SALON_DUZENI"));
+    g.addRow(QStringLiteral("vg_toplam_katilimci"), QStringLiteral("Toplam Kişi Sayısı"), QStringLiteral("TOPLAM_KISI"), E::Integer);
+
+    g.addGroup(QStringLiteral("KİRALAYAN BİLGİLERİ"));
+    g.addRow(QStringLiteral("vg_ad_unvan"), QStringLiteral("Ad/Ünvan"), QStringLiteral("AD_UNVAN"), E::Ellipsis);
+    g.addRow(QStringLiteral("vg_adres"), QStringLiteral("Adres"), QStringLiteral("ADRES"), E::Text);
+    g.addPairRow(QStringLiteral("vg_tel_faks"), QStringLiteral("Telefon"), QStringLiteral("TELEFON"), QStringLiteral("Faks  No"),
+                 QStringLiteral("FAKS"));
+    g.addRow(QStringLiteral("vg_gsm"), QStringLiteral("Gsm No"), QStringLiteral("GSM"), E::Text);
+    g.addRow(QStringLiteral("vg_eposta"), QStringLiteral("E-Posta"), QStringLiteral("E_POSTA"), E::Text);
+    g.addRow(QStringLiteral("vg_diger_ilgili"), QStringLiteral("Diğer İlgli"), QStringLiteral("EK_ILGILI"), E::Text);
+    g.addRow(QStringLiteral("vg_diger_ilgili_tel"), QStringLiteral("Diğer İlgli Telefon"), QStringLiteral("EK_ILGILI_TEL"), E::Text);
+
+    g.addGroup(QStringLiteral("NİKAH BİLGİLERİ"));
+    g.addRow(QStringLiteral("vg_nikah"), QStringLiteral("Nikah Durum"), QStringLiteral("NIKAH_DURUM"), E::Choice);
+    g.setChoices(QStringLiteral("vg_nikah"), {{QStringLiteral("Nikah Var"), 2}, {QStringLiteral("Nikah Yok"), 1}});
+    g.addRow(QStringLiteral("vg_nikah_aciklama"), QStringLiteral("Nikah Açıklama"), QStringLiteral("NIKAH_ACIKLAMA"), E::Text);
+    g.addRow(QStringLiteral("vg_gelin_adi"), QStringLiteral("Gelin Adı"), QStringLiteral("GELIN_ISIM"), E::Text);
+    g.addRow(QStringLiteral("vg_damat_adi"), QStringLiteral("Damat Adı"), QStringLiteral("DAMAT_ISIM"), E::Text);
+
+    g.addGroup(QStringLiteral("TUTAR BİLGİLERİ"));
+    g.addRow(QStringLiteral("vg_salon_ucreti"), QStringLiteral("Salon Ücreti"), QStringLiteral("SALON_TUTAR"), E::Amount);
+    const std::tuple<const char*, const char*, const char*> amounts[] = {
+        {"vg_menu_tutar", "Menü", "MENU_TUTAR"},
+        {"vg_ozel_istek_tutar", "Özel İstek", "OZEL_ISTEK_TUTAR"},
+        {"vg_servis_hizmet_tutar", "Servis/Hizmet", "SERVIS_HIZMET_TUTAR"},
+        {"vg_ekipman_tutar", "Ekipman", "EKIPMAN_TUTAR"},
+        {"vg_ozel_susleme_tutar", "Özel Süsleme", "OZEL_SUSLEME_TUTAR"},
+        {"vg_toplam_tutar", "Toplam Tutar", "TOPLAM_TUTAR"},
+        {"vg_tahsilat_tutar", "Tahsilat", "TAHSILAT_TUTAR"},
+        {"vg_bakiye_tutar", "Kalan Bakiye", "BAKIYE_TUTAR"},
+    };
+    for (auto [name, caption, field] : amounts) {
+        g.addRow(QLatin1String(name), QString::fromUtf8(caption), QLatin1String(field), E::Amount);
+        g.setRowReadOnly(QLatin1String(name), true);
+    }
+    g.setDataset(&dm_.Tbl_Rezervasyon);
+}
+
+QWidget* TFrm_Rezervasyon::buildStatusStrip()
+{
+    auto* strip = new QWidget(this);
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(0, 4, 0, 4);
+    statusIcon_ = new QLabel(strip);
+    statusText_ = new QLineEdit(strip);
+    statusText_->setReadOnly(true);
+    statusText_->setFocusPolicy(Qt::NoFocus);
+    statusText_->setAccessibleName(QStringLiteral("Rezervasyon Durumu"));
+    statusText_->setMinimumWidth(230);
+    auto* confirm = new QToolButton(strip);
+    confirm->setText(QStringLiteral("Rezervasyonu Onay"));
+    confirm->setAccessibleName(confirm->text());
+    confirm->setPopupMode(QToolButton::InstantPopup);
+    confirm->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* menu = new QMenu(confirm);
+    ui::onCommand(menu->addAction(QStringLiteral("Rezervasyon Onaylandı")), &QAction::triggered, this, [this] { onayla(); });
+    ui::onCommand(menu->addAction(QStringLiteral("Rezervasyon Onay Bekliyor")), &QAction::triggered, this, [this] { onayBekliyor(); });
+    confirm->setMenu(menu);
+    auto* cancelBooking = button(QStringLiteral("Rezervasyon İptal"), strip);
+    ui::onCommand(cancelBooking, &QPushButton::clicked, this, [this] { iptalEt(); });
+    auto* freeHall = button(QStringLiteral("Boş Salon Ara"), strip);
+    freeHall->setObjectName(QStringLiteral("bosSalonAra"));
+    h->addWidget(statusIcon_);
+    h->addWidget(statusText_);
+    h->addWidget(confirm);
+    h->addWidget(cancelBooking);
+    h->addStretch();
+    h->addWidget(freeHall);
+    return strip;
+}
+
+QWidget* TFrm_Rezervasyon::buildCommandBar()
+{
+    auto* bar = new QWidget(this);
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(0, 6, 0, 0);
+    auto* save = button(QStringLiteral("&Kaydet"), bar);
+    auto* cancelButton = button(QStringLiteral("&Vazgeç"), bar);
+    save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    auto* definitions = new QToolButton(bar);
+    definitions->setObjectName(QStringLiteral("tanimlar"));
+    definitions->setText(QStringLiteral("Tanımlar"));
+    definitions->setAccessibleName(definitions->text());
+    definitions->setPopupMode(QToolButton::InstantPopup);
+    definitions->setMenu(new QMenu(definitions));
+    for (QPushButton* b : {save, cancelButton}) {
+        b->setMinimumWidth(110);
+        b->setAutoDefault(false);
+    }
+    h->addWidget(save);
+    h->addWidget(cancelButton);
+    h->addWidget(definitions);
+    h->addStretch();
+    connect(save, &QPushButton::clicked, this, &TFrm_Rezervasyon::Kaydet);
+    connect(cancelButton, &QPushButton::clicked, this, &TFrm_Rezervasyon::Vazgec);
+    return bar;
+}
+
+bool TFrm_Rezervasyon::prepare()
+{
+    bool ok = true;
+    ui::runCommand(this, [&] {
+        Dataset& r = dm_.Tbl_Rezervasyon;
+        if (Rez_Mod == 1) {
+            dm_.positionRezervasyon(QVariant());  // nothing but the new row
+            r.append();
+            const QDate today = QDate::currentDate();
+            r.setField(QStringLiteral("ISLEM_TARIHI"), today);
+            r.setField(QStringLiteral("REZERVASYON_TARIHI"), today);
+            r.setField(QStringLiteral("SOZLESME_TARIHI"), today);
+            r.setField(QStringLiteral("REZERVASYON_NO"), dm_.Rez_No());
+            r.setField(QStringLiteral("SOZLESME_NO"), dm_.Soz_No());
+            r.post();
+            r.edit();
+        } else if (Rez_Mod == 2) {
+            Dataset& list = dm_.Tbl_Rezervasyon_Liste;
+            const QVariant id = list.isOpen() && list.currentRow() >= 0 ? list.field(QStringLiteral("ID")) : QVariant();
+            if (!dm_.positionRezervasyon(id)) {
+                ui::message(this, QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."),
+                            kUyari, MessageService::Icon::Warning);
+                ok = false;
+                return;
+            }
+            r.edit();
+        }
+    });
+    pages_->setCurrentIndex(0);
+    header_->focusRow(QStringLiteral("vg_islem_tarihi"));
+    showStatus();
+    if (!ok) {
+        closeDatasets();
+        Rez_Mod = 0;
+        Cakisma = 0;
+        finished_ = true;
+    }
+    return ok;
+}
+
+void TFrm_Rezervasyon::onHeaderChanged(const QString& row)
+{
+    Dataset& r = dm_.Tbl_Rezervasyon;
+    if (!r.isOpen())
+        return;
+    static const QStringList storeThenCheck{QStringLiteral("vg_salon"), QStringLiteral("vg_zaman"),
+                                            QStringLiteral("vg_basalama_saat"), QStringLiteral("vg_bitis_saat")};
+    if (storeThenCheck.contains(row)) {
+        r.edit();
+        r.post();
+        Saat_Kontrol();
+    } else if (row == QLatin1String("vg_rezervasyon_tarihi")) {
+        Saat_Kontrol();
+    } else if (row == QLatin1String("vg_banket")) {
+        r.edit();
+        r.post();
+    } else if (row == QLatin1String("vg_salon_ucreti")) {
+        r.refresh();
+    }
+}
+
+void TFrm_Rezervasyon::Saat_Kontrol()
+{
+    Dataset& r = dm_.Tbl_Rezervasyon;
+    if (!r.isOpen())
+        return;
+    r.edit();
+    r.post();
+    r.fullRefresh();
+
+    Dataset& q = dm_.Tbl_Srg;
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select ID,REZERVASYON_TARIHI,BASLAMA_SAATI,BITIS_SAATI,REZERVASYON_ONAY,SIL,SALON_ID from REZERVASYON "));
+    q.addSql(QStringLiteral(" WHERE REZERVASYON_ONAY<>2 AND SIL<>1"));
+    q.addSql(QStringLiteral(" AND REZERVASYON_TARIHI =:t1  "));
+    q.addSql(QStringLiteral(" AND ((rezervasyon.baslama_saati>=:T3 AND rezervasyon.baslama_saati<=:T4 ) OR "
+                            "(rezervasyon.bitis_saati>=:T3 AND rezervasyon.bitis_saati<=:T4 ) OR "
+                            "(rezervasyon.baslama_saati<=:T3 AND rezervasyon.bitis_saati>=:T4 ))"));
+    q.setParam(QStringLiteral("t1"), r.field(QStringLiteral("REZERVASYON_TARIHI")));
+    q.setParam(QStringLiteral("t3"), r.field(QStringLiteral("BASLAMA_SAATI")));
+    q.setParam(QStringLiteral("t4"), r.field(QStringLiteral("BITIS_SAATI")));
+    const QVariant salon = r.field(QStringLiteral("SALON_ID"));
+    if (!salon.isNull() && salon.isValid()) {
+        q.addSql(QStringLiteral(" AND SALON_ID =:t5 "));
+        q.setParam(QStringLiteral("t5"), salon);
+    }
+    q.open();
+    const QVariant own = r.field(QStringLiteral("ID"));
+    bool clash = false;
+    for (q.first(); !q.eof() && !clash; q.next())
+        clash = q.field(QStringLiteral("ID")) != own;
+    if (!clash) {
+        Cakisma = 0;
+        return;
+    }
+    ui::message(this, QStringLiteral("Aynı Saatte Rezervasyon Var !"), kUyari, MessageService::Icon::Warning);
+    Cakisma = 1;
+    header_->focusRow(QStringLiteral("vg_zaman"));
+}
+
+void TFrm_Rezervasyon::setStatus(int value)
+{
+    Dataset& r = dm_.Tbl_Rezervasyon;
+    r.edit();
+    r.setField(QStringLiteral("REZERVASYON_ONAY"), value);
+    r.post();
+}
+
+void TFrm_Rezervasyon::onayla()
+{
+    ui::runCommand(this, [this] {
+        setStatus(1);
+        Saat_Kontrol();
+    });
+}
+
+void TFrm_Rezervasyon::onayBekliyor()
+{
+    ui::runCommand(this, [this] {
+        setStatus(0);
+        Saat_Kontrol();
+    });
+}
+
+void TFrm_Rezervasyon::iptalEt()
+{
+    ui::runCommand(this, [this] { setStatus(2); });
+}
+
+void TFrm_Rezervasyon::showStatus()
+{
+    Dataset& r = dm_.Tbl_Rezervasyon;
+    const QVariant v = r.isOpen() && r.currentRow() >= 0 ? r.field(QStringLiteral("REZERVASYON_ONAY")) : QVariant();
+    statusText_->setText(statusCaption(v));
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxQuestion;
+    if (!v.isNull() && v.isValid())
+        icon = v.toInt() == 1 ? QStyle::SP_DialogApplyButton : v.toInt() == 2 ? QStyle::SP_DialogCancelButton : QStyle::SP_MessageBoxQuestion;
+    statusIcon_->setPixmap(style()->standardIcon(icon).pixmap(18, 18));
+    statusIcon_->setVisible(!v.isNull() && v.isValid());
+}
+
+void TFrm_Rezervasyon::Kaydet()
+{
+    ui::runCommand(this, [this] { save(); });
+}
+
+void TFrm_Rezervasyon::save()
+{
+    Dataset& r = dm_.Tbl_Rezervasyon;
+    r.refresh();
+    const std::tuple<const char*, const char*, const char*> required[] = {
+        {"REZERVASYON_NO", "Rezervasyon No Giriniz.", "vg_rezervasyon_no"},
+        {"REZERVASYON_TARIHI", "Rezervasyon Tarihi Giriniz.", "vg_rezervasyon_tarihi"},
+        {"BANKET_ID", "Rezervasyon Türü Seçiniz.", "vg_banket"},
+        {"ZAMAN_ID", "Bir Zaman Seçiniz.", "vg_zaman"},
+        {"SALON_ID", "Bir Solun Seçiniz.", "vg_salon"},
+    };
+    for (auto [field, message, row] : required) {
+        const QVariant v = r.currentRow() >= 0 ? r.field(QLatin1String(field)) : QVariant();
+        if (v.isNull() || !v.isValid()) {
+            ui::message(this, QString::fromUtf8(message), kUyari, MessageService::Icon::Warning);
+            header_->focusRow(QLatin1String(row));
+            return;
+        }
+    }
+    Saat_Kontrol();
+    if (Cakisma == 1)
+        return;
+    if (Rez_Mod == 1)
+        numberChecks();
+    for (Dataset* ds : pendingDatasets(dm_))
+        ds->storePending();
+    dm_.Transaction.commitRetaining();
+    r.fullRefresh();
+    if (dm_.Tbl_Rezervasyon_Liste.isOpen())
+        dm_.Tbl_Rezervasyon_Liste.fullRefresh();
+    finish(QDialog::Accepted);
+}
+
+bool TFrm_Rezervasyon::numberTaken(const QString& column, const QVariant& value)
+{
+    Dataset& q = dm_.Tbl_Srg;
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select %1 from REZERVASYON").arg(column));
+    q.addSql(QStringLiteral(" where %1=:p1").arg(column));
+    q.setParam(QStringLiteral("p1"), value);
+    q.open();
+    return !q.isEmpty();
+}
+
+void TFrm_Rezervasyon::numberChecks()
+{
+    Dataset& r = dm_.Tbl_Rezervasyon;
+    if (numberTaken(QStringLiteral("REZERVASYON_NO"), r.field(QStringLiteral("REZERVASYON_NO")))) {
+        r.edit();
+        r.setField(QStringLiteral("REZERVASYON_NO"), dm_.Rez_No());
+        r.post();
+        r.edit();
+    }
+    if (numberTaken(QStringLiteral("SOZLESME_NO"), r.field(QStringLiteral("SOZLESME_NO")))) {
+        r.edit();
+        r.setField(QStringLiteral("SOZLESME_NO"), dm_.Soz_No());
+        r.post();
+        r.edit();
+    }
+    Dataset& t = dm_.Tbl_Tanimlar;
+    t.edit();
+    t.setField(QStringLiteral("REZERVASYON_NO"), dm_.Yeni_Rez_No);
+    t.setField(QStringLiteral("SOZLESME_NO"), dm_.Yeni_Soz_No);
+    t.post();
+    dm_.TR_TANIM.commitRetaining();
+    t.fullRefresh();
+}
+
+void TFrm_Rezervasyon::Vazgec()
+{
+    ui::runCommand(this, [this] { cancel(); });
+}
+
+void TFrm_Rezervasyon::cancel()
+{
+    for (Dataset* ds : pendingDatasets(dm_))
+        ds->discardPending();
+    dm_.Transaction.rollbackRetaining();
+    dm_.Tbl_Rezervasyon.fullRefresh();
+    if (dm_.Tbl_Rezervasyon_Liste.isOpen())
+        dm_.Tbl_Rezervasyon_Liste.fullRefresh();
+    finish(QDialog::Rejected);
+}
+
+void TFrm_Rezervasyon::rehbereAktar()
+{
+    Dataset& r = dm_.Tbl_Rezervasyon;
+    Dataset& rehber = dm_.Tbl_Rehber;
+    rehber.open();
+    rehber.append();
+    rehber.setField(QStringLiteral("AD_UNVANI"), r.field(QStringLiteral("AD_UNVAN")));
+    for (const char* column : {"ADRES", "TELEFON", "FAKS", "GSM", "E_POSTA", "EK_ILGILI", "EK_ILGILI_TEL", "GELIN_ISIM",
+                               "DAMAT_ISIM"})
+        rehber.setField(QLatin1String(column), r.field(QLatin1String(column)));
+    rehber.post();
+    dm_.Transaction1.commitRetaining();
+    ui::message(this, QStringLiteral("Kiralayan Bilgileri Rehbere Aktarıldı ."), QStringLiteral("Bilgi"),
+                MessageService::Icon::Information);
+    rehber.close();
+}
+
+void TFrm_Rezervasyon::finish(int result)
+{
+    closeDatasets();
+    Cakisma = 0;
+    Rez_Mod = 0;
+    finished_ = true;
+    done(result);
+}
+
+void TFrm_Rezervasyon::closeDatasets()
+{
+    for (Dataset* ds : {&dm_.Tbl_Rezervasyon, &dm_.Tbl_Rezervasyon_Menu, &dm_.Tbl_Rezervasyon_Ozel_Istek,
+                        &dm_.Tbl_Rezervasyon_SHizmet, &dm_.Tbl_Rezervasyon_Ekipman, &dm_.Tbl_Rezervasyon_Susleme,
+                        &dm_.Tbl_Rezervasyon_Tahsilat, &dm_.Tbl_Taksit, &dm_.Tbl_Salon_Duzeni, &dm_.Tbl_Banket,
+                        &dm_.Tbl_Zaman, &dm_.Tbl_Menu_Tanim, &dm_.Tbl_Ozel_Istek, &dm_.Tbl_Servis_Hizmet,
+                        &dm_.Tbl_Ekipman, &dm_.Tbl_Ozel_Susleme, &dm_.Tbl_Sozlesme_Sablon})
+        ds->close();
+}
+
+// A close by the window system, or Escape, is a "&Vazgeç": the booking is never left half-decided.
+void TFrm_Rezervasyon::closeEvent(QCloseEvent* event)
+{
+    if (!finished_) {
+        event->ignore();
+        Vazgec();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFrm_Rezervasyon::reject()
+{
+    if (finished_)
+        QDialog::reject();
+    else
+        Vazgec();
+}

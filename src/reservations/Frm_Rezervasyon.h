@@ -1,0 +1,75 @@
+// The reservation editor: one booking's header, status, checks, saving and cancelling.
+#pragma once
+
+#include <QDialog>
+
+class PropertyGrid;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TFrm_DataModule;
+
+class TFrm_Rezervasyon : public QDialog {
+    Q_OBJECT
+public:
+    // Open mode, set by the caller before opening and reset to 0 on close:
+    // 1 new reservation, 2 the board's current reservation, 0 the row Tbl_Rezervasyon stands on.
+    static inline int Rez_Mod = 0;
+    // 1 when the last time-conflict check found a clash; read by saving, reset on close.
+    static inline int Cakisma = 0;
+
+    // Creates the editor, shows it modally and returns when it has closed.
+    static void Ac(TFrm_DataModule& dm, QWidget* parent);
+
+    // Creating opens the datasets; nothing is shown or appended yet.
+    TFrm_DataModule& dm() const { return dm_; }
+    explicit TFrm_Rezervasyon(TFrm_DataModule& dm, QWidget* parent = nullptr);
+    ~TFrm_Rezervasyon() override;
+
+    // Showing, per Rez_Mod. False when the reservation to change no longer exists (the window
+    // must not open then; the user has been told).
+    bool prepare();
+
+    // Commands, as their buttons run them.
+    void Kaydet();
+    void Vazgec();
+    void Saat_Kontrol();
+    void onayla();          // "Rezervasyon Onaylandı"
+    void onayBekliyor();    // "Rezervasyon Onay Bekliyor"
+    void iptalEt();         // "Rezervasyon İptal"
+    void rehbereAktar();    // "Rehbere Aktar >>"
+
+    PropertyGrid* header() const { return header_; }
+    QTabWidget* pages() const { return pages_; }
+    QLineEdit* statusText() const { return statusText_; }
+    QPlainTextEdit* notes() const { return notes_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void buildHeader();
+    QWidget* buildStatusStrip();
+    QWidget* buildCommandBar();
+    void onHeaderChanged(const QString& row);
+    void setStatus(int value);
+    void showStatus();
+    void save();
+    void numberChecks();
+    bool numberTaken(const QString& column, const QVariant& value);
+    void cancel();
+    void finish(int result);
+    void closeDatasets();
+
+    TFrm_DataModule& dm_;
+    PropertyGrid* header_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QLineEdit* statusText_ = nullptr;
+    QLabel* statusIcon_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    bool finished_ = false;
+};

@@ -1,0 +1,74 @@
+#include "FieldBinding.h"
+
+#include "Command.h"
+#include "Dataset.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+
+namespace ui {
+
+namespace {
+
+class MemoBinding : public QObject {
+public:
+    MemoBinding(QPlainTextEdit* editor, Dataset& dataset, const QString& field)
+        : QObject(editor), editor_(editor), dataset_(dataset), field_(field)
+    {
+        editor->installEventFilter(this);
+        connect(editor, &QPlainTextEdit::textChanged, this, [this] {
+            if (!loading_)
+                dirty_ = true;
+        });
+        connect(&dataset, &Dataset::rowsReset, this, &MemoBinding::load);
+        connect(&dataset, &Dataset::currentChanged, this, &MemoBinding::load);
+        connect(&dataset, &Dataset::rowChanged, this, &MemoBinding::load);
+        load();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            commit();
+        return false;
+    }
+
+private:
+    void load()
+    {
+        if (dirty_)
+            return;
+        const bool has = dataset_.isOpen() && dataset_.currentRow() >= 0 && dataset_.fieldIndex(field_) >= 0;
+        const QString text = has ? dataset_.field(field_).toString() : QString();
+        if (text == editor_->toPlainText())
+            return;
+        loading_ = true;
+        editor_->setPlainText(text);
+        loading_ = false;
+    }
+
+    void commit()
+    {
+        if (!dirty_ || !dataset_.isOpen())
+            return;
+        dirty_ = false;
+        const QString text = editor_->toPlainText();
+        runCommand(editor_, [&] {
+            dataset_.edit();
+            dataset_.setField(field_, text.isEmpty() ? QVariant() : QVariant(text));
+        });
+    }
+
+    QPlainTextEdit* editor_;
+    Dataset& dataset_;
+    QString field_;
+    bool dirty_ = false;
+    bool loading_ = false;
+};
+
+}  // namespace
+
+void bindMemo(QPlainTextEdit* editor, Dataset& dataset, const QString& field) { new MemoBinding(editor, dataset, field); }
+
+}  // namespace ui

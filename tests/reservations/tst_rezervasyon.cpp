@@ -1,0 +1,414 @@
+// The reservation editor driven headless on a real company database with scripted answers.
+#include "Frm_Rezervasyon.h"
+#include "PropertyGrid.h"
+#include "ScriptedMessages.h"
+#include "TestDb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+const QDate kDay(2027, 6, 12);
+
+struct Fixture {
+    testdb::Company c;
+    ScriptedMessages messages;
+    TFrm_DataModule& dm = c.dm;
+
+    Fixture()
+    {
+        TFrm_Rezervasyon::Rez_Mod = 0;
+        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
+                                "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
+                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
+                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
+                                "set generator GEN_REZERVASYON_ID to 100"})
+            run(QString::fromUtf8(sql));
+        dm.Transaction.commitRetaining();
+    }
+
+    void run(const QString& sql, const QVariantMap& params = {})
+    {
+        db::Statement s(dm.Database, dm.Transaction);
+        s.prepare(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            s.setParameter(it.key(), it.value());
+        s.execute();
+    }
+
+    // A saved booking, committed.
+    void saved(int id, QVariant hall, QVariant start, QVariant end, int onay = 0, int sil = 0, QVariant no = {})
+    {
+        run(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO, REZERVASYON_TARIHI, SALON_ID, ZAMAN_ID,"
+                           " BANKET_ID, BASLAMA_SAATI, BITIS_SAATI, REZERVASYON_ONAY, SIL)"
+                           " values (:id, :no, :no, :d, :h, 1, 1, :s, :e, :o, :sil)"),
+            {{"id", id}, {"no", no.isValid() ? no : QVariant(QString::asprintf("%06d", id + 500))}, {"d", kDay},
+             {"h", hall}, {"s", start}, {"e", end}, {"o", onay}, {"sil", sil}});
+        dm.Transaction.commitRetaining();
+    }
+
+    QVariant committed(const QString& sql)
+    {
+        db::Statement s(dm.Database, dm.TR_SORGU);
+        s.prepare(sql);
+        s.execute();
+        return s.value(0);
+    }
+
+    std::unique_ptr<TFrm_Rezervasyon> open(int mode)
+    {
+        TFrm_Rezervasyon::Rez_Mod = mode;
+        auto w = std::make_unique<TFrm_Rezervasyon>(dm);
+        if (!w->prepare())
+            return nullptr;
+        return w;
+    }
+
+    // Fills what the save demands on the edited row.
+    void complete(QVariant hall = 1, QVariant start = QTime(18, 0), QVariant end = QTime(23, 0))
+    {
+        Dataset& r = dm.Tbl_Rezervasyon;
+        r.edit();
+        r.setField(QStringLiteral("REZERVASYON_TARIHI"), kDay);
+        r.setField(QStringLiteral("BANKET_ID"), 1);
+        r.setField(QStringLiteral("ZAMAN_ID"), 1);
+        r.setField(QStringLiteral("SALON_ID"), hall);
+        r.setField(QStringLiteral("BASLAMA_SAATI"), start);
+        r.setField(QStringLiteral("BITIS_SAATI"), end);
+    }
+};
+
+}  // namespace
+
+class TstRezervasyon : public QObject {
+    Q_OBJECT
+private slots:
+    void newReservationCancelledLeavesNothing();
+    void newReservationSaveWritesIssuedNumbers();
+    void takenNumberReplacedOnce();
+    void changeSavesDuplicateNumberAsTyped();
+    void validations_data();
+    void validations();
+    void clashes_data();
+    void clashes();
+    void savedReservationDoesNotClashWithItself();
+    void confirmingClashBlocksSave();
+    void statusCommands();
+    void headerChangeRunsCheck();
+    void directoryEntrySurvivesCancel();
+    void vanishedBoardReservationRefusesToOpen();
+    void windowSystemCloseIsCancel();
+    void layoutHasPartsRowsAndPages();
+};
+
+void TstRezervasyon::newReservationCancelledLeavesNothing()
+{
+    Fixture f;
+    auto w = f.open(1);
+    Dataset& r = f.dm.Tbl_Rezervasyon;
+    QCOMPARE(r.state(), Dataset::State::Edit);
+    QCOMPARE(r.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
+    QCOMPARE(r.field(QStringLiteral("SOZLESME_NO")).toString(), QStringLiteral("000001"));
+    QCOMPARE(r.field(QStringLiteral("ISLEM_TARIHI")).toDate(), QDate::currentDate());
+    QCOMPARE(r.field(QStringLiteral("SOZLESME_TARIHI")).toDate(), QDate::currentDate());
+    QCOMPARE(w->statusText()->text(), QStringLiteral("Ön Rezervasyon (Onay Bekliyor)"));  // the database's default
+    w->Vazgec();
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, 0);
+    QVERIFY(!r.isOpen());
+    QVERIFY(f.dm.Tbl_Salon_Tanim.isOpen() && f.dm.Tbl_Tanimlar.isOpen());  // the main window keeps these
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
+    auto again = f.open(1);
+    QCOMPARE(r.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
+    QCOMPARE(r.field(QStringLiteral("SOZLESME_NO")).toString(), QStringLiteral("000001"));
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TstRezervasyon::newReservationSaveWritesIssuedNumbers()
+{
+    Fixture f;
+    auto w = f.open(1);
+    f.complete();
+    Dataset& r = f.dm.Tbl_Rezervasyon;
+    r.setField(QStringLiteral("REZERVASYON_NO"), QStringLiteral("000777"));  // typed over the proposal
+    w->Kaydet();
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from REZERVASYON")).toString(), QStringLiteral("000777"));
+    QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000001"));
+    QCOMPARE(f.committed(QStringLiteral("select SOZLESME_NO from TANIMLAR")).toString(), QStringLiteral("000001"));
+    QCOMPARE(f.committed(QStringLiteral("select SIL from REZERVASYON")).toInt(), 0);
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, 0);
+    auto next = f.open(1);
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000002"));
+}
+
+void TstRezervasyon::takenNumberReplacedOnce()
+{
+    Fixture f;
+    f.run(QStringLiteral("update TANIMLAR set REZERVASYON_NO = '000005', SOZLESME_NO = '000005'"));
+    f.dm.Transaction.commitRetaining();
+    auto w = f.open(1);
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000006"));
+    {
+        // Meanwhile another workstation saves number 000006 and writes it back.
+        TFrm_DataModule other;
+        other.setLogin(testdb::login());
+        other.Database.setDatabase(f.dm.Database.database());
+        other.Database.open();
+        other.Database.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO) values (1, '000006', '000006')"),
+                                        other.Transaction);
+        other.Database.executeImmediate(QStringLiteral("update TANIMLAR set REZERVASYON_NO = '000006', SOZLESME_NO = '000006'"),
+                                        other.TR_TANIM);
+    }  // closing commits
+    f.complete();
+    w->Kaydet();
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where REZERVASYON_NO = '000007' and SOZLESME_NO = '000007'")).toInt(), 1);
+    QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000007"));
+}
+
+void TstRezervasyon::changeSavesDuplicateNumberAsTyped()
+{
+    Fixture f;
+    f.saved(1, 1, QTime(10, 0), QTime(11, 0), 0, 0, QStringLiteral("000001"));
+    f.saved(2, 2, QTime(10, 0), QTime(11, 0), 0, 0, QStringLiteral("000002"));
+    f.dm.Tbl_Rezervasyon_Liste.open();
+    QVERIFY(f.dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 2));
+    auto w = f.open(2);
+    QVERIFY(w);
+    Dataset& r = f.dm.Tbl_Rezervasyon;
+    QCOMPARE(r.field(QStringLiteral("ID")).toInt(), 2);
+    r.setField(QStringLiteral("REZERVASYON_NO"), QStringLiteral("000001"));
+    w->Kaydet();
+    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where REZERVASYON_NO = '000001'")).toInt(), 2);
+    QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000000"));
+    QVERIFY(f.dm.Tbl_Rezervasyon_Liste.isOpen());
+    QCOMPARE(f.dm.Tbl_Rezervasyon_Liste.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
+}
+
+void TstRezervasyon::validations_data()
+{
+    QTest::addColumn<QStringList>("cleared");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("number") << QStringList{"REZERVASYON_NO", "SALON_ID"} << "Rezervasyon No Giriniz." << "vg_rezervasyon_no";
+    QTest::newRow("date") << QStringList{"REZERVASYON_TARIHI", "BANKET_ID"} << "Rezervasyon Tarihi Giriniz." << "vg_rezervasyon_tarihi";
+    QTest::newRow("type") << QStringList{"BANKET_ID", "ZAMAN_ID"} << "Rezervasyon Türü Seçiniz." << "vg_banket";
+    QTest::newRow("slot") << QStringList{"ZAMAN_ID", "SALON_ID"} << "Bir Zaman Seçiniz." << "vg_zaman";
+    QTest::newRow("hall") << QStringList{"SALON_ID"} << "Bir Solun Seçiniz." << "vg_salon";
+}
+
+void TstRezervasyon::validations()
+{
+    QFETCH(QStringList, cleared);
+    QFETCH(QString, message);
+    QFETCH(QString, row);
+    Fixture f;
+    auto w = f.open(1);
+    w->show();
+    f.complete();
+    for (const QString& field : cleared)
+        f.dm.Tbl_Rezervasyon.setField(field, QVariant());
+    w->Kaydet();
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(f.messages.shown[0].text, message);
+    QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Uyarı"));
+    QCOMPARE(f.messages.shown[0].icon, MessageService::Icon::Warning);
+    QCOMPARE(w->focusWidget(), w->header()->editor(row));
+    QVERIFY(!w->isHidden());  // the window stays open
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
+    QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000000"));
+}
+
+void TstRezervasyon::clashes_data()
+{
+    QTest::addColumn<QVariant>("oldStart");
+    QTest::addColumn<QVariant>("oldEnd");
+    QTest::addColumn<int>("oldOnay");
+    QTest::addColumn<int>("oldSil");
+    QTest::addColumn<int>("oldHall");
+    QTest::addColumn<QVariant>("newStart");
+    QTest::addColumn<QVariant>("newEnd");
+    QTest::addColumn<QVariant>("newHall");
+    QTest::addColumn<bool>("clash");
+    auto t = [](int h, int m = 0) { return QVariant(QTime(h, m)); };
+    QTest::newRow("end meets start") << t(12) << t(16) << 0 << 0 << 1 << t(16) << t(20) << QVariant(1) << true;
+    QTest::newRow("new covers old") << t(12) << t(14) << 0 << 0 << 1 << t(10) << t(22) << QVariant(1) << true;
+    QTest::newRow("new inside old") << t(12) << t(14) << 1 << 0 << 1 << t(13) << t(13, 30) << QVariant(1) << true;
+    QTest::newRow("apart") << t(12) << t(14) << 0 << 0 << 1 << t(14, 1) << t(18) << QVariant(1) << false;
+    QTest::newRow("cancelled never clashes") << t(12) << t(16) << 2 << 0 << 1 << t(13) << t(15) << QVariant(1) << false;
+    QTest::newRow("retired never clashes") << t(12) << t(16) << 1 << 1 << 1 << t(13) << t(15) << QVariant(1) << false;
+    QTest::newRow("other hall") << t(12) << t(16) << 0 << 0 << 2 << t(13) << t(15) << QVariant(1) << false;
+    QTest::newRow("no hall chosen: any hall") << t(12) << t(16) << 0 << 0 << 2 << t(13) << t(15) << QVariant() << true;
+    QTest::newRow("old without times") << QVariant() << QVariant() << 0 << 0 << 1 << t(13) << t(15) << QVariant(1) << false;
+    QTest::newRow("new without times") << t(12) << t(16) << 0 << 0 << 1 << QVariant() << QVariant() << QVariant(1) << false;
+}
+
+void TstRezervasyon::clashes()
+{
+    QFETCH(QVariant, oldStart);
+    QFETCH(QVariant, oldEnd);
+    QFETCH(int, oldOnay);
+    QFETCH(int, oldSil);
+    QFETCH(int, oldHall);
+    QFETCH(QVariant, newStart);
+    QFETCH(QVariant, newEnd);
+    QFETCH(QVariant, newHall);
+    QFETCH(bool, clash);
+    Fixture f;
+    f.saved(1, oldHall, oldStart, oldEnd, oldOnay, oldSil);
+    auto w = f.open(1);
+    w->show();
+    f.complete(newHall, newStart, newEnd);
+    w->Saat_Kontrol();
+    QCOMPARE(TFrm_Rezervasyon::Cakisma, clash ? 1 : 0);
+    QCOMPARE(f.messages.texts(), clash ? QStringList{"Aynı Saatte Rezervasyon Var !"} : QStringList{});
+    if (clash) {
+        QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Uyarı"));
+        QCOMPARE(w->focusWidget(), w->header()->editor(QStringLiteral("vg_zaman")));
+    }
+    QCOMPARE(f.dm.Tbl_Rezervasyon.state(), Dataset::State::Browse);  // the check stored the row
+}
+
+void TstRezervasyon::savedReservationDoesNotClashWithItself()
+{
+    Fixture f;
+    f.saved(1, 1, QTime(12, 0), QTime(16, 0), 1);
+    QVERIFY(f.dm.positionRezervasyon(1));
+    auto w = f.open(0);
+    f.dm.Tbl_Rezervasyon.edit();
+    f.dm.Tbl_Rezervasyon.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Yeni Ad"));
+    w->Kaydet();
+    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString(), QStringLiteral("Yeni Ad"));
+    QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000000"));
+}
+
+void TstRezervasyon::confirmingClashBlocksSave()
+{
+    Fixture f;
+    f.saved(1, 1, QTime(12, 0), QTime(16, 0));
+    auto w = f.open(1);
+    f.complete(1, QTime(15, 0), QTime(18, 0));
+    w->iptalEt();  // a cancelled booking is checked exactly like a live one
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), 2);
+    QVERIFY(f.messages.shown.isEmpty());  // cancelling runs no check
+    w->onayla();
+    QCOMPARE(f.messages.texts(), QStringList{"Aynı Saatte Rezervasyon Var !"});
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), 1);  // the status stays
+    QCOMPARE(w->statusText()->text(), QStringLiteral("Kesin Rezervasyon (Onaylandı)"));
+    w->Kaydet();
+    QCOMPARE(f.messages.shown.size(), 2);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 1);
+    f.dm.Tbl_Rezervasyon.edit();
+    f.dm.Tbl_Rezervasyon.setField(QStringLiteral("BASLAMA_SAATI"), QTime(17, 0));
+    w->Kaydet();
+    QCOMPARE(f.messages.shown.size(), 2);
+    QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_ONAY from REZERVASYON where ID <> 1")).toInt(), 1);
+}
+
+void TstRezervasyon::statusCommands()
+{
+    Fixture f;
+    auto w = f.open(1);
+    f.complete();
+    w->onayla();
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), 1);
+    w->onayBekliyor();
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), 0);
+    QCOMPARE(w->statusText()->text(), QStringLiteral("Ön Rezervasyon (Onay Bekliyor)"));
+    w->iptalEt();
+    QCOMPARE(w->statusText()->text(), QStringLiteral("Rezervasyon İptal Edildi"));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);  // pending until saved
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TstRezervasyon::headerChangeRunsCheck()
+{
+    Fixture f;
+    f.saved(1, 2, QTime(12, 0), QTime(16, 0));
+    auto w = f.open(1);
+    w->show();
+    f.complete(1, QTime(13, 0), QTime(14, 0));
+    f.dm.Tbl_Rezervasyon.post();
+    auto* hall = qobject_cast<QComboBox*>(w->header()->editor(QStringLiteral("vg_salon")));
+    hall->setCurrentIndex(hall->findText(QStringLiteral("Bahçe")));
+    emit hall->activated(hall->currentIndex());
+    QCOMPARE(f.messages.texts(), QStringList{"Aynı Saatte Rezervasyon Var !"});
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("SALON_ID")).toInt(), 2);
+    QCOMPARE(f.dm.Tbl_Rezervasyon.state(), Dataset::State::Browse);
+}
+
+void TstRezervasyon::directoryEntrySurvivesCancel()
+{
+    Fixture f;
+    auto w = f.open(1);
+    Dataset& r = f.dm.Tbl_Rezervasyon;
+    r.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Yılmaz Ailesi"));
+    r.setField(QStringLiteral("GSM"), QStringLiteral("05320000000"));
+    r.setField(QStringLiteral("NOTLAR"), QStringLiteral("rehbere gitmez"));
+    w->rehbereAktar();
+    w->rehbereAktar();
+    QCOMPARE(f.messages.texts(), (QStringList{"Kiralayan Bilgileri Rehbere Aktarıldı .", "Kiralayan Bilgileri Rehbere Aktarıldı ."}));
+    QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Bilgi"));
+    QVERIFY(!f.dm.Tbl_Rehber.isOpen());
+    w->Vazgec();
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from TELEFON_REHBERI where AD_UNVANI = 'Yılmaz Ailesi' and GSM = '05320000000' and NOTLAR is null")).toInt(), 2);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
+}
+
+void TstRezervasyon::vanishedBoardReservationRefusesToOpen()
+{
+    Fixture f;
+    f.saved(1, 1, QTime(12, 0), QTime(16, 0));
+    f.dm.Tbl_Rezervasyon_Liste.open();
+    f.run(QStringLiteral("delete from REZERVASYON"));
+    f.dm.Transaction.commitRetaining();
+    QVERIFY(!f.open(2));
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, 0);
+    QVERIFY(!f.dm.Tbl_Rezervasyon.isOpen());
+}
+
+void TstRezervasyon::windowSystemCloseIsCancel()
+{
+    Fixture f;
+    auto w = f.open(1);
+    w->show();
+    f.complete();
+    w->close();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
+    f.dm.Tbl_Rezervasyon.open();
+    QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 0);  // rolled back, not just hidden
+}
+
+void TstRezervasyon::layoutHasPartsRowsAndPages()
+{
+    Fixture f;
+    auto w = f.open(1);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Rezervasyon İşlemleri"));
+    QStringList pages;
+    for (int i = 0; i < w->pages()->count(); ++i)
+        pages << w->pages()->tabText(i);
+    QCOMPARE(pages, (QStringList{"Notlar", "Menü Bilgiler", "Özel İstekler", "Servis ve Hizmetler", "Ekipman Bilgileri",
+                                 "Özel Süslemeler", "Tahsilatlar", "Taksitler", "Sözleşme Yazdır"}));
+    QCOMPARE(w->pages()->currentIndex(), 0);
+    const QStringList rows = w->header()->rowNames();
+    QCOMPARE(rows.first(), QStringLiteral("vg_islem_tarihi"));
+    QCOMPARE(rows.last(), QStringLiteral("vg_bakiye_tutar"));
+    QCOMPARE(rows.size(), 32);
+    for (const char* readOnly : {"vg_menu_tutar", "vg_toplam_tutar", "vg_bakiye_tutar"})
+        QVERIFY(w->header()->isRowReadOnly(QLatin1String(readOnly)));
+    QVERIFY(!w->header()->isRowReadOnly(QStringLiteral("vg_salon_ucreti")));
+    QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+}
+
+QTEST_MAIN(TstRezervasyon)
+#include "tst_rezervasyon.moc"
