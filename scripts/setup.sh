@@ -79,6 +79,7 @@ screenshot() {
   sleep 3
   DISPLAY="$display" import -window root "$out/ana-pencere.png"
   DISPLAY="$display" NIVORA_TEST_DB= "$BUILD/bin/ui_gallery" "$out/vitrin.png"
+  DISPLAY="$display" NIVORA_TEST_DB= "$BUILD/bin/ui_gallery" "$out/rezervasyon.png" rezervasyon
   echo "Ekran görüntüleri: $out"
 }
 

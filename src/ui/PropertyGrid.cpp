@@ -375,7 +375,8 @@ QWidget* PropertyGrid::addPairRow(const QString& name, const QString& caption, c
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
     layout_->replaceWidget(r.container, box);
-    r.container->deleteLater();
+    if (r.container != r.line)  // a plain text row's cell is its line itself, which moves into the box
+        r.container->deleteLater();
     r.line->setParent(box);
     h->addWidget(r.line, 1);
     auto* label = new QLabel(secondCaption, box);

@@ -408,6 +408,21 @@ void TstRezervasyon::layoutHasPartsRowsAndPages()
         QVERIFY(w->header()->isRowReadOnly(QLatin1String(readOnly)));
     QVERIFY(!w->header()->isRowReadOnly(QStringLiteral("vg_salon_ucreti")));
     QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+
+    // "Telefon" and "Faks  No" share a row and each writes its own column, also after the
+    // event loop has run its deferred deletions.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* phone = qobject_cast<QLineEdit*>(w->header()->editor(QStringLiteral("vg_tel_faks")));
+    auto* fax = qobject_cast<QLineEdit*>(w->header()->secondEditor(QStringLiteral("vg_tel_faks")));
+    QVERIFY(phone && fax);
+    QCOMPARE(fax->accessibleName(), QStringLiteral("Faks  No"));
+    for (auto [editor, text] : {std::pair{phone, "2125550000"}, {fax, "2125550001"}}) {
+        editor->setFocus();
+        QTest::keyClicks(editor, QLatin1String(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("TELEFON")).toString(), QStringLiteral("2125550000"));
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("FAKS")).toString(), QStringLiteral("2125550001"));
 }
 
 QTEST_MAIN(TstRezervasyon)

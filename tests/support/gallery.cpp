@@ -1,6 +1,7 @@
 // Developer tool: shows the shared widgets on a small real company database and saves a
 // picture of them (scripts/setup.sh screenshot), so their look can be checked by eye.
 #include "DataGrid.h"
+#include "Frm_Rezervasyon.h"
 #include "PropertyGrid.h"
 #include "TestDb.h"
 #include "Turkish.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     ui::installTurkish(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("vitrin.png");
+    const QString what = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("bilesenler");
     testdb::Company c;
     TFrm_DataModule& dm = c.dm;
     for (const char* sql : {
@@ -27,12 +29,26 @@ int main(int argc, char* argv[])
              " values (1, '000042', current_date, current_date + 30, 1, '19:00', '23:30', '000017', 'Yılmaz Ailesi',"
              " '(212)555-0123', 1, 1, 350, 45000, 'Gelin arabası süslenecek.\nCanlı müzik istendi.')",
              "insert into REZERVASYON_MENU (ID, REZERVASYON_ID, KISI_SAYISI, BIRIM_FIYAT) values (1, 1, 350, 950)",
-             "insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (1, 1, 100000)"})
+             "insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (1, 1, 100000)",
+             "set generator GEN_REZERVASYON_ID to 10"})
         dm.Database.executeImmediate(QString::fromUtf8(sql), dm.Transaction);
     dm.Tbl_Salon_Tanim.open();
     dm.Tbl_Zaman.open();
     dm.Tbl_Banket.open();
     dm.Tbl_Rezervasyon.open();
+
+    if (what == QLatin1String("rezervasyon")) {
+        dm.Transaction.commitRetaining();
+        TFrm_Rezervasyon::Rez_Mod = 1;
+        TFrm_Rezervasyon editor(dm);
+        editor.prepare();
+        editor.show();
+        QTimer::singleShot(500, &app, [&] {
+            editor.grab().save(out);
+            app.quit();
+        });
+        return app.exec();
+    }
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Nivora bileşen vitrini"));
