@@ -236,6 +236,8 @@ QWidget* PropertyGrid::makeEditor(Row& r)
     r.focus = r.line;
     r.line->installEventFilter(keys);
     connect(r.line, &QLineEdit::textEdited, this, [&r] { r.dirty = true; });
+    if (r.kind == Editor::Password)
+        r.line->setEchoMode(QLineEdit::Password);
     connect(r.line, &QLineEdit::editingFinished, this, finish);
     switch (r.kind) {
     case Editor::Date: {
@@ -508,10 +510,21 @@ void PropertyGrid::reload()
         load(*rows_.value(name));
 }
 
+void PropertyGrid::resetRow(const QString& name)
+{
+    Row& r = *row(name);
+    r.dirty = false;
+    load(r);
+}
+
 void PropertyGrid::load(Row& r)
 {
     if (r.dirty)
         return;
+    if (r.kind == Editor::Password) {
+        r.line->clear();
+        return;
+    }
     QVariant v;
     if (dataset_ && dataset_->isOpen() && dataset_->currentRow() >= 0 && dataset_->fieldIndex(r.field) >= 0)
         v = dataset_->field(r.field);
@@ -578,6 +591,11 @@ void PropertyGrid::commit(Row& r)
 {
     if (loading_ || r.readOnly || !dataset_ || !dataset_->isOpen())
         return;
+    if (r.kind == Editor::Password) {
+        if (r.dirty)
+            emit rowChanged(r.name);
+        return;
+    }
     const QVariant value = editorValue(r);
     r.dirty = false;
     if (dataset_->currentRow() < 0 && !dataset_->isEditing() && (value.isNull() || !value.isValid()))

@@ -14,7 +14,9 @@ class QLabel;
 class PropertyGrid : public QScrollArea {
     Q_OBJECT
 public:
-    enum class Editor { Text, Date, Time, Integer, Amount, Lookup, Choice, Memo, Check, Masked, Ellipsis };
+    // Password rows are never filled from the field: they show what is typed, masked, and the
+    // window reads them with rowText() (a stored password hash is never shown or edited).
+    enum class Editor { Text, Date, Time, Integer, Amount, Lookup, Choice, Memo, Check, Masked, Ellipsis, Password };
 
     explicit PropertyGrid(QWidget* parent = nullptr);
     ~PropertyGrid() override;
@@ -52,6 +54,8 @@ public:
 
     // Reads every row from the dataset's current row (rows the user is typing into are left alone).
     void reload();
+    // Forgets what was typed into a row and shows the field again (a password row: empty).
+    void resetRow(const QString& name);
 
 signals:
     // The user's value of a row has reached the dataset's current row.

@@ -1,0 +1,195 @@
+#include "Frm_Firma_Tanimlari.h"
+
+#include "Command.h"
+#include "DataGrid.h"
+#include "DataModules.h"
+#include "MessageService.h"
+#include "PropertyGrid.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const QString kBilgi = QStringLiteral("Bilgi");
+}  // namespace
+
+void TFrm_Firma_Tanimlari::Ac(TFrm_DataModule_Firma& registry, QWidget* parent)
+{
+    TFrm_Firma_Tanimlari w(registry, parent);
+    w.exec();
+}
+
+TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(TFrm_DataModule_Firma& registry, QWidget* parent)
+    : ListFormWindow(QStringLiteral("Firma Bilgisi"), QStringLiteral("Firma Listesi"), QStringLiteral("Firma Tanımları"), parent),
+      registry_(registry)
+{
+    setObjectName(QStringLiteral("Frm_Firma_Tanimlari"));
+    Dataset& companies = registry_.Tbl_Firma_Tanim;
+    companies.open();
+    list()->setDataset(companies, {GridColumn{QStringLiteral("FIRMA_KODU"), QStringLiteral("Firma Kodu"), GridColumn::Kind::Text, GridColumn::Band::Middle, 120},
+                                   GridColumn{QStringLiteral("UNVANI"), QStringLiteral("Firma Ünvanı"), GridColumn::Kind::Text, GridColumn::Band::Middle, 260},
+                                   GridColumn{QStringLiteral("DATA_YOL"), QStringLiteral("Veri Tabanı Adı"), GridColumn::Kind::Text, GridColumn::Band::Middle, 150}});
+
+    using E = PropertyGrid::Editor;
+    PropertyGrid& f = *form();
+    const std::tuple<const char*, const char*, const char*, E, bool> rows[] = {
+        {"vg_firma_kodu", "Firma Kodu", "FIRMA_KODU", E::Text, true},
+        {"vg_unvani", "Firma Ünvanı", "UNVANI", E::Text, true},
+        {"vg_adres_1", "Adresi", "ADRES_1", E::Text, true},
+        {"vg_adres_2", "Adres Devamı", "ADRES_2", E::Text, true},
+        {"vg_ilce", "İlçe", "ILCE", E::Text, false},
+        {"vg_il", "İl", "IL", E::Text, false},
+        {"vg_posta_kodu", "Posta Kodu", "POSTA_KODU", E::Text, false},
+        {"vg_telefon_1", "Telefon No", "TELEFON_1", E::Text, true},
+        {"vg_telefon_2", "Telefon No 2", "TELEFON_2", E::Masked, false},
+        {"vg_faks", "Faks No", "FAKS", E::Text, true},
+        {"vg_gsm", "Gsm No", "GSM", E::Text, true},
+        {"vg_vergi_dairesi", "Vergi Dairesi", "VERGI_DAIRESI", E::Text, true},
+        {"vg_vergi_no", "Vergi No", "VERGI_NO", E::Text, true},
+        {"vg_web_adresi", "Web Adresi", "WEB_ADRESI", E::Text, true},
+        {"vg_email_adresi", "E-Mail Adresi", "EMAIL_ADRESI", E::Text, true},
+        {"vg_ozel_alan_1", "Özel Alan 1", "OZEL_ALAN_1", E::Text, false},
+        {"vg_ozel_alan_2", "Özel Alan 2", "OZEL_ALAN_2", E::Text, false},
+        {"vg_ozel_alan_3", "özel Alan 3", "OZEL_ALAN_3", E::Text, false},
+        {"vg_ozel_alan_4", "Özel Alan 4", "OZEL_ALAN_4", E::Text, false},
+        {"vg_notlar", "Notlar", "NOTLAR", E::Memo, true},
+        {"vg_data_yol", "Veri Tabanı Adı", "DATA_YOL", E::Text, true},
+    };
+    for (auto [row, caption, field, editor, shown] : rows) {
+        f.addRow(QLatin1String(row), QString::fromUtf8(caption), QLatin1String(field), editor);
+        if (!shown)
+            f.setRowVisible(QLatin1String(row), false);
+    }
+    f.setMask(QStringLiteral("vg_telefon_2"), QStringLiteral("!\\(999\\)000-0000;1;_"));
+    f.setRowReadOnly(QStringLiteral("vg_data_yol"), true);
+    f.captionLabel(QStringLiteral("vg_data_yol"))->setEnabled(false);  // greyed caption
+    f.setDataset(&companies);
+    setNotice(QStringLiteral("Uyarı : Firma Kodunu boş bırakmayınız."));
+
+    ui::onCommand(addListCommand(QStringLiteral("Firma Ekle")), &QPushButton::clicked, this, [this] { FirmaEkle(); });
+    ui::onCommand(addListCommand(QStringLiteral("Firma Değiştir")), &QPushButton::clicked, this, [this] { FirmaDegistir(); });
+    connect(saveButton(), &QPushButton::clicked, this, &TFrm_Firma_Tanimlari::Kaydet);
+    connect(cancelButton(), &QPushButton::clicked, this, &TFrm_Firma_Tanimlari::Vazgec);
+    connect(closeButton(), &QPushButton::clicked, this, &TFrm_Firma_Tanimlari::Kapat);
+    dataFolder_ = DbSettings::read().dataFolder;
+}
+
+TFrm_Firma_Tanimlari::~TFrm_Firma_Tanimlari() { registry_.Tbl_Firma_Tanim.close(); }
+
+void TFrm_Firma_Tanimlari::showEvent(QShowEvent* event)
+{
+    ListFormWindow::showEvent(event);
+    dataFolder_ = DbSettings::read().dataFolder;
+    list()->setFocus();
+}
+
+void TFrm_Firma_Tanimlari::FirmaEkle()
+{
+    adding_ = true;
+    enterEditing(QStringLiteral("vg_firma_kodu"));
+    Dataset& companies = registry_.Tbl_Firma_Tanim;
+    companies.append();
+    companies.post();
+    form()->focusRow(QStringLiteral("vg_firma_kodu"));
+}
+
+void TFrm_Firma_Tanimlari::FirmaDegistir()
+{
+    if (registry_.Tbl_Firma_Tanim.isEmpty()) {
+        ui::message(this, QStringLiteral("Değiştirilecek firma kaydı bulunamadı !"), kBilgi, MessageService::Icon::Information);
+        return;
+    }
+    adding_ = false;
+    enterEditing(QStringLiteral("vg_firma_kodu"));
+}
+
+void TFrm_Firma_Tanimlari::Kaydet()
+{
+    ui::runCommand(this, [this] { save(); });
+}
+
+// The code is checked before any file is made, so a refused save leaves no database behind.
+bool TFrm_Firma_Tanimlari::save()
+{
+    Dataset& companies = registry_.Tbl_Firma_Tanim;
+    if (companies.field(QStringLiteral("FIRMA_KODU")).toString().isEmpty()) {
+        ui::message(this, QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz."), kBilgi,
+                    MessageService::Icon::Information);
+        form()->focusRow(QStringLiteral("vg_firma_kodu"));
+        return false;
+    }
+    if (adding_) {
+        const QString name = createCompanyDatabase();
+        companies.edit();
+        companies.setField(QStringLiteral("DATA_YOL"), name);
+        companies.post();
+    }
+    companies.storePending();
+    registry_.IBTransaction.commitRetaining();
+    reopen();
+    adding_ = false;
+    enterBrowsing();
+    return true;
+}
+
+// Copies the empty template to a new, unused name; throws when the copy cannot be made, so
+// nothing that names a missing file is committed.
+QString TFrm_Firma_Tanimlari::createCompanyDatabase()
+{
+    const QString folder = dataFolder_;
+    const QString templatePath = datafolder::findFile(folder, QLatin1String(datafolder::kTemplateFile));
+    if (!QFileInfo::exists(templatePath))
+        throw db::Error(QStringLiteral("Boş veri tabanı şablonu bulunamadı: %1").arg(QDir::toNativeSeparators(templatePath)));
+    const QString name = datafolder::freeCompanyDatabaseName(folder, clock_());
+    const QString target = QDir(folder).filePath(name + QStringLiteral(".FDB"));
+    if (!QFile::copy(templatePath, target))
+        throw db::Error(QStringLiteral("Şirket veri tabanı oluşturulamadı: %1").arg(QDir::toNativeSeparators(target)));
+    return name;
+}
+
+void TFrm_Firma_Tanimlari::reopen()
+{
+    Dataset& companies = registry_.Tbl_Firma_Tanim;
+    if (companies.currentRow() >= 0)
+        companies.refresh();
+    companies.close();
+    companies.open();
+}
+
+void TFrm_Firma_Tanimlari::Vazgec()
+{
+    ui::runCommand(this, [this] { cancel(); });
+}
+
+void TFrm_Firma_Tanimlari::cancel()
+{
+    Dataset& companies = registry_.Tbl_Firma_Tanim;
+    companies.discardPending();
+    registry_.IBTransaction.rollbackRetaining();
+    companies.close();
+    companies.open();
+    adding_ = false;
+    enterBrowsing();
+}
+
+void TFrm_Firma_Tanimlari::Kapat()
+{
+    ui::runCommand(this, [this] {
+        Dataset& companies = registry_.Tbl_Firma_Tanim;
+        if (companies.isEditing()) {
+            const bool keep = ui::question(this, QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
+                                           QStringLiteral("Onay"), MessageService::Icon::Information);
+            // "Yes" saves like "Kaydet": a company being added gets its database, or nothing is kept.
+            if (keep && !save())
+                return;
+            if (!keep)
+                cancel();
+        }
+        closing_ = true;
+        accept();
+    });
+}

@@ -1,0 +1,43 @@
+// The company registry: the companies of the installation, each with its own database file.
+#pragma once
+
+#include "ListFormWindow.h"
+
+#include <QDateTime>
+#include <functional>
+
+class TFrm_DataModule_Firma;
+
+class TFrm_Firma_Tanimlari : public ListFormWindow {
+    Q_OBJECT
+public:
+    static void Ac(TFrm_DataModule_Firma& registry, QWidget* parent);
+
+    explicit TFrm_Firma_Tanimlari(TFrm_DataModule_Firma& registry, QWidget* parent = nullptr);
+    ~TFrm_Firma_Tanimlari() override;
+
+    // The moment a new company's database is named by; the wall clock unless a test sets another.
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    const QString& dataFolder() const { return dataFolder_; }
+    bool isAdding() const { return adding_; }
+
+    void FirmaEkle();
+    void FirmaDegistir();
+    void Kaydet();
+    void Vazgec() override;
+    void Kapat() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool save();
+    void cancel();
+    QString createCompanyDatabase();
+    void reopen();
+
+    TFrm_DataModule_Firma& registry_;
+    QString dataFolder_;
+    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
+    bool adding_ = false;
+};

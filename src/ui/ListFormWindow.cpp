@@ -1,0 +1,128 @@
+#include "ListFormWindow.h"
+
+#include "DataGrid.h"
+#include "PropertyGrid.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* makeButton(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(120);
+    return b;
+}
+}  // namespace
+
+ListFormWindow::ListFormWindow(const QString& caption, const QString& listPage, const QString& formPage, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+    pages_ = new QTabWidget(this);
+
+    auto* listTab = new QWidget(pages_);
+    list_ = new DataGrid(listTab);
+    list_->setReadOnly(true);
+    listButtons_ = new QWidget(listTab);
+    auto* buttons = new QHBoxLayout(listButtons_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch();
+    auto* listLayout = new QVBoxLayout(listTab);
+    listLayout->addWidget(list_, 1);
+    listLayout->addWidget(listButtons_);
+    pages_->addTab(listTab, listPage);
+
+    auto* formTab = new QWidget(pages_);
+    form_ = new PropertyGrid(formTab);
+    notice_ = new QLabel(formTab);
+    notice_->setStyleSheet(QStringLiteral("color: #a00000;"));
+    save_ = makeButton(QStringLiteral("Kaydet"), formTab);
+    cancel_ = makeButton(QStringLiteral("Vazgeç"), formTab);
+    auto* formButtons = new QHBoxLayout;
+    formButtons->addWidget(notice_, 1);
+    formButtons->addWidget(save_);
+    formButtons->addWidget(cancel_);
+    auto* formLayout = new QVBoxLayout(formTab);
+    formLayout->addWidget(form_, 1);
+    formLayout->addLayout(formButtons);
+    pages_->addTab(formTab, formPage);
+
+    close_ = makeButton(QStringLiteral("Kapat"), this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(close_);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(pages_, 1);
+    root->addLayout(bottom);
+    resize(620, 560);
+    enterBrowsing();
+}
+
+QPushButton* ListFormWindow::addListCommand(const QString& text)
+{
+    auto* b = makeButton(text, listButtons_);
+    auto* layout = static_cast<QHBoxLayout*>(listButtons_->layout());
+    layout->insertWidget(layout->count() - 1, b);
+    return b;
+}
+
+QPushButton* ListFormWindow::listCommand(const QString& text) const
+{
+    for (QPushButton* b : listButtons_->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void ListFormWindow::setNotice(const QString& text) { notice_->setText(text); }
+
+void ListFormWindow::enterEditing(const QString& focusRow)
+{
+    editing_ = true;
+    pages_->setCurrentIndex(1);
+    form_->setEnabled(true);
+    save_->setEnabled(true);
+    cancel_->setEnabled(true);
+    close_->setEnabled(false);
+    form_->focusRow(focusRow);
+}
+
+void ListFormWindow::enterBrowsing()
+{
+    editing_ = false;
+    form_->setEnabled(false);
+    save_->setEnabled(false);
+    cancel_->setEnabled(false);
+    close_->setEnabled(true);
+    pages_->setCurrentIndex(0);
+    list_->setFocus();
+}
+
+void ListFormWindow::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (editing_)
+        Vazgec();
+    Kapat();
+}
+
+void ListFormWindow::reject()
+{
+    if (closing_) {
+        QDialog::reject();
+        return;
+    }
+    close();
+}

@@ -1,0 +1,53 @@
+// A window of two pages over one dataset: a read-only list with its commands, and a record form
+// with "Kaydet" and "Vazgeç"; "Kapat" below. Browsing and editing states switch the pages and
+// enable the commands; the windows built on it supply what the commands do.
+#pragma once
+
+#include <QDialog>
+
+class DataGrid;
+class Dataset;
+class PropertyGrid;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+class ListFormWindow : public QDialog {
+    Q_OBJECT
+public:
+    ListFormWindow(const QString& caption, const QString& listPage, const QString& formPage, QWidget* parent);
+
+    DataGrid* list() const { return list_; }
+    PropertyGrid* form() const { return form_; }
+    QTabWidget* pages() const { return pages_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* closeButton() const { return close_; }
+    QPushButton* listCommand(const QString& text) const;
+    bool isEditing() const { return editing_; }
+
+protected:
+    QPushButton* addListCommand(const QString& text);
+    void setNotice(const QString& text);
+    // Editing: the form page, form and "Kaydet"/"Vazgeç" enabled, "Kapat" disabled, focus on a row.
+    void enterEditing(const QString& focusRow);
+    // Browsing: back to the list, form and "Kaydet"/"Vazgeç" disabled, "Kapat" enabled.
+    void enterBrowsing();
+    // The window system's close (or Escape) is a "Kapat", after a "Vazgeç" when editing.
+    virtual void Vazgec() = 0;
+    virtual void Kapat() = 0;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool closing_ = false;  // set by Kapat when the window may really close
+
+private:
+    DataGrid* list_;
+    PropertyGrid* form_;
+    QTabWidget* pages_;
+    QWidget* listButtons_;
+    QLabel* notice_;
+    QPushButton* save_;
+    QPushButton* cancel_;
+    QPushButton* close_;
+    bool editing_ = false;
+};

@@ -1,0 +1,392 @@
+// Administration: users with their rights, and the company registry with its database files.
+#include "Command.h"
+#include "DataGrid.h"
+#include "Frm_Firma_Tanimlari.h"
+#include "Frm_Giris.h"
+#include "Frm_Kullanici.h"
+#include "Password.h"
+#include "PropertyGrid.h"
+#include "Rights.h"
+#include "ScriptedMessages.h"
+#include "Settings.h"
+#include "TestDb.h"
+#include "Typing.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// A registry with company DEMO and the signed-in administrator "admin" / "eski".
+struct Registry {
+    testdb::Folder data;
+    QTemporaryDir program;
+    TFrm_DataModule_Firma m;
+    ScriptedMessages messages;
+
+    explicit Registry(bool withUser = true)
+    {
+        qputenv("NIVORA_KLASOR", program.path().toUtf8());
+        DbSettings{data.path(), testdb::login()}.write();
+        data.company(QStringLiteral("DEMO"));
+        m.setLogin(testdb::login());
+        m.IBDatabase.setDatabase(data.registry());
+        m.IBDatabase.open();
+        run(QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) values (gen_id(GEN_FIRMA_TANIM_ID, 1), 'DEMO', 'DEMO')"));
+        if (withUser)
+            run(QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI)"
+                               " values (gen_id(GEN_FIRMA_TANIM_ID, 1), 'admin', :h, 'True', 'True', 'True', 'True', 'True')"),
+                {{"h", hashPassword(QStringLiteral("eski"))}});
+        m.IBTransaction.commitRetaining();
+        m.Tbl_Kullanicilar.open();
+        m.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("admin"));
+        m.Tbl_Firmalar.open();
+    }
+
+    void run(const QString& sql, const QVariantMap& params = {})
+    {
+        db::Statement s(m.IBDatabase, m.IBTransaction);
+        s.prepare(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            s.setParameter(it.key(), it.value());
+        s.execute();
+    }
+
+    QVariant committed(const QString& sql)
+    {
+        db::Transaction probe(m.IBDatabase);
+        db::Statement s(m.IBDatabase, probe);
+        s.prepare(sql);
+        s.execute();
+        return s.value(0);
+    }
+};
+
+void typeRow(PropertyGrid* form, const QString& row, const QString& text)
+{
+    auto* e = qobject_cast<QLineEdit*>(form->editor(row));
+    e->setFocus();
+    e->selectAll();
+    typeText(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+void tick(PropertyGrid* form, const QString& row) { qobject_cast<QCheckBox*>(form->editor(row))->click(); }
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.FDB"), QStringLiteral("*.fdb")}, QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+class TstAdmin : public QObject {
+    Q_OBJECT
+private slots:
+    void newUserWithoutTicksHasNoRights();
+    void tickThenClearStoresFalse();
+    void saveNeedsNameAndPassword_data();
+    void saveNeedsNameAndPassword();
+    void lastUserCannotBeDeleted();
+    void deleteAsksAndStaysPending();
+    void addThenCancelBurnsKey();
+    void administratorLosesOwnRightAtNextCommand();
+    void passwordChangeAppliesAtLogin();
+    void listShowsMaskNotHash();
+    void closeWithoutUsersStaysOpen();
+    void companyAddedAtFixedClock();
+    void takenNameGetsSuffix();
+    void companyAddThenCancelLeavesNothing();
+    void emptyCodeRefusedBeforeAnyFile();
+    void changeNeverTouchesDatabaseFile();
+    void missingTemplateCommitsNothing();
+};
+
+void TstAdmin::newUserWithoutTicksHasNoRights()
+{
+    Registry r;
+    TFrm_Kullanici w(r.m);
+    w.show();
+    w.listCommand(QStringLiteral("Kullanıcı Ekle"))->click();
+    QVERIFY(w.isEditing());
+    QVERIFY(!w.closeButton()->isEnabled());
+    QCOMPARE(w.pages()->currentIndex(), 1);
+    typeRow(w.form(), QStringLiteral("vg_kullanici_adi"), QStringLiteral("veli"));
+    typeRow(w.form(), QStringLiteral("vg_sifre"), QStringLiteral("gizli1"));
+    w.saveButton()->click();
+    QVERIFY2(r.messages.shown.isEmpty(), qPrintable(r.messages.texts().join(QLatin1Char('|'))));
+    QVERIFY(!w.isEditing());
+    QCOMPARE(w.pages()->currentIndex(), 0);
+    QCOMPARE(r.committed(QStringLiteral("select YONETICI from KULLANICI where KULLANICI_ADI = 'veli'")).toString(), QStringLiteral("False"));
+    for (const char* flag : {"EKLE", "DEGISTIR", "SIL", "INCELE"})
+        QVERIFY(r.committed(QStringLiteral("select %1 from KULLANICI where KULLANICI_ADI = 'veli'").arg(QLatin1String(flag))).isNull());
+    const QString hash = r.committed(QStringLiteral("select SIFRE from KULLANICI where KULLANICI_ADI = 'veli'")).toString();
+    QVERIFY(hash != QStringLiteral("gizli1") && verifyPassword(hash, QStringLiteral("gizli1")));
+    r.m.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("veli"));
+    for (const char* flag : {"EKLE", "DEGISTIR", "SIL", "INCELE", "YONETICI"})
+        QVERIFY(!rights::of(r.m.Tbl_Kullanicilar, QLatin1String(flag)));
+}
+
+void TstAdmin::tickThenClearStoresFalse()
+{
+    Registry r;
+    TFrm_Kullanici w(r.m);
+    w.KullaniciEkle();
+    typeRow(w.form(), QStringLiteral("vg_kullanici_adi"), QStringLiteral("ayşe"));
+    typeRow(w.form(), QStringLiteral("vg_sifre"), QStringLiteral("1"));
+    tick(w.form(), QStringLiteral("vg_ekle"));
+    tick(w.form(), QStringLiteral("vg_ekle"));
+    tick(w.form(), QStringLiteral("vg_sil"));
+    w.Kaydet();
+    QCOMPARE(r.committed(QStringLiteral("select EKLE from KULLANICI where KULLANICI_ADI = 'ayşe'")).toString(), QStringLiteral("False"));
+    QCOMPARE(r.committed(QStringLiteral("select SIL from KULLANICI where KULLANICI_ADI = 'ayşe'")).toString(), QStringLiteral("True"));
+    QVERIFY(!rights::granted(QStringLiteral("False")) && !rights::granted(QStringLiteral("true")) && rights::granted(QStringLiteral("True")));
+}
+
+void TstAdmin::saveNeedsNameAndPassword_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("no name") << "" << "x";
+    QTest::newRow("no password") << "veli" << "";
+}
+
+void TstAdmin::saveNeedsNameAndPassword()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    Registry r;
+    TFrm_Kullanici w(r.m);
+    w.show();
+    w.KullaniciEkle();
+    if (!name.isEmpty())
+        typeRow(w.form(), QStringLiteral("vg_kullanici_adi"), name);
+    if (!password.isEmpty())
+        typeRow(w.form(), QStringLiteral("vg_sifre"), password);
+    w.Kaydet();
+    QCOMPARE(r.messages.texts(), QStringList{"Kullanıcı adı şifre boş bırakılamaz. Lütfen giriş yapınız."});
+    QCOMPARE(r.messages.shown[0].caption, QStringLiteral("Bilgi"));
+    QVERIFY(w.isEditing());
+    QCOMPARE(w.focusWidget(), w.form()->editor(QStringLiteral("vg_kullanici_adi")));
+    QCOMPARE(r.committed(QStringLiteral("select count(*) from KULLANICI")).toInt(), 1);
+}
+
+void TstAdmin::lastUserCannotBeDeleted()
+{
+    Registry r;
+    TFrm_Kullanici w(r.m);
+    w.listCommand(QStringLiteral("Kullanıcı Sil"))->click();
+    QCOMPARE(r.messages.texts(), QStringList{"Birden fazla kullanıcıda silme işlemi yapabilirseniz."});
+    QCOMPARE(r.m.Tbl_Kullanici.recordCount(), 1);
+}
+
+void TstAdmin::deleteAsksAndStaysPending()
+{
+    Registry r;
+    r.run(QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI) values (gen_id(GEN_FIRMA_TANIM_ID, 1), 'veli')"));
+    r.m.IBTransaction.commitRetaining();
+    TFrm_Kullanici w(r.m);
+    r.m.Tbl_Kullanici.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("veli"));
+    r.messages.answers = {false, true};
+    w.KullaniciSil();
+    QCOMPARE(r.m.Tbl_Kullanici.recordCount(), 2);  // No: nothing
+    w.KullaniciSil();
+    QCOMPARE(r.messages.shown[1].text, QStringLiteral("Kullanıcı kaydını silmek istiyor musunuz ?"));
+    QCOMPARE(r.messages.shown[1].icon, MessageService::Icon::Warning);
+    QCOMPARE(r.m.Tbl_Kullanici.recordCount(), 1);
+    QCOMPARE(r.committed(QStringLiteral("select count(*) from KULLANICI")).toInt(), 2);  // not committed yet
+    w.KullaniciDegistir();
+    w.Vazgec();  // a cancel undoes the pending delete too
+    QCOMPARE(r.m.Tbl_Kullanici.recordCount(), 2);
+}
+
+void TstAdmin::addThenCancelBurnsKey()
+{
+    Registry r;
+    TFrm_Kullanici w(r.m);
+    w.KullaniciEkle();
+    const int drawn = r.m.Tbl_Kullanici.field(QStringLiteral("ID")).toInt();
+    w.Vazgec();
+    QCOMPARE(r.m.Tbl_Kullanici.recordCount(), 1);
+    QCOMPARE(r.committed(QStringLiteral("select count(*) from KULLANICI")).toInt(), 1);
+    QVERIFY(!w.isEditing());
+    r.m.Tbl_Firma_Tanim.open();
+    r.m.Tbl_Firma_Tanim.append();
+    QVERIFY(r.m.Tbl_Firma_Tanim.field(QStringLiteral("ID")).toInt() > drawn);
+    r.m.Tbl_Firma_Tanim.cancel();
+}
+
+void TstAdmin::administratorLosesOwnRightAtNextCommand()
+{
+    Registry r;
+    QVERIFY(rights::of(r.m.Tbl_Kullanicilar, QStringLiteral("YONETICI")));
+    TFrm_Kullanici w(r.m);
+    QVERIFY(r.m.Tbl_Kullanici.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("admin")));
+    w.KullaniciDegistir();
+    tick(w.form(), QStringLiteral("vg_yonetici"));
+    w.Kaydet();
+    QVERIFY(r.messages.shown.isEmpty());  // the stored hash stands in for the untouched password
+    QVERIFY(!rights::of(r.m.Tbl_Kullanicilar, QStringLiteral("YONETICI")));
+    QVERIFY(rights::of(r.m.Tbl_Kullanicilar, QStringLiteral("EKLE")));
+    QCOMPARE(r.m.Tbl_Kullanicilar.field(QStringLiteral("KULLANICI_ADI")).toString(), QStringLiteral("admin"));
+}
+
+void TstAdmin::passwordChangeAppliesAtLogin()
+{
+    Registry r;
+    {
+        TFrm_Kullanici w(r.m);
+        w.KullaniciDegistir();
+        QVERIFY(w.form()->rowText(QStringLiteral("vg_sifre")).isEmpty());  // the hash is never shown
+        typeRow(w.form(), QStringLiteral("vg_sifre"), QStringLiteral("yeniŞifre"));
+        w.Kaydet();
+        w.KullaniciDegistir();
+        typeRow(w.form(), QStringLiteral("vg_adi_soyadi"), QStringLiteral("Ali Veli"));
+        w.Kaydet();  // no new password typed: the stored hash stays
+    }
+    TFrm_DataModule company;
+    auto signIn = [&](const QString& password) {
+        TFrm_DataModule_Firma registry;
+        TFrm_Giris login(registry, company);
+        login.prepare();
+        login.companyCode()->setEditText(QStringLiteral("DEMO"));
+        login.userName()->setText(QStringLiteral("admin"));
+        login.password()->setText(password);
+        login.Tamam();
+        return login.isSignedIn();
+    };
+    QVERIFY(!signIn(QStringLiteral("eski")));
+    QVERIFY(signIn(QStringLiteral("yeniŞifre")));
+}
+
+void TstAdmin::listShowsMaskNotHash()
+{
+    Registry r;
+    TFrm_Kullanici w(r.m);
+    QCOMPARE(w.list()->model()->displayText(0, 1), QStringLiteral("******"));
+    QCOMPARE(w.list()->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Şifre"));
+    QVERIFY(!w.form()->isRowVisible(QStringLiteral("vg_incele")));
+}
+
+void TstAdmin::closeWithoutUsersStaysOpen()
+{
+    Registry r(false);
+    TFrm_Kullanici w(r.m);
+    w.show();
+    w.closeButton()->click();
+    QCOMPARE(r.messages.texts(), QStringList{"Kullanıcı ekleyiniz"});
+    QCOMPARE(r.messages.shown[0].icon, MessageService::Icon::None);
+    QVERIFY(w.isVisible());
+}
+
+void TstAdmin::companyAddedAtFixedClock()
+{
+    Registry r;
+    TFrm_Firma_Tanimlari w(r.m);
+    w.setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)); });
+    w.show();
+    QCOMPARE(w.dataFolder(), r.data.path());
+    w.listCommand(QStringLiteral("Firma Ekle"))->click();
+    QVERIFY(w.isAdding());
+    typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("YENİ"));
+    w.saveButton()->click();
+    QVERIFY2(r.messages.shown.isEmpty(), qPrintable(r.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(r.committed(QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'YENİ'")).toString(),
+             QStringLiteral("2024_14_05_09"));
+    QFile copy(r.data.path() + QStringLiteral("/2024_14_05_09.FDB"));
+    QFile original(r.data.templateCopy());
+    QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll() == original.readAll());
+    QVERIFY(!w.isEditing());
+}
+
+void TstAdmin::takenNameGetsSuffix()
+{
+    Registry r;
+    const QString taken = r.data.path() + QStringLiteral("/2024_14_05_09.fdb");
+    QFile existing(taken);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("another company's data");
+    existing.close();
+    TFrm_Firma_Tanimlari w(r.m);
+    w.setClock([] { return QDateTime(QDate(2024, 11, 30), QTime(14, 5, 9)); });
+    w.show();
+    w.FirmaEkle();
+    typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("B"));
+    w.Kaydet();
+    QCOMPARE(r.committed(QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'B'")).toString(),
+             QStringLiteral("2024_14_05_09_2"));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("another company's data"));
+}
+
+void TstAdmin::companyAddThenCancelLeavesNothing()
+{
+    Registry r;
+    const QStringList before = filesIn(r.data.path());
+    TFrm_Firma_Tanimlari w(r.m);
+    w.show();
+    w.FirmaEkle();
+    typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("C"));
+    w.Vazgec();
+    QCOMPARE(r.m.Tbl_Firma_Tanim.recordCount(), 1);
+    QCOMPARE(r.committed(QStringLiteral("select count(*) from FIRMA_TANIM")).toInt(), 1);
+    QCOMPARE(filesIn(r.data.path()), before);
+}
+
+void TstAdmin::emptyCodeRefusedBeforeAnyFile()
+{
+    Registry r;
+    const QStringList before = filesIn(r.data.path());
+    TFrm_Firma_Tanimlari w(r.m);
+    w.show();
+    w.FirmaEkle();
+    w.Kaydet();
+    QCOMPARE(r.messages.texts(), QStringList{"Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz."});
+    QCOMPARE(filesIn(r.data.path()), before);  // no orphaned database
+    QVERIFY(w.isAdding() && w.isEditing());
+    QCOMPARE(w.focusWidget(), w.form()->editor(QStringLiteral("vg_firma_kodu")));
+    typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("D"));
+    w.Kaydet();
+    QCOMPARE(filesIn(r.data.path()).size(), before.size() + 1);
+}
+
+void TstAdmin::changeNeverTouchesDatabaseFile()
+{
+    Registry r;
+    const QStringList before = filesIn(r.data.path());
+    TFrm_Firma_Tanimlari w(r.m);
+    w.show();
+    w.listCommand(QStringLiteral("Firma Değiştir"))->click();
+    QVERIFY(!w.isAdding());
+    typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("DEMO2"));
+    typeRow(w.form(), QStringLiteral("vg_unvani"), QStringLiteral("Demo Düğün Salonu A.Ş."));
+    w.Kaydet();
+    QCOMPARE(r.committed(QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'DEMO2'")).toString(), QStringLiteral("DEMO"));
+    QCOMPARE(filesIn(r.data.path()), before);
+    QVERIFY(w.form()->isRowReadOnly(QStringLiteral("vg_data_yol")));
+}
+
+void TstAdmin::missingTemplateCommitsNothing()
+{
+    Registry r;
+    QVERIFY(QFile::remove(r.data.templateCopy()));
+    TFrm_Firma_Tanimlari w(r.m);
+    w.show();
+    w.FirmaEkle();
+    typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("E"));
+    w.Kaydet();
+    QCOMPARE(r.messages.shown.size(), 1);
+    QCOMPARE(r.messages.shown[0].caption, ui::errorCaption());
+    QVERIFY(r.messages.shown[0].text.contains(QLatin1String("DATA.FDB")));
+    QCOMPARE(r.committed(QStringLiteral("select count(*) from FIRMA_TANIM")).toInt(), 1);
+    QVERIFY(w.isAdding());
+}
+
+QTEST_MAIN(TstAdmin)
+#include "tst_admin.moc"
