@@ -19,7 +19,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils          # embedded engine; isql-fb and gbak
   libsodium-dev                                      # password hashes
   libkainjow-mustache-dev                            # report templates
-  python3-xlrd                                       # independent reader for the .xls export tests
+  python3-xlrd poppler-utils                         # independent readers of the .xls and PDF outputs in tests
   fonts-liberation2 fonts-dejavu-core                # the documents' fonts, same on every machine
   xvfb xauth                                         # a display for screenshots and headless starts
   valgrind                                           # leak checks in the test run

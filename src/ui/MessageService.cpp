@@ -75,7 +75,8 @@ bool BoxMessageService::ask(QWidget* parent, const QString& text, const QString&
 QString BoxMessageService::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                         const QString& filter)
 {
-    return QFileDialog::getSaveFileName(ownerOf(parent), caption, folder, filter);
+    // No overwrite question: choosing an existing file means writing over it.
+    return QFileDialog::getSaveFileName(ownerOf(parent), caption, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString BoxMessageService::openFileName(QWidget* parent, const QString& caption, const QString& folder,

@@ -1,0 +1,455 @@
+#include "XlsWriter.h"
+
+#include "Firebird.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSaveFile>
+#include <QTime>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace xls {
+
+namespace {
+
+// ---------------------------------------------------------------- little-endian output
+
+class Bytes {
+public:
+    void u8(quint8 v) { data.append(char(v)); }
+    void u16(quint16 v)
+    {
+        const char b[2] = {char(v & 0xFF), char(v >> 8)};
+        data.append(b, 2);
+    }
+    void u32(quint32 v)
+    {
+        const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+        data.append(b, 4);
+    }
+    void f64(double v)
+    {
+        char b[8];
+        std::memcpy(b, &v, 8);  // the format is little-endian, as is every machine we build for
+        data.append(b, 8);
+    }
+    void utf16(const QString& s) { data.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
+    void bytes(const QByteArray& b) { data.append(b); }
+    int size() const { return int(data.size()); }
+    void put32(int at, quint32 v)
+    {
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = char((v >> (8 * i)) & 0xFF);
+    }
+
+    QByteArray data;
+};
+
+// A BIFF record: 2-byte type, 2-byte length, body.
+void record(Bytes& out, quint16 type, const Bytes& body)
+{
+    out.u16(type);
+    out.u16(quint16(body.size()));
+    out.bytes(body.data);
+}
+
+// ---------------------------------------------------------------- workbook globals
+
+enum Xf : quint16 { XfGeneral = 15, XfDate = 16, XfHeader = 17, XfTime = 18, XfDateTime = 19 };
+constexpr quint16 kDateFormat = 164, kTimeFormat = 165, kDateTimeFormat = 166;
+
+void bof(Bytes& out, quint16 kind)
+{
+    Bytes b;
+    b.u16(0x0600);  // BIFF8
+    b.u16(kind);    // 0x0005 workbook globals, 0x0010 worksheet
+    b.u16(0x0DBB);
+    b.u16(0x07CC);
+    b.u32(0);
+    b.u32(0x00000006);
+    record(out, 0x0809, b);
+}
+
+void font(Bytes& out, bool bold)
+{
+    Bytes b;
+    b.u16(200);  // 10 pt in twips
+    b.u16(0);
+    b.u16(0x7FFF);
+    b.u16(bold ? 700 : 400);
+    b.u16(0);
+    b.u8(0);
+    b.u8(0);
+    b.u8(0);
+    b.u8(0);
+    const QString name = QStringLiteral("Arial");
+    b.u8(quint8(name.size()));
+    b.u8(1);  // UTF-16
+    b.utf16(name);
+    record(out, 0x0031, b);
+}
+
+void format(Bytes& out, quint16 index, const QString& text)
+{
+    Bytes b;
+    b.u16(index);
+    b.u16(quint16(text.size()));
+    b.u8(1);
+    b.utf16(text);
+    record(out, 0x041E, b);
+}
+
+void xf(Bytes& out, quint16 fontIndex, quint16 formatIndex, bool style)
+{
+    Bytes b;
+    b.u16(fontIndex);
+    b.u16(formatIndex);
+    b.u16(style ? 0xFFF5 : 0x0001);  // style XF (parent 0xFFF) or locked cell XF (parent 0)
+    b.u8(0x20);                      // bottom-aligned
+    b.u8(0);
+    b.u8(0);
+    b.u8(style ? 0x00 : 0xF8);       // a cell XF brings its own number format, font and the rest
+    b.u32(0);
+    b.u32(0);
+    b.u16(0x20C0);
+    record(out, 0x00E0, b);
+}
+
+void globals(Bytes& out, const std::vector<QString>& sheetNames, std::vector<int>& boundSheetOffsets)
+{
+    bof(out, 0x0005);
+    {
+        Bytes b;
+        b.u16(1200);  // UTF-16
+        record(out, 0x0042, b);
+    }
+    {
+        Bytes b;
+        for (quint16 v : {0, 0, 0x25BC, 0x1338, 0x0038, 0, 0, 1, 0x0258})
+            b.u16(v);
+        record(out, 0x003D, b);
+    }
+    for (int i = 0; i < 4; ++i)
+        font(out, false);
+    font(out, true);  // index 5: index 4 is never used
+    format(out, kDateFormat, QStringLiteral("dd.mm.yyyy"));
+    format(out, kTimeFormat, QStringLiteral("hh:mm"));
+    format(out, kDateTimeFormat, QStringLiteral("dd.mm.yyyy hh:mm"));
+    for (int i = 0; i < 15; ++i)
+        xf(out, 0, 0, true);
+    xf(out, 0, 0, false);                // 15 general
+    xf(out, 0, kDateFormat, false);      // 16 date
+    xf(out, 5, 0, false);                // 17 bold caption
+    xf(out, 0, kTimeFormat, false);      // 18 time
+    xf(out, 0, kDateTimeFormat, false);  // 19 date and time
+    {
+        Bytes b;
+        b.u16(0x8000);  // built-in style "Normal" on XF 0
+        b.u8(0);
+        b.u8(0xFF);
+        record(out, 0x0293, b);
+    }
+    for (const QString& name : sheetNames) {
+        boundSheetOffsets.push_back(out.size() + 4);
+        Bytes b;
+        b.u32(0);  // patched once the sheet's position is known
+        b.u16(0);
+        b.u8(quint8(name.size()));
+        b.u8(1);
+        b.utf16(name);
+        record(out, 0x0085, b);
+    }
+}
+
+// ---------------------------------------------------------------- shared strings
+
+// The shared string table, split over CONTINUE records as BIFF8 demands, with its EXTSST index.
+class StringTable {
+public:
+    quint32 add(const QString& s)
+    {
+        ++total_;
+        auto it = index_.find(s);
+        if (it != index_.end())
+            return *it;
+        const quint32 i = quint32(strings_.size());
+        index_.insert(s, i);
+        strings_.push_back(s);
+        return i;
+    }
+
+    void write(Bytes& out) const
+    {
+        constexpr int kMaxBody = 8224;
+        const int perBucket = std::max(8, int((strings_.size() + 127) / 128));
+        std::vector<std::pair<quint32, quint16>> buckets;  // stream position, offset in record
+        int recordStart = out.size();
+        Bytes body;
+        body.u32(total_);
+        body.u32(quint32(strings_.size()));
+        quint16 type = 0x00FC;
+        auto flush = [&](quint16 nextType) {
+            record(out, type, body);
+            body = Bytes();
+            type = nextType;
+            recordStart = out.size();
+        };
+        for (size_t i = 0; i < strings_.size(); ++i) {
+            const QString& s = strings_[i];
+            // The 3-byte string header never splits; start a new record when it would not fit.
+            if (body.size() + 3 + 2 > kMaxBody)
+                flush(0x003C);
+            if (i % size_t(perBucket) == 0)
+                buckets.push_back({quint32(recordStart + 4 + body.size()), quint16(4 + body.size())});
+            body.u16(quint16(s.size()));
+            body.u8(1);
+            int at = 0;
+            while (at < s.size()) {
+                const int room = (kMaxBody - body.size()) / 2;
+                const int take = std::min(room, int(s.size()) - at);
+                body.utf16(s.mid(at, take));
+                at += take;
+                if (at < s.size()) {
+                    flush(0x003C);
+                    body.u8(1);  // a continued string repeats its option byte
+                }
+            }
+        }
+        record(out, type, body);
+        Bytes ext;
+        ext.u16(quint16(perBucket));
+        for (auto [position, offset] : buckets) {
+            ext.u32(position);
+            ext.u16(offset);
+            ext.u16(0);
+        }
+        record(out, 0x00FF, ext);
+    }
+
+private:
+    QHash<QString, quint32> index_;
+    std::vector<QString> strings_;
+    quint32 total_ = 0;
+};
+
+// ---------------------------------------------------------------- compound document
+
+constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kDifatSector = 0xFFFFFFFC;
+constexpr int kSector = 512;
+
+QByteArray compoundDocument(QByteArray workbook)
+{
+    // Streams below 4096 bytes would belong in the mini stream; padding keeps one layout.
+    if (workbook.size() < 4096)
+        workbook.append(QByteArray(4096 - workbook.size(), '\0'));
+    const quint32 streamSize = quint32(workbook.size());
+    const int streamSectors = (workbook.size() + kSector - 1) / kSector;
+    workbook.append(QByteArray(streamSectors * kSector - workbook.size(), '\0'));
+
+    int fatSectors = 1, difatSectors = 0;
+    for (;;) {
+        const int total = streamSectors + 1 + fatSectors + difatSectors;
+        const int needFat = (total + 127) / 128;
+        const int needDifat = needFat > 109 ? (needFat - 109 + 126) / 127 : 0;
+        if (needFat == fatSectors && needDifat == difatSectors)
+            break;
+        fatSectors = needFat;
+        difatSectors = needDifat;
+    }
+    const quint32 dirSector = quint32(streamSectors);
+    const quint32 firstFat = dirSector + 1;
+    const quint32 firstDifat = firstFat + quint32(fatSectors);
+
+    Bytes fat;
+    for (int i = 0; i < streamSectors; ++i)
+        fat.u32(i + 1 < streamSectors ? quint32(i + 1) : kEnd);
+    fat.u32(kEnd);  // directory
+    for (int i = 0; i < fatSectors; ++i)
+        fat.u32(kFatSector);
+    for (int i = 0; i < difatSectors; ++i)
+        fat.u32(kDifatSector);
+    while (fat.size() < fatSectors * kSector)
+        fat.u32(kFree);
+
+    Bytes header;
+    header.bytes(QByteArray::fromHex("D0CF11E0A1B11AE1"));
+    header.bytes(QByteArray(16, '\0'));
+    header.u16(0x003E);
+    header.u16(0x0003);
+    header.u16(0xFFFE);
+    header.u16(9);
+    header.u16(6);
+    header.bytes(QByteArray(6, '\0'));
+    header.u32(0);
+    header.u32(quint32(fatSectors));
+    header.u32(dirSector);
+    header.u32(0);
+    header.u32(4096);
+    header.u32(kEnd);
+    header.u32(0);
+    header.u32(difatSectors ? firstDifat : kEnd);
+    header.u32(quint32(difatSectors));
+    for (int i = 0; i < 109; ++i)
+        header.u32(i < fatSectors ? firstFat + quint32(i) : kFree);
+
+    Bytes difat;
+    for (int d = 0; d < difatSectors; ++d) {
+        for (int i = 0; i < 127; ++i) {
+            const int fatIndex = 109 + d * 127 + i;
+            difat.u32(fatIndex < fatSectors ? firstFat + quint32(fatIndex) : kFree);
+        }
+        difat.u32(d + 1 < difatSectors ? firstDifat + quint32(d + 1) : kEnd);
+    }
+
+    auto entry = [](Bytes& dir, const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+        const int at = dir.size();
+        dir.utf16(name);
+        dir.u16(0);
+        dir.bytes(QByteArray(64 - (dir.size() - at), '\0'));
+        dir.u16(quint16(name.isEmpty() ? 0 : (name.size() + 1) * 2));
+        dir.u8(type);
+        dir.u8(1);  // black
+        dir.u32(kFree);
+        dir.u32(kFree);
+        dir.u32(child);
+        dir.bytes(QByteArray(16 + 4 + 16, '\0'));
+        dir.u32(start);
+        dir.u32(size);
+        dir.u32(0);
+    };
+    Bytes dir;
+    entry(dir, QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
+    entry(dir, QStringLiteral("Workbook"), 2, kFree, 0, streamSize);
+    entry(dir, QString(), 0, kFree, kFree, 0);
+    entry(dir, QString(), 0, kFree, kFree, 0);
+
+    QByteArray file = header.data;
+    file.reserve(kSector * (1 + streamSectors + 1 + fatSectors + difatSectors));
+    file.append(workbook);
+    file.append(dir.data);
+    file.append(fat.data);
+    file.append(difat.data);
+    return file;
+}
+
+// ---------------------------------------------------------------- cells
+
+double excelDay(const QDate& d) { return double(d.toJulianDay() - QDate(1899, 12, 30).toJulianDay()); }
+
+}  // namespace
+
+void write(const QString& path, const QStringList& captions, int rows,
+           const std::function<QVariant(int row, int column)>& cell)
+{
+    const int perSheet = kRowsPerSheet - 1;
+    const int sheets = std::max(1, (rows + perSheet - 1) / perSheet);
+    std::vector<QString> names;
+    for (int s = 0; s < sheets; ++s)
+        names.push_back(QStringLiteral("Sayfa%1").arg(s + 1));
+
+    // Cells first: the shared strings they use must precede the sheets in the stream.
+    StringTable strings;
+    std::vector<Bytes> sheetBodies;
+    sheetBodies.resize(size_t(sheets));
+    const int columns = int(captions.size());
+    for (int s = 0; s < sheets; ++s) {
+        Bytes& out = sheetBodies[size_t(s)];
+        const int first = s * perSheet;
+        const int count = std::min(perSheet, rows - first);
+        {
+            Bytes b;
+            b.u32(0);
+            b.u32(quint32(count + 1));
+            b.u16(0);
+            b.u16(quint16(columns));
+            b.u16(0);
+            record(out, 0x0200, b);
+        }
+        auto text = [&](int r, int c, const QString& value, quint16 style) {
+            Bytes b;
+            b.u16(quint16(r));
+            b.u16(quint16(c));
+            b.u16(style);
+            b.u32(strings.add(value));
+            record(out, 0x00FD, b);
+        };
+        auto number = [&](int r, int c, double value, quint16 style) {
+            Bytes b;
+            b.u16(quint16(r));
+            b.u16(quint16(c));
+            b.u16(style);
+            b.f64(value);
+            record(out, 0x0203, b);
+        };
+        for (int c = 0; c < columns; ++c)
+            text(0, c, captions[c], XfHeader);
+        for (int i = 0; i < count; ++i) {
+            for (int c = 0; c < columns; ++c) {
+                const QVariant v = cell(first + i, c);
+                if (v.isNull() || !v.isValid())
+                    continue;
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Double:
+                case QMetaType::Float:
+                case QMetaType::Short:
+                    number(i + 1, c, v.toDouble(), XfGeneral);
+                    break;
+                case QMetaType::QDate:
+                    number(i + 1, c, excelDay(v.toDate()), XfDate);
+                    break;
+                case QMetaType::QTime:
+                    number(i + 1, c, v.toTime().msecsSinceStartOfDay() / 86400000.0, XfTime);
+                    break;
+                case QMetaType::QDateTime: {
+                    const QDateTime dt = v.toDateTime();
+                    number(i + 1, c, excelDay(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0, XfDateTime);
+                    break;
+                }
+                default: {
+                    const QString s = v.toString();
+                    if (!s.isEmpty())
+                        text(i + 1, c, s.left(32767), XfGeneral);
+                }
+                }
+            }
+        }
+        Bytes w;
+        w.u16(s == 0 ? 0x06B6 : 0x00B6);  // grid, headers, zeros, outline; the first sheet selected
+        w.u16(0);
+        w.u16(0);
+        w.u32(64);
+        w.u16(0);
+        w.u16(0);
+        w.u32(0);
+        record(out, 0x023E, w);
+        record(out, 0x000A, Bytes());
+    }
+
+    Bytes stream;
+    std::vector<int> offsets;
+    globals(stream, names, offsets);
+    strings.write(stream);
+    record(stream, 0x000A, Bytes());
+    for (int s = 0; s < sheets; ++s) {
+        stream.put32(offsets[size_t(s)], quint32(stream.size()));
+        bof(stream, 0x0010);
+        stream.bytes(sheetBodies[size_t(s)].data);
+        sheetBodies[size_t(s)] = Bytes();
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw db::Error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
+    file.write(compoundDocument(std::move(stream.data)));
+    if (!file.commit())
+        throw db::Error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
+}
+
+}  // namespace xls

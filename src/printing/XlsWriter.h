@@ -1,0 +1,22 @@
+// Writes the legacy Excel workbook format (.xls: BIFF8 records in a compound document).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace xls {
+
+// One sheet holds at most this many rows, the caption row included.
+inline constexpr int kRowsPerSheet = 65536;
+
+// Writes a table: the captions in bold on the first row, then `rows` rows whose cells `cell`
+// gives as QVariant: numbers as numbers, QDate/QDateTime/QTime as dates and times with a
+// display format, anything else as Unicode text, NULL as an empty cell. A longer list
+// continues on further sheets ("Sayfa1", "Sayfa2", ...) with the captions repeated.
+// Throws db::Error when the file cannot be written.
+void write(const QString& path, const QStringList& captions, int rows,
+           const std::function<QVariant(int row, int column)>& cell);
+
+}  // namespace xls

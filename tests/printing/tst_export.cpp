@@ -1,0 +1,234 @@
+// "Excel'e Aktar": the .xls written by our own writer, read back by an independent reader (xlrd).
+#include "DataGrid.h"
+#include "ExcelExport.h"
+#include "ScriptedMessages.h"
+#include "TestDb.h"
+#include "XlsWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+// Every sheet as {name, rows: [[[type, value], ...], ...]}; dates come back as "yyyy-mm-dd hh:mm".
+QJsonArray readXls(const QString& path)
+{
+    static const char* script = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+out = []
+for sheet in book.sheets():
+    rows = []
+    for r in range(sheet.nrows):
+        cells = []
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            value = cell.value
+            if cell.ctype == xlrd.XL_CELL_DATE:
+                t = xlrd.xldate_as_tuple(value, book.datemode)
+                value = "%04d-%02d-%02d %02d:%02d" % t[:5]
+            cells.append([cell.ctype, value])
+        rows.append(cells)
+    out.append({"name": sheet.name, "rows": rows})
+print(json.dumps(out))
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QLatin1String(script), path});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qWarning() << p.readAllStandardError();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+constexpr int kText = 1, kNumber = 2, kDate = 3, kEmpty = 0;
+
+struct Fixture {
+    testdb::Company c;
+    ScriptedMessages messages;
+    DataGrid grid;
+    QTemporaryDir out;
+
+    Fixture()
+    {
+        c.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')"), c.dm.Transaction);
+        const char* rows[][5] = {{"1", "2027-06-12", "Şükrü Öztürk <b>", "45000.5", "250"},
+                                 {"2", "2027-06-13", "İnci Ilgaz", "1234567.89", ""},
+                                 {"3", "2027-07-01", "Çağla Ünal", "", "80"}};
+        for (auto& r : rows) {
+            db::Statement s(c.dm.Database, c.dm.Transaction);
+            s.prepare(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_TARIHI, AD_UNVAN, SALON_TUTAR, TOPLAM_KISI, SALON_ID,"
+                                     " BASLAMA_SAATI) values (:id, :d, :a, :t, :k, 1, '19:30')"));
+            s.setParameter(QStringLiteral("id"), QString::fromLatin1(r[0]).toInt());
+            s.setParameter(QStringLiteral("d"), QDate::fromString(QString::fromLatin1(r[1]), Qt::ISODate));
+            s.setParameter(QStringLiteral("a"), QString::fromUtf8(r[2]));
+            s.setParameter(QStringLiteral("t"), *r[3] ? QVariant(QString::fromLatin1(r[3]).toDouble()) : QVariant());
+            s.setParameter(QStringLiteral("k"), *r[4] ? QVariant(QString::fromLatin1(r[4]).toInt()) : QVariant());
+            s.execute();
+        }
+        c.dm.Tbl_Rezervasyon_Liste.setSelectSql(TFrm_DataModule::listeSelectLines().join(QLatin1Char('\n')) +
+                                                 QStringLiteral(" order by rezervasyon.id"));
+        c.dm.Tbl_Rezervasyon_Liste.open();
+        GridColumn icon{QString(), QString(), GridColumn::Kind::Icon, GridColumn::Band::Left, 20};
+        GridColumn date{QStringLiteral("REZERVASYON_TARIHI"), QStringLiteral("Rezervasyon Tarihi"), GridColumn::Kind::Date, GridColumn::Band::Left};
+        GridColumn hall{QStringLiteral("SALON"), QStringLiteral("Salon Adı")};
+        GridColumn start{QStringLiteral("BASLAMA_SAATI"), QStringLiteral("Başlama Saati"), GridColumn::Kind::Time};
+        GridColumn name{QStringLiteral("AD_UNVAN"), QStringLiteral("Kiralayan Ad/Ünvan")};
+        GridColumn people{QStringLiteral("TOPLAM_KISI"), QStringLiteral("Toplam Kişi Sayısı"), GridColumn::Kind::Count};
+        GridColumn total{QStringLiteral("TOPLAM_TUTAR"), QStringLiteral("Toplam Tutar"), GridColumn::Kind::Amount};
+        GridColumn status{QStringLiteral("REZERVASYON_ONAY"), QStringLiteral("Rezervasyon Durum")};
+        status.text = [](const QVariant& v) { return v.toInt() == 1 ? QStringLiteral("Onaylandı") : QStringLiteral("Onay Bekliyor"); };
+        GridColumn sil{QStringLiteral("SIL"), QStringLiteral("Sil")};
+        sil.hidden = true;
+        grid.setDataset(c.dm.Tbl_Rezervasyon_Liste, {icon, date, hall, start, name, people, total, status, sil});
+        grid.setFilterRowVisible(true);
+    }
+};
+
+}  // namespace
+
+class TstExport : public QObject {
+    Q_OBJECT
+private slots:
+    void writesShownRowsUnderCaptions();
+    void filterAndOrderAreThoseOfTheGrid();
+    void extensionRule_data();
+    void extensionRule();
+    void overwritesWithoutQuestion();
+    void cancelWritesNothing();
+    void writeErrorGoesToErrorDisplay();
+    void longListContinuesOnNextSheet();
+};
+
+void TstExport::writesShownRowsUnderCaptions()
+{
+    Fixture f;
+    const QString file = f.out.filePath(QStringLiteral("liste.xls"));
+    f.messages.fileNames << file;
+    Excel_Aktar(nullptr, f.grid);
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));  // no message after success
+    const QJsonArray sheets = readXls(file);
+    QCOMPARE(sheets.size(), 1);
+    const QJsonArray rows = sheets[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(rows.size(), 4);
+    QStringList captions;
+    for (const QJsonValue& c : rows[0].toArray())
+        captions << c.toArray()[1].toString();
+    QCOMPARE(captions, (QStringList{"Rezervasyon Tarihi", "Salon Adı", "Başlama Saati", "Kiralayan Ad/Ünvan", "Toplam Kişi Sayısı",
+                                     "Toplam Tutar", "Rezervasyon Durum"}));
+    const QJsonArray first = rows[1].toArray();
+    QCOMPARE(first[0].toArray()[0].toInt(), kDate);
+    QCOMPARE(first[0].toArray()[1].toString(), QStringLiteral("2027-06-12 00:00"));
+    QCOMPARE(first[1].toArray()[1].toString(), QStringLiteral("Kristal"));
+    QCOMPARE(first[2].toArray()[0].toInt(), kDate);  // a time of day, with its format
+    QVERIFY(first[2].toArray()[1].toString().endsWith(QLatin1String("19:30")));
+    QCOMPARE(first[3].toArray()[0].toInt(), kText);
+    QCOMPARE(first[3].toArray()[1].toString(), QStringLiteral("Şükrü Öztürk <b>"));
+    QCOMPARE(first[4].toArray()[0].toInt(), kNumber);
+    QCOMPARE(first[4].toArray()[1].toDouble(), 250.0);
+    QCOMPARE(first[5].toArray()[0].toInt(), kNumber);
+    QCOMPARE(first[5].toArray()[1].toDouble(), 45000.5);
+    QCOMPARE(first[6].toArray()[1].toString(), QStringLiteral("Onay Bekliyor"));
+    QCOMPARE(rows[2].toArray()[5].toArray()[1].toDouble(), 1234567.89);
+    QCOMPARE(rows[2].toArray()[4].toArray()[0].toInt(), kEmpty);  // NULL stays an empty cell
+}
+
+void TstExport::filterAndOrderAreThoseOfTheGrid()
+{
+    Fixture f;
+    f.grid.setFilterText(f.grid.columnOf(QStringLiteral("AD_UNVAN")), QStringLiteral("ün"));
+    f.grid.setColumnVisible(f.grid.columnOf(QStringLiteral("SALON")), false);
+    f.c.dm.Tbl_Rezervasyon_Liste.moveTo(0);  // the selection plays no part
+    const QString file = f.out.filePath(QStringLiteral("süzülmüş.xls"));
+    exportGrid(f.grid, file);
+    QJsonArray rows = readXls(file)[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].toArray()[2].toArray()[1].toString(), QStringLiteral("Çağla Ünal"));
+    QCOMPARE(rows[0].toArray().size(), 6);  // the hidden hall column left out
+    f.grid.setFilterText(f.grid.columnOf(QStringLiteral("AD_UNVAN")), QString());
+    f.grid.sortByColumn(f.grid.columnOf(QStringLiteral("TOPLAM_TUTAR")), Qt::DescendingOrder);
+    exportGrid(f.grid, file);
+    rows = readXls(file)[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[1].toArray()[2].toArray()[1].toString(), QStringLiteral("İnci Ilgaz"));
+}
+
+void TstExport::extensionRule_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "liste" << "liste.xls";
+    QTest::newRow("other extension") << "liste.csv" << "liste.xls";
+    QTest::newRow("capital XLS") << "liste.XLS" << "liste.xls";
+    QTest::newRow("dots in name") << "ocak.2027.txt" << "ocak.2027.xls";
+}
+
+void TstExport::extensionRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    Fixture f;
+    f.messages.fileNames << f.out.filePath(typed);
+    Excel_Aktar(nullptr, f.grid);
+    QVERIFY(QFile::exists(f.out.filePath(written)));
+    QCOMPARE(readXls(f.out.filePath(written)).size(), 1);
+}
+
+void TstExport::overwritesWithoutQuestion()
+{
+    Fixture f;
+    const QString file = f.out.filePath(QStringLiteral("eski.xls"));
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+    old.close();
+    f.messages.fileNames << file;
+    Excel_Aktar(nullptr, f.grid);
+    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(readXls(file)[0].toObject()[QStringLiteral("rows")].toArray().size(), 4);
+}
+
+void TstExport::cancelWritesNothing()
+{
+    Fixture f;
+    Excel_Aktar(nullptr, f.grid);  // no file name: the dialog was cancelled
+    QVERIFY(f.messages.shown.isEmpty());
+    QVERIFY(QDir(f.out.path()).isEmpty());
+}
+
+void TstExport::writeErrorGoesToErrorDisplay()
+{
+    Fixture f;
+    f.messages.fileNames << f.out.filePath(QStringLiteral("yok/klasör/liste.xls"));
+    Excel_Aktar(nullptr, f.grid);
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(f.messages.shown[0].icon, MessageService::Icon::Error);
+}
+
+void TstExport::longListContinuesOnNextSheet()
+{
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("uzun.xls"));
+    const QString longText = QString(9000, QChar(0x015F));  // longer than one record: split over CONTINUE
+    xls::write(file, {QStringLiteral("Sıra"), QStringLiteral("Ad")}, 70000, [&](int row, int column) -> QVariant {
+        if (column == 0)
+            return row + 1;
+        return row == 5 ? longText : QStringLiteral("Müşteri %1").arg(row % 3000);
+    });
+    const QJsonArray sheets = readXls(file);
+    QCOMPARE(sheets.size(), 2);
+    const QJsonArray first = sheets[0].toObject()[QStringLiteral("rows")].toArray();
+    const QJsonArray second = sheets[1].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(first.size(), 65536);
+    QCOMPARE(second.size(), 70000 - 65535 + 1);
+    QCOMPARE(second[0].toArray()[1].toArray()[1].toString(), QStringLiteral("Ad"));  // captions repeated
+    QCOMPARE(second[1].toArray()[0].toArray()[1].toDouble(), 65536.0);
+    QCOMPARE(second.last().toArray()[0].toArray()[1].toDouble(), 70000.0);
+    QCOMPARE(first[6].toArray()[1].toArray()[1].toString(), longText);
+    QCOMPARE(first[3001].toArray()[1].toArray()[1].toString(), QStringLiteral("Müşteri 0"));
+    QCOMPARE(sheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Sayfa2"));
+}
+
+QTEST_MAIN(TstExport)
+#include "tst_export.moc"
