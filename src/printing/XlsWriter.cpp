@@ -169,16 +169,26 @@ void globals(Bytes& out, const std::vector<QString>& sheetNames, std::vector<int
 // The shared string table, split over CONTINUE records as BIFF8 demands, with its EXTSST index.
 class StringTable {
 public:
+    void reserve(int n) { strings_.reserve(size_t(n)); }
+
+    // Each distinct text is stored once. An open-addressed table of (hash, index) pairs keeps the
+    // look-up in one flat array: a node-based hash made the export three times slower than CSV.
     quint32 add(const QString& s)
     {
         ++total_;
-        auto it = index_.find(s);
-        if (it != index_.end())
-            return *it;
-        const quint32 i = quint32(strings_.size());
-        index_.insert(s, i);
-        strings_.push_back(s);
-        return i;
+        if (strings_.size() * 2 >= slots_.size())
+            grow();
+        const quint32 h = quint32(qHash(s)) | 1u;  // 0 marks an empty slot
+        for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.hash == 0) {
+                slot = {h, quint32(strings_.size())};
+                strings_.push_back(s);
+                return slot.index;
+            }
+            if (slot.hash == h && strings_[slot.index] == s)
+                return slot.index;
+        }
     }
 
     void write(Bytes& out) const
@@ -210,7 +220,7 @@ public:
             while (at < s.size()) {
                 const int room = (kMaxBody - body.size()) / 2;
                 const int take = std::min(room, int(s.size()) - at);
-                body.utf16(s.mid(at, take));
+                body.data.append(reinterpret_cast<const char*>(s.utf16() + at), take * 2);
                 at += take;
                 if (at < s.size()) {
                     flush(0x003C);
@@ -230,7 +240,26 @@ public:
     }
 
 private:
-    QHash<QString, quint32> index_;
+    struct Slot {
+        quint32 hash = 0;
+        quint32 index = 0;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot());
+        for (const Slot& slot : old) {
+            if (slot.hash == 0)
+                continue;
+            size_t at = slot.hash & (slots_.size() - 1);
+            while (slots_[at].hash != 0)
+                at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
     std::vector<QString> strings_;
     quint32 total_ = 0;
 };
@@ -240,14 +269,18 @@ private:
 constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kDifatSector = 0xFFFFFFFC;
 constexpr int kSector = 512;
 
-QByteArray compoundDocument(QByteArray workbook)
+// Writes the compound document holding one "Workbook" stream, given as consecutive parts so the
+// large sheets are written where they lie instead of being copied into one buffer first.
+void writeCompoundDocument(QIODevice& file, const std::vector<const QByteArray*>& parts)
 {
+    qint64 size = 0;
+    for (const QByteArray* p : parts)
+        size += p->size();
     // Streams below 4096 bytes would belong in the mini stream; padding keeps one layout.
-    if (workbook.size() < 4096)
-        workbook.append(QByteArray(4096 - workbook.size(), '\0'));
-    const quint32 streamSize = quint32(workbook.size());
-    const int streamSectors = (workbook.size() + kSector - 1) / kSector;
-    workbook.append(QByteArray(streamSectors * kSector - workbook.size(), '\0'));
+    const qint64 padded = std::max<qint64>(size, 4096);
+    const quint32 streamSize = quint32(padded);
+    const int streamSectors = int((padded + kSector - 1) / kSector);
+    const QByteArray padding(int(qint64(streamSectors) * kSector - size), '\0');
 
     int fatSectors = 1, difatSectors = 0;
     for (;;) {
@@ -326,13 +359,12 @@ QByteArray compoundDocument(QByteArray workbook)
     entry(dir, QString(), 0, kFree, kFree, 0);
     entry(dir, QString(), 0, kFree, kFree, 0);
 
-    QByteArray file = header.data;
-    file.reserve(kSector * (1 + streamSectors + 1 + fatSectors + difatSectors));
-    file.append(workbook);
-    file.append(dir.data);
-    file.append(fat.data);
-    file.append(difat.data);
-    return file;
+    file.write(header.data);
+    for (const QByteArray* p : parts)
+        file.write(*p);
+    file.write(padding);
+    for (const QByteArray* part : {&dir.data, &fat.data, &difat.data})
+        file.write(*part);
 }
 
 // ---------------------------------------------------------------- cells
@@ -352,6 +384,7 @@ void write(const QString& path, const QStringList& captions, int rows,
 
     // Cells first: the shared strings they use must precede the sheets in the stream.
     StringTable strings;
+    strings.reserve(std::min(rows, 1 << 20));
     std::vector<Bytes> sheetBodies;
     sheetBodies.resize(size_t(sheets));
     const int columns = int(captions.size());
@@ -368,22 +401,20 @@ void write(const QString& path, const QStringList& captions, int rows,
             b.u16(0);
             record(out, 0x0200, b);
         }
+        // Cell records are written straight into the sheet: no buffer per cell.
+        auto cellRecord = [&](quint16 type, int r, int c, quint16 style, const void* value, int size) {
+            unsigned char b[18];
+            const quint16 head[5] = {type, quint16(6 + size), quint16(r), quint16(c), style};
+            std::memcpy(b, head, sizeof head);  // little-endian, as BIFF is
+            std::memcpy(b + 10, value, size_t(size));
+            out.data.append(reinterpret_cast<const char*>(b), 10 + size);
+        };
         auto text = [&](int r, int c, const QString& value, quint16 style) {
-            Bytes b;
-            b.u16(quint16(r));
-            b.u16(quint16(c));
-            b.u16(style);
-            b.u32(strings.add(value));
-            record(out, 0x00FD, b);
+            const quint32 index = strings.add(value);
+            cellRecord(0x00FD, r, c, style, &index, 4);
         };
-        auto number = [&](int r, int c, double value, quint16 style) {
-            Bytes b;
-            b.u16(quint16(r));
-            b.u16(quint16(c));
-            b.u16(style);
-            b.f64(value);
-            record(out, 0x0203, b);
-        };
+        auto number = [&](int r, int c, double value, quint16 style) { cellRecord(0x0203, r, c, style, &value, 8); };
+        out.data.reserve(qsizetype(count + 1) * columns * 16);
         for (int c = 0; c < columns; ++c)
             text(0, c, captions[c], XfHeader);
         for (int i = 0; i < count; ++i) {
@@ -432,22 +463,30 @@ void write(const QString& path, const QStringList& captions, int rows,
         record(out, 0x000A, Bytes());
     }
 
-    Bytes stream;
+    // The stream: globals and strings, then each sheet's BOF and body where they lie.
+    Bytes head;
     std::vector<int> offsets;
-    globals(stream, names, offsets);
-    strings.write(stream);
-    record(stream, 0x000A, Bytes());
+    globals(head, names, offsets);
+    strings.write(head);
+    record(head, 0x000A, Bytes());
+    std::vector<Bytes> sheetHeads;
+    sheetHeads.resize(size_t(sheets));
+    qint64 position = head.size();
     for (int s = 0; s < sheets; ++s) {
-        stream.put32(offsets[size_t(s)], quint32(stream.size()));
-        bof(stream, 0x0010);
-        stream.bytes(sheetBodies[size_t(s)].data);
-        sheetBodies[size_t(s)] = Bytes();
+        head.put32(offsets[size_t(s)], quint32(position));
+        bof(sheetHeads[size_t(s)], 0x0010);
+        position += sheetHeads[size_t(s)].size() + sheetBodies[size_t(s)].size();
+    }
+    std::vector<const QByteArray*> parts{&head.data};
+    for (int s = 0; s < sheets; ++s) {
+        parts.push_back(&sheetHeads[size_t(s)].data);
+        parts.push_back(&sheetBodies[size_t(s)].data);
     }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw db::Error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
-    file.write(compoundDocument(std::move(stream.data)));
+    writeCompoundDocument(file, parts);
     if (!file.commit())
         throw db::Error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
 }
