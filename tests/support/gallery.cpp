@@ -1,7 +1,10 @@
 // Developer tool: shows the shared widgets on a small real company database and saves a
 // picture of them (scripts/setup.sh screenshot), so their look can be checked by eye.
 #include "DataGrid.h"
+#include "Frm_DataModule_Rapor.h"
 #include "Frm_Rezervasyon.h"
+#include <QDir>
+#include <QTextDocument>
 #include "PropertyGrid.h"
 #include "TestDb.h"
 #include "Turkish.h"
@@ -29,7 +32,11 @@ int main(int argc, char* argv[])
              " values (1, '000042', current_date, current_date + 30, 1, '19:00', '23:30', '000017', 'Yılmaz Ailesi',"
              " '(212)555-0123', 1, 1, 350, 45000, 'Gelin arabası süslenecek.\nCanlı müzik istendi.')",
              "insert into REZERVASYON_MENU (ID, REZERVASYON_ID, KISI_SAYISI, BIRIM_FIYAT) values (1, 1, 350, 950)",
-             "insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TUTAR) values (1, 1, 100000)",
+             "insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TARIH, ACIKLAMA, EVRAK_TIPI, TUTAR)"
+             " values (1, 1, current_date, 'PEŞİNAT', 'NAKİT', 100000)",
+             "insert into TAKSIT (ID, REZERVASYON_ID, VADE_TARIHI, ACIKLAMA, EVRAK_TIPI, TUTAR) values (1, 1, current_date + 30, '1. Taksit', 'SENET', 138750)",
+             "insert into TAKSIT (ID, REZERVASYON_ID, VADE_TARIHI, ACIKLAMA, EVRAK_TIPI, TUTAR) values (2, 1, current_date + 60, '2. Taksit', 'SENET', 138750)",
+             "update REZERVASYON set SOZLESME = 'Madde 1: Salon organizasyon saatinden bir saat önce teslim edilir.\nMadde 2: Kapora iade edilmez.\nMadde 3: Dışarıdan yiyecek ve içecek getirilemez.' where ID = 1",
              "set generator GEN_REZERVASYON_ID to 10"})
         dm.Database.executeImmediate(QString::fromUtf8(sql), dm.Transaction);
     dm.Tbl_Salon_Tanim.open();
@@ -37,6 +44,24 @@ int main(int argc, char* argv[])
     dm.Tbl_Banket.open();
     dm.Tbl_Rezervasyon.open();
 
+    if (what == QLatin1String("raporlar")) {
+        // Every default template filled from the sample reservation, as PDF files in `out`.
+        dm.Transaction.commitRetaining();
+        dm.positionRezervasyon(1);
+        for (Dataset* d : {&dm.Tbl_Rezervasyon_Menu, &dm.Tbl_Rezervasyon_Tahsilat, &dm.Tbl_Taksit, &dm.Tbl_Rezervasyon_Liste})
+            d->open();
+        QDir().mkpath(out);
+        qputenv("NIVORA_KLASOR", QByteArray(NIVORA_SOURCE_DIR));
+        TFrm_DataModule_Rapor rapor;
+        for (const char* file : {"Rezervasyonlar.fr3", "Sozlesme.fr3", "Sozlesme2.fr3", "Memorandum.fr3", "Ekstre.fr3"}) {
+            Dataset* top = QLatin1String(file) == QLatin1String("Rezervasyonlar.fr3") ? &dm.Tbl_Rezervasyon_Liste : &dm.Tbl_Rezervasyon;
+            rapor.prepare(QLatin1String(file), {{"Fr_Rapor_Ust", top}, {"Fr_Menu", &dm.Tbl_Rezervasyon_Menu},
+                                                {"Fr_Tahsilat", &dm.Tbl_Rezervasyon_Tahsilat}, {"Fr_Taksit", &dm.Tbl_Taksit}});
+            auto doc = rapor.document();
+            report::printDocument(*doc, QDir(out).filePath(QLatin1String(file) + QStringLiteral(".pdf")), rapor.frxReport().landscape());
+        }
+        return 0;
+    }
     if (what == QLatin1String("rezervasyon")) {
         dm.Transaction.commitRetaining();
         TFrm_Rezervasyon::Rez_Mod = 1;

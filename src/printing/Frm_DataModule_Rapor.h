@@ -1,0 +1,72 @@
+// The report module: one report object, the named report datasets, preview, designer and export.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
+class Dataset;
+class QPageLayout;
+class QTextDocument;
+class QWidget;
+
+// The report object: a template (HTML with Mustache tags) and the file it came from.
+class Report {
+public:
+    // Clears the report, then reads the file if it exists; answers whether it did.
+    bool load(const QString& path);
+    void clear();
+    const QString& templateText() const { return text_; }
+    void setTemplateText(const QString& text) { text_ = text; }
+    const QString& fileName() const { return fileName_; }
+    // A template asks for landscape pages with <meta name="sayfa-yonu" content="yatay">.
+    bool landscape() const;
+    void setFileName(const QString& name) { fileName_ = name; }
+
+private:
+    QString text_;
+    QString fileName_;
+};
+
+class TFrm_DataModule_Rapor {
+public:
+    // The eleven names templates read, in the order bindings are made.
+    static const QStringList& reportNames();
+    using Bindings = QList<std::pair<QString, Dataset*>>;
+
+    // A binding stays until it is replaced; an unbound name reads as empty.
+    void bind(const QString& name, Dataset* dataset);
+    Dataset* binding(const QString& name) const { return bindings_.value(name); }
+
+    // The template folder: the program folder's "Rapor/".
+    static QString templatePath(const QString& file);
+
+    // Binds, loads and shows the preview (Rapor_Yazdir) or the designer (Rapor_Tasarla), modally.
+    // A missing template gives an empty report and no message. Nothing is written to the database.
+    void Rapor_Yazdir(const QString& file, const Bindings& bindings, QWidget* parent);
+    void Rapor_Tasarla(const QString& file, const Bindings& bindings, QWidget* parent);
+    // The first two steps of both: bind in order, then load.
+    void prepare(const QString& file, const Bindings& bindings);
+
+    Report& frxReport() { return report_; }
+    // The loaded template filled from the bound datasets (values formatted and HTML-escaped).
+    QString renderHtml() const;
+    QString renderHtml(const QString& templateText) const;
+    // A laid-out document of the filled template: A4 portrait, 10 mm margins, 10 pt sans-serif.
+    std::unique_ptr<QTextDocument> document() const;
+
+private:
+    Report report_;
+    QHash<QString, Dataset*> bindings_;
+};
+
+namespace report {
+// The page layout of every document: A4, 10 mm margins, portrait unless the template asks otherwise.
+QPageLayout pageLayout(bool landscape);
+void printDocument(QTextDocument& document, const QString& pdfPath, bool landscape = false);
+// The help page of the designer: every name, its fields, and the tag forms.
+QString helpPage(const TFrm_DataModule_Rapor& module);
+}  // namespace report
