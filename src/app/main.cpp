@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "DataModules.h"
 #include "FRMANAFORM.h"
+#include "Frm_DataModule_Rapor.h"
 #include "Frm_Giris.h"
 #include "Settings.h"
 #include "Setup.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
 
     TFrm_DataModule_Firma Frm_DataModule_Firma;
     TFrm_DataModule Frm_DataModule;
+    TFrm_DataModule_Rapor Frm_DataModule_Rapor;
     std::unique_ptr<TFRMANAFORM> FRMANAFORM;
     {
         TFrm_Giris Frm_Giris(Frm_DataModule_Firma, Frm_DataModule);
