@@ -1,23 +1,369 @@
 #include "FRMANAFORM.h"
 
+#include "Command.h"
+#include "DataGrid.h"
 #include "DataModules.h"
+#include "ExcelExport.h"
+#include "Formats.h"
+#include "Frm_DataModule_Rapor.h"
+#include "Frm_Firma_Tanimlari.h"
+#include "Frm_Kullanici.h"
+#include "Frm_Rezervasyon.h"
+#include "MessageService.h"
+#include "PropertyGrid.h"
+#include "Rights.h"
+#include "Settings.h"
 #include "Vendor.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& company, QWidget* parent)
+namespace {
+
+const QString kBilgi = QStringLiteral("Bilgi");
+const QString kYetkiYok = QStringLiteral("Yetkiniz Yok !");
+
+QString statusWord(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.toInt()) {
+    case 0:
+        return QStringLiteral("Onay Bekliyor");
+    case 1:
+        return QStringLiteral("Onaylandı");
+    case 2:
+        return QStringLiteral("İptal Edildi");
+    default:
+        return {};
+    }
+}
+
+QIcon statusIcon(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    const QStyle::StandardPixmap p = v.toInt() == 1   ? QStyle::SP_DialogApplyButton
+                                     : v.toInt() == 2 ? QStyle::SP_DialogCancelButton
+                                                      : QStyle::SP_MessageBoxQuestion;
+    return QApplication::style()->standardIcon(p);
+}
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("background: #1f4e79; color: white; font-weight: bold; padding: 4px 8px;"));
+    return label;
+}
+
+}  // namespace
+
+TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& company, TFrm_DataModule_Rapor& reports,
+                         QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      registry_(registry), company_(company)
+      registry_(registry), company_(company), reports_(reports),
+      shiftHeld_([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); })
 {
     setObjectName(QStringLiteral("FRMANAFORM"));
     setWindowTitle(QStringLiteral("Tavlo Yazılım - Nivora Programı Sürüm: 1.0.2"));
     setAccessibleName(windowTitle());
-    setCentralWidget(new QWidget(this));
+
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->addWidget(buildLeftColumn());
+    row->addWidget(buildBoard(), 1);
+    row->addWidget(buildDetails());
+    setCentralWidget(central);
+    buildCommandBar();
+    buildStatusBar();
+
+    // The window covers the desktop's work area with a fixed border.
+    const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    setGeometry(area);
+    setFixedSize(area.size());
+}
+
+TFRMANAFORM::~TFRMANAFORM() = default;
+
+QWidget* TFRMANAFORM::buildLeftColumn()
+{
+    auto* column = new QWidget(this);
+    column->setFixedWidth(260);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    calendar_ = new QCalendarWidget(column);
+    calendar_->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    calendar_->setGridVisible(true);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setAccessibleName(QStringLiteral("Takvim"));
+    calendar_->setFixedHeight(190);
+    ui::onCommand(calendar_, &QCalendarWidget::clicked, this, [this] { takvimSecildi(calendar_->selectedDate()); });
+    ui::onCommand(calendar_, &QCalendarWidget::activated, this, [this] { takvimSecildi(calendar_->selectedDate()); });
+
+    auto* range = new QGroupBox(QStringLiteral(" Rezervasyon Tarihi Gösterim Aralığı "), column);
+    auto* grid = new QVBoxLayout(range);
+    auto dateField = [&](const QString& name) {
+        auto* e = new QLineEdit(range);
+        e->setInputMask(QStringLiteral("99.99.9999;_"));
+        e->setAccessibleName(name);
+        e->setFixedWidth(96);
+        return e;
+    };
+    start_ = dateField(QStringLiteral("Başlangıç Tarihi"));
+    end_ = dateField(QStringLiteral("Bitiş Tarihi"));
+    auto* line1 = new QHBoxLayout;
+    line1->addWidget(start_);
+    line1->addWidget(new QLabel(QStringLiteral("ile"), range));
+    line1->addStretch();
+    auto* line2 = new QHBoxLayout;
+    line2->addWidget(end_);
+    line2->addWidget(new QLabel(QStringLiteral("arasında"), range));
+    line2->addStretch();
+    period_ = new QComboBox(range);
+    period_->addItem(QStringLiteral("Seçili Gün"), 0);
+    period_->addItem(QStringLiteral("1 Gün "), 1);
+    for (int n = 2; n <= 31; ++n)
+        period_->addItem(QStringLiteral("%1 Gün").arg(n), n);
+    period_->setCurrentIndex(1);
+    auto* periodLabel = new QLabel(QStringLiteral("Gösterilecek gün sayısı :"), range);
+    periodLabel->setBuddy(period_);
+    period_->setAccessibleName(periodLabel->text());
+    auto* query = new QPushButton(QStringLiteral("Rezervasyon Sorgula"), range);
+    auto* all = new QPushButton(QStringLiteral("Tüm Rezervasyonlar"), range);
+    grid->addLayout(line1);
+    grid->addLayout(line2);
+    grid->addWidget(periodLabel);
+    grid->addWidget(period_);
+    grid->addWidget(query);
+    grid->addWidget(all);
+    connect(start_, &QLineEdit::textChanged, this, &TFRMANAFORM::startDateChanged);
+    ui::onCommand(period_, &QComboBox::activated, this, [this] { donemDegisti(periodDays()); });
+    ui::onCommand(query, &QPushButton::clicked, this, [this] { Liste_Sorgula(1); });
+    ui::onCommand(all, &QPushButton::clicked, this, [this] { Liste_Sorgula(0); });
+
+    auto* hallCaption = new QLabel(QStringLiteral("Salon Seçiniz :"), column);
+    halls_ = new QListView(column);
+    halls_->setAccessibleName(hallCaption->text());
+    hallCaption->setBuddy(halls_);
+    halls_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    halls_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridColumn salon{QStringLiteral("SALON"), QStringLiteral("Salon Seçiniz :")};
+    salon.icon = [](const QVariant&) { return QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon); };
+    auto* model = new DatasetModel(company_.Tbl_Salon_Tanim, {salon}, halls_);
+    model->setReadOnly(true);
+    halls_->setModel(model);
+    ui::onCommand(halls_, &QListView::clicked, this, [this] { salonSecildi(halls_->currentIndex().row()); });
+
+    v->addWidget(calendar_);
+    v->addWidget(range);
+    v->addWidget(hallCaption);
+    v->addWidget(halls_, 1);
+    return column;
+}
+
+QWidget* TFRMANAFORM::buildBoard()
+{
+    auto* box = new QWidget(this);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* title = new QWidget(box);
+    title->setStyleSheet(QStringLiteral("background: #1f4e79;"));
+    auto* h = new QHBoxLayout(title);
+    h->setContentsMargins(8, 2, 4, 2);
+    auto* caption = new QLabel(QStringLiteral("REZERVASYON LİSTESİ"), title);
+    caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    h->addWidget(caption);
+    h->addStretch();
+    QPushButton* freeHall = nullptr;
+    for (const char* text : {"Boş Salon Ara", "Excel'e Aktar", "Listeyi Yazdır"}) {
+        auto* b = new QPushButton(QString::fromUtf8(text), title);
+        b->setAccessibleName(b->text());
+        h->addWidget(b);
+        if (!freeHall)
+            freeHall = b;
+        else if (b->text() == QLatin1String("Excel'e Aktar"))
+            ui::onCommand(b, &QPushButton::clicked, this, [this] { excelAktar(); });
+        else
+            ui::onCommand(b, &QPushButton::clicked, this, [this] { listeyiYazdir(); });
+    }
+    freeHall->setObjectName(QStringLiteral("bosSalonAra"));
+
+    board_ = new DataGrid(box);
+    board_->setAccessibleName(QStringLiteral("REZERVASYON LİSTESİ"));
+    using K = GridColumn::Kind;
+    using B = GridColumn::Band;
+    GridColumn icon{QString(), QString(), K::Icon, B::Left, 24};
+    icon.filterable = false;
+    icon.icon = [](const QVariant&) { return QApplication::style()->standardIcon(QStyle::SP_FileIcon); };
+    GridColumn date{QStringLiteral("REZERVASYON_TARIHI"), QStringLiteral("Rezervasyon Tarihi"), K::Date, B::Left, 110};
+    date.footer = GridColumn::Footer::Count;
+    date.footerFormat = QStringLiteral("Kayıt : ,0");
+    GridColumn sil{QStringLiteral("SIL"), QStringLiteral("SIL"), K::Number, B::Left, 30};
+    sil.hidden = true;
+    GridColumn status{QStringLiteral("REZERVASYON_ONAY"), QStringLiteral("Rezervasyon Durum"), K::Text, B::Middle, 130};
+    status.text = statusWord;
+    status.icon = statusIcon;
+    GridColumn balance{QStringLiteral("BAKIYE_TUTAR"), QStringLiteral("Bakiye Tutar"), K::Amount, B::Middle, 110};
+    balance.footer = GridColumn::Footer::Sum;
+    balance.footerFormat = QStringLiteral(",0.00");
+    auto col = [](const char* field, const char* caption, K kind, int width) {
+        return GridColumn{QLatin1String(field), QString::fromUtf8(caption), kind, B::Middle, width};
+    };
+    GridColumn zaman{QStringLiteral("ZAMAN"), QStringLiteral("Zaman"), K::Text, B::Left, 80};
+    board_->setDataset(company_.Tbl_Rezervasyon_Liste,
+                       {icon, date, zaman, sil, col("SALON", "Salon Adı", K::Text, 130),
+                        col("BASLAMA_SAATI", "Başlama Saati", K::Time, 90), col("BITIS_SAATI", "Bitiş Saati", K::Time, 80), status,
+                        col("BANKET", "Rezervasyon Türü", K::Text, 120), col("AD_UNVAN", "Kiralayan Ad/Ünvan", K::Text, 180),
+                        col("TELEFON", "Kiralayan Telefon No", K::Text, 130), col("GSM", "Kiralayan Gsm", K::Text, 110),
+                        col("ISLEM_TARIHI", "İşlem Tarihi", K::Date, 90), col("REZERVASYON_NO", "Rezervasyon No", K::Text, 100),
+                        col("SALON_DUZENI", "Salon Düzeni", K::Text, 110), col("SOZLESME_NO", "Sözleşme No", K::Text, 90),
+                        col("SOZLESME_TARIHI", "Sözleşme Tarihi", K::Date, 100), col("TOPLAM_KISI", "Toplam Kişi Sayısı", K::Count, 110),
+                        col("NOTLAR", "Notlar", K::Memo, 150), col("ADRES", "Adres", K::Text, 180),
+                        col("TOPLAM_TUTAR", "Toplam Tutar", K::Amount, 110), col("TAHSILAT_TUTAR", "Tahsilat Tutar", K::Amount, 110),
+                        balance});
+    board_->setReadOnly(true);
+    board_->setFilterRowVisible(true);
+    board_->setFilterAppliesToDataset(true);
+    board_->setRowColors(QColor(), QColor(240, 251, 255));
+    const int silColumn = board_->columnOf(QStringLiteral("SIL"));
+    board_->setRowPainter([this, silColumn](QStyleOptionViewItem& option, int sourceRow) {
+        // Retired rows are underlined; in the selected row only the focused cell is.
+        if (board_->model()->rawValue(sourceRow, silColumn).toInt() <= 0)
+            return;
+        if (!(option.state & QStyle::State_Selected) || (option.state & QStyle::State_HasFocus))
+            option.font.setUnderline(true);
+    });
+    connect(board_, &DataGrid::rowActivated, this, [this] { ui::runCommand(this, [this] { rezervasyonDegistir(); }); });
+    v->addWidget(title);
+    v->addWidget(board_, 1);
+    return box;
+}
+
+QWidget* TFRMANAFORM::buildDetails()
+{
+    details_ = new PropertyGrid(this);
+    details_->setFixedWidth(300);
+    using E = PropertyGrid::Editor;
+    PropertyGrid& g = *details_;
+    g.addGroup(QStringLiteral("REZERVASYON BİLGİLERİ "));
+    const std::tuple<const char*, const char*, const char*, E> rows[] = {
+        {"vg_islem_tarihi", "İşlem Tarihi", "ISLEM_TARIHI", E::Date},
+        {"vg_rezervasyon_no", "Rezervasyon No", "REZERVASYON_NO", E::Text},
+        {"vg_rezervasyon_tarihi", "Rezervasyon Tarihi", "REZERVASYON_TARIHI", E::Date},
+        {"vg_banket", "Rezervasyon Türü", "BANKET", E::Text},
+        {"vg_zaman", "Zaman", "ZAMAN", E::Text},
+        {"vg_baslama_saati", "Başlama Saati", "BASLAMA_SAATI", E::Time},
+        {"vg_bitis_saati", "Bitiş Saati", "BITIS_SAATI", E::Time},
+        {"vg_sozlesme_no", "Sözleşme No", "SOZLESME_NO", E::Text},
+        {"vg_sozlesme_tarihi", "Sözleşme Tarihi", "SOZLESME_TARIHI", E::Date},
+        {"vg_salon", "Salon", "SALON", E::Text},
+        {"vg_salon_duzeni", "Salon Düzeni", "SALON_DUZENI", E::Text},
+        {"vg_toplam_kisi", "Toplam Kişi Sayısı", "TOPLAM_KISI", E::Integer},
+        {"vg_ad_unvan", "Ad/Ünvan", "AD_UNVAN", E::Text},
+        {"vg_adres", "Adres", "ADRES", E::Text},
+    };
+    for (auto [name, caption, field, editor] : rows) {
+        g.addRow(QLatin1String(name), QString::fromUtf8(caption), QLatin1String(field), editor);
+        g.setRowReadOnly(QLatin1String(name), true);
+    }
+    g.addPairRow(QStringLiteral("vg_telefon"), QStringLiteral("Telefon"), QStringLiteral("TELEFON"), QStringLiteral("Gsm  No"),
+                 QStringLiteral("GSM"));
+    g.setRowReadOnly(QStringLiteral("vg_telefon"), true);
+    g.addGroup(QStringLiteral("TUTAR BİLGİLERİ"));
+    for (auto [name, caption, field] : {std::tuple{"vg_toplam_tutar", "Toplam Tutar", "TOPLAM_TUTAR"},
+                                        {"vg_tahsilat_tutar", "Tahsilat", "TAHSILAT_TUTAR"},
+                                        {"vg_bakiye_tutar", "Kalan Bakiye", "BAKIYE_TUTAR"}}) {
+        g.addRow(QLatin1String(name), QString::fromUtf8(caption), QLatin1String(field), E::Amount);
+        g.setRowReadOnly(QLatin1String(name), true);
+    }
+    g.setDataset(&company_.Tbl_Rezervasyon_Liste);
+    g.setFocusPolicy(Qt::NoFocus);
+    return details_;
+}
+
+void TFRMANAFORM::buildCommandBar()
+{
+    auto* bar = new QToolBar(this);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(28, 28));
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, bar);
+    auto action = [&](const QString& text, QStyle::StandardPixmap icon, std::function<void()> command) {
+        QAction* a = bar->addAction(style()->standardIcon(icon), text);
+        if (command)
+            ui::onCommand(a, &QAction::triggered, this, command);
+        return a;
+    };
+    auto menuButton = [&](const QString& text, QStyle::StandardPixmap icon, QMenu* menu) {
+        auto* b = new QToolButton(bar);
+        b->setText(text);
+        b->setAccessibleName(text);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        b->setMenu(menu);
+        // Pressing the button itself pops the menu up at the mouse.
+        connect(b, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
+        bar->addWidget(b);
+    };
+    action(QStringLiteral("Rezervasyon Ekle"), QStyle::SP_FileDialogNewFolder, [this] { rezervasyonEkle(); });
+    action(QStringLiteral("Rezervasyon Değiştir"), QStyle::SP_FileDialogContentsView, [this] { rezervasyonDegistir(); });
+    action(QStringLiteral("Rezervasyon Sil"), QStyle::SP_TrashIcon, [this] { rezervasyonSil(); });
+    bar->addSeparator();
+    action(QStringLiteral("Fihrist"), QStyle::SP_FileDialogListView, {})->setObjectName(QStringLiteral("fihrist"));
+    action(QStringLiteral("Gider"), QStyle::SP_DriveFDIcon, {})->setObjectName(QStringLiteral("gider"));
+    action(QStringLiteral("Uyarı Listesi"), QStyle::SP_MessageBoxWarning, [this] { uyariListesi(); });
+    raporlar_ = new QMenu(this);
+    for (const char* entry : {"Taksit Sorgula", "Tahsilat Sorgulama", "Bakiyesi Olanlar", "Genel Toplam Raporu", "Genel Durum Raporu",
+                              "Kar/Zarar Raporu"})
+        raporlar_->addAction(QString::fromUtf8(entry));
+    menuButton(QStringLiteral("Raporlar"), QStyle::SP_FileDialogDetailedView, raporlar_);
+    bar->addSeparator();
+    tanimlar_ = new QMenu(this);
+    for (const char* entry : {"Salon", "Rezervasyon Türü", "Zaman", "Salon Düzeni", "Menü", "Özel İstek", "Servis/Hizmet", "Ekipman",
+                              "Özel Süsleme"})
+        tanimlar_->addAction(QString::fromUtf8(entry));
+    tanimlar_->addSeparator();
+    tanimlar_->addAction(QStringLiteral("Genel Tanımlar"));
+    tanimlar_->addSeparator();
+    ui::onCommand(tanimlar_->addAction(QStringLiteral("Kullanıcı Tanımları")), &QAction::triggered, this, [this] { kullaniciTanimlari(); });
+    ui::onCommand(tanimlar_->addAction(QStringLiteral("Şirketim")), &QAction::triggered, this, [this] { sirketim(); });
+    menuButton(QStringLiteral("Tanımlar"), QStyle::SP_FileDialogInfoView, tanimlar_);
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    action(QStringLiteral("Hakkında"), QStyle::SP_MessageBoxInformation, [this] { hakkinda(); });
+    bar->addSeparator();
+    action(QStringLiteral("Programdan Çıkış"), QStyle::SP_DialogCloseButton, [this] { programdanCikis(); });
+}
+
+void TFRMANAFORM::buildStatusBar()
+{
     const QStringList texts{vendor::productTitle(), vendor::web(), vendor::email(), {}, {}, {}, {}, {}};
     for (int i = 0; i < 8; ++i) {
         auto* panel = new QLabel(texts[i], this);
@@ -36,14 +382,29 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& compa
     connect(clock_, &QTimer::timeout, this, &TFRMANAFORM::tick);
     clock_->start();
     tick();
-    resize(1180, 720);
-    setFixedSize(size());  // a fixed border: no resizing, no maximising
 }
 
 void TFRMANAFORM::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    setUserPanels();
+    if (shown_)
+        return;
+    shown_ = true;
+    ui::runCommand(this, [this] {
+        if (!shiftHeld_())
+            board_->restoreLayout(settingsFile(QStringLiteral("Grd1")));
+        setUserPanels();
+        company_.Tbl_Salon_Tanim.open();
+        uyariListesi();
+    });
+}
+
+void TFRMANAFORM::closeEvent(QCloseEvent* event)
+{
+    board_->clearFilters();
+    if (!shiftHeld_())
+        board_->saveLayout(settingsFile(QStringLiteral("Grd1")));
+    QMainWindow::closeEvent(event);
 }
 
 void TFRMANAFORM::setUserPanels()
@@ -65,4 +426,175 @@ void TFRMANAFORM::tick()
     const QDateTime now = QDateTime::currentDateTime();
     panels_[7]->setText(turkish.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
                         turkish.toString(now.time(), QLocale::LongFormat));
+}
+
+// ---------------------------------------------------------------- board and range
+
+int TFRMANAFORM::periodDays() const { return period_->currentData().toInt(); }
+
+void TFRMANAFORM::startDateChanged()
+{
+    const auto day = fmt::parseDate(start_->text());
+    if (!day)
+        return;
+    QSignalBlocker block(calendar_);  // moving the calendar here is no selection
+    calendar_->setSelectedDate(*day);
+    end_->setText(fmt::date(day->addDays(periodDays())));
+}
+
+void TFRMANAFORM::takvimSecildi(const QDate& day)
+{
+    start_->setText(fmt::date(day));
+    end_->setText(fmt::date(day.addDays(periodDays())));
+    Liste_Sorgula(1);
+}
+
+void TFRMANAFORM::donemDegisti(int days)
+{
+    const int index = period_->findData(days);
+    if (index >= 0 && index != period_->currentIndex())
+        period_->setCurrentIndex(index);
+    end_->setText(fmt::date(calendar_->selectedDate().addDays(days)));
+    Liste_Sorgula(1);
+}
+
+void TFRMANAFORM::uyariListesi()
+{
+    Dataset& t = company_.Tbl_Tanimlar;
+    const bool wasOpen = t.isOpen();
+    t.open();
+    const QDate today = QDate::currentDate();
+    start_->setText(fmt::date(today));
+    end_->setText(fmt::date(today.addDays(t.field(QStringLiteral("HATIRLATMA_GUN")).toInt())));
+    if (!wasOpen)
+        t.close();
+    Liste_Sorgula(1);
+}
+
+void TFRMANAFORM::salonSecildi(int row)
+{
+    company_.Tbl_Salon_Tanim.moveTo(row);
+    Liste_Sorgula(2);
+}
+
+// The dates and the hall reach the statement as bound values, never as pasted text.
+void TFRMANAFORM::Liste_Sorgula(int mode)
+{
+    Dataset& list = company_.Tbl_Rezervasyon_Liste;
+    list.close();
+    list.clearSql();
+    for (const QString& line : TFrm_DataModule::listeSelectLines())
+        list.addSql(line);
+    if (mode == 1 || mode == 2) {
+        const auto from = fmt::parseDate(start_->text());
+        const auto to = fmt::parseDate(end_->text());
+        if (!from || !to)
+            throw db::Error(QStringLiteral("Geçerli bir tarih giriniz: \"%1\" - \"%2\"").arg(start_->text(), end_->text()));
+        list.addSql(QStringLiteral(" WHERE"));
+        list.addSql(QStringLiteral(" (rezervasyon_tarihi>=:baslangic AND rezervasyon_tarihi<=:bitis)"));
+        list.setParam(QStringLiteral("baslangic"), *from);
+        list.setParam(QStringLiteral("bitis"), *to);
+    }
+    if (mode == 2) {
+        Dataset& halls = company_.Tbl_Salon_Tanim;
+        list.addSql(QStringLiteral(" AND (SALON_ID=:salon) "));
+        list.setParam(QStringLiteral("salon"), halls.currentRow() >= 0 ? halls.field(QStringLiteral("ID")) : QVariant());
+    }
+    list.open();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool TFRMANAFORM::granted(const char* flag) const { return rights::of(registry_.Tbl_Kullanicilar, QLatin1String(flag)); }
+
+void TFRMANAFORM::rezervasyonEkle()
+{
+    if (!granted("EKLE")) {
+        ui::message(this, kYetkiYok, kBilgi, MessageService::Icon::Information);
+        return;
+    }
+    TFrm_Rezervasyon::Rez_Mod = 1;
+    TFrm_Rezervasyon::Ac(company_, this);
+}
+
+void TFRMANAFORM::rezervasyonDegistir()
+{
+    if (board_->visibleSourceRows().isEmpty()) {
+        ui::message(this, QStringLiteral("Kayıt bulunamadı !"), kBilgi, MessageService::Icon::Information);
+        return;
+    }
+    if (!granted("DEGISTIR")) {
+        ui::message(this, kYetkiYok, kBilgi, MessageService::Icon::Information);
+        return;
+    }
+    TFrm_Rezervasyon::Rez_Mod = 2;
+    TFrm_Rezervasyon::Ac(company_, this);
+}
+
+void TFRMANAFORM::rezervasyonSil()
+{
+    Dataset& list = company_.Tbl_Rezervasyon_Liste;
+    if (board_->visibleSourceRows().isEmpty() || !list.isOpen() || list.currentRow() < 0) {
+        ui::message(this, QStringLiteral("Silinecek kayıt bulunamadı !"), kBilgi, MessageService::Icon::Information);
+        return;
+    }
+    if (!ui::question(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?"), QStringLiteral("Dikkat"),
+                      MessageService::Icon::Warning))
+        return;
+    if (!granted("SIL")) {
+        ui::message(this, kYetkiYok, kBilgi, MessageService::Icon::Information);
+        return;
+    }
+    if (granted("YONETICI")) {
+        list.remove();
+    } else {
+        list.edit();
+        list.setField(QStringLiteral("SIL"), 1);
+        list.post();
+    }
+    company_.Transaction.commitRetaining();
+}
+
+void TFRMANAFORM::kullaniciTanimlari()
+{
+    if (!granted("YONETICI")) {
+        ui::message(this, QStringLiteral("Giriş Yetkiniz Yok !"), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+        return;
+    }
+    TFrm_Kullanici::Ac(registry_, this);
+}
+
+void TFRMANAFORM::sirketim()
+{
+    if (!granted("YONETICI")) {
+        ui::message(this, QStringLiteral("Giriş Yetkiniz Yok !"), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+        return;
+    }
+    TFrm_Firma_Tanimlari::Ac(registry_, this);
+}
+
+void TFRMANAFORM::listeyiYazdir()
+{
+    reports_.Rapor_Yazdir(QStringLiteral("Rezervasyonlar.fr3"), {{QStringLiteral("Fr_Rapor_Ust"), &company_.Tbl_Rezervasyon_Liste}}, this);
+    company_.Tbl_Rapor_Alt.close();
+    company_.Tbl_Rapor_Ust.close();
+}
+
+void TFRMANAFORM::excelAktar() { Excel_Aktar(this, *board_); }
+
+void TFRMANAFORM::hakkinda()
+{
+    ui::message(this,
+                QStringLiteral("Nivora — salon ve organizasyon yönetimi\nSürüm 1.0.2\n\n%1\nTel: %2\n%3\n%4")
+                    .arg(vendor::name(), vendor::phone(), vendor::web(), vendor::email()),
+                QStringLiteral("Hakkında"), MessageService::Icon::Information);
+}
+
+void TFRMANAFORM::programdanCikis()
+{
+    if (!ui::question(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"), QStringLiteral("Uyarı"),
+                      MessageService::Icon::Information))
+        return;
+    company_.Database.close();
+    close();
 }

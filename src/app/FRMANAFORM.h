@@ -1,30 +1,96 @@
-// The main window: the program's home for the whole run.
+// The main window: the reservation board, its range controls, the command bar and the status bar.
 #pragma once
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
+class DataGrid;
+class PropertyGrid;
+class QCalendarWidget;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
 class QTimer;
+class QToolButton;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
+class TFrm_DataModule_Rapor;
 
 class TFRMANAFORM : public QMainWindow {
     Q_OBJECT
 public:
-    TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& company, QWidget* parent = nullptr);
+    TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& company, TFrm_DataModule_Rapor& reports,
+                QWidget* parent = nullptr);
+    ~TFRMANAFORM() override;
 
+    // Whether Shift is held now (restoring and storing the layout skip when it is); a test may
+    // answer for the keyboard.
+    void setShiftProbe(std::function<bool()> probe) { shiftHeld_ = std::move(probe); }
+
+    // Rebuilds and reopens the board: 0 every reservation, 1 the date range, 2 the range for the
+    // hall under the hall list's cursor.
+    void Liste_Sorgula(int mode);
+    // The range of the reminder period: today to today + HATIRLATMA_GUN, then the board.
+    void uyariListesi();
+
+    // Commands, as their buttons run them.
+    void rezervasyonEkle();
+    void rezervasyonDegistir();
+    void rezervasyonSil();
+    void kullaniciTanimlari();
+    void sirketim();
+    void listeyiYazdir();
+    void excelAktar();
+    void hakkinda();
+    void programdanCikis();
+    void salonSecildi(int row);
+    void takvimSecildi(const QDate& day);
+    void donemDegisti(int days);
+
+    DataGrid* board() const { return board_; }
+    PropertyGrid* details() const { return details_; }
+    QLineEdit* startDate() const { return start_; }
+    QLineEdit* endDate() const { return end_; }
+    QCalendarWidget* calendar() const { return calendar_; }
+    QComboBox* period() const { return period_; }
     QLabel* statusPanel(int index) const { return panels_.at(size_t(index)); }
+    QMenu* tanimlarMenu() const { return tanimlar_; }
+    QMenu* raporlarMenu() const { return raporlar_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    QWidget* buildLeftColumn();
+    QWidget* buildBoard();
+    QWidget* buildDetails();
+    void buildCommandBar();
+    void buildStatusBar();
+    void startDateChanged();
+    int periodDays() const;
+    bool granted(const char* flag) const;
     void setUserPanels();
     void tick();
 
     TFrm_DataModule_Firma& registry_;
     TFrm_DataModule& company_;
+    TFrm_DataModule_Rapor& reports_;
+    std::function<bool()> shiftHeld_;
+    bool shown_ = false;
+
+    QCalendarWidget* calendar_ = nullptr;
+    QLineEdit* start_ = nullptr;
+    QLineEdit* end_ = nullptr;
+    QComboBox* period_ = nullptr;
+    QListView* halls_ = nullptr;
+    DataGrid* board_ = nullptr;
+    PropertyGrid* details_ = nullptr;
+    QMenu* tanimlar_ = nullptr;
+    QMenu* raporlar_ = nullptr;
     std::array<QLabel*, 8> panels_{};
-    QTimer* clock_;
+    QTimer* clock_ = nullptr;
 };

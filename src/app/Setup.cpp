@@ -126,30 +126,32 @@ void addSamples(const QString& companyPath, const DbLogin& login)
     add(m.Tbl_Ozel_Susleme, {{"SUSLEME", QStringLiteral("Masa Süslemesi")}, {"BIRIM_FIYAT", 350.0}});
     add(m.Tbl_Ozel_Istek, {{"OZEL_ISTEK", QStringLiteral("Havai Fişek")}, {"FIYAT", 9000.0}});
 
-    struct Booking {
-        int inDays;
-        const char* name;
-        QVariant salon, zaman, banket;
-        int onay;
-    };
-    const Booking bookings[] = {
-        {0, "Yılmaz Ailesi", salonA, aksam, dugun, 1},
-        {0, "Kaya - Demir", salonB, gunduz, nisan, 0},
-        {2, "Öztürk Ailesi", salonA, aksam, dugun, 1},
-        {5, "Şahin Lojistik A.Ş.", salonB, gunduz, nisan, 0},
-    };
+    // A month of fictional bookings around today, in every status, some partly paid, one retired.
+    const QStringList families{QStringLiteral("Yılmaz"), QStringLiteral("Kaya"), QStringLiteral("Demir"), QStringLiteral("Şahin"),
+                               QStringLiteral("Çelik"), QStringLiteral("Yıldız"), QStringLiteral("Öztürk"), QStringLiteral("Aydın"),
+                               QStringLiteral("Arslan"), QStringLiteral("Doğan"), QStringLiteral("Koç"), QStringLiteral("Kurt")};
+    const QVariant halls[] = {salonA, salonB};
+    const QVariant types[] = {dugun, nisan};
     m.Tbl_Tanimlar.open();
-    for (const Booking& b : bookings) {
+    for (int i = 0; i < 30; ++i) {
         const QString no = m.Rez_No();
         const QString soz = m.Soz_No();
-        add(m.Tbl_Rezervasyon,
-            {{"REZERVASYON_NO", no}, {"SOZLESME_NO", soz}, {"ISLEM_TARIHI", QDate::currentDate()},
-             {"REZERVASYON_TARIHI", QDate::currentDate().addDays(b.inDays)}, {"ZAMAN_ID", b.zaman},
-             {"SALON_ID", b.salon}, {"BANKET_ID", b.banket}, {"SALON_DUZENI_ID", duzen},
-             {"AD_UNVAN", QString::fromUtf8(b.name)}, {"TOPLAM_KISI", 250}, {"SALON_TUTAR", 40000.0},
-             {"REZERVASYON_ONAY", b.onay}, {"SIL", 0},
-             {"BASLAMA_SAATI", b.zaman == aksam ? QTime(19, 0) : QTime(12, 0)},
-             {"BITIS_SAATI", b.zaman == aksam ? QTime(23, 30) : QTime(17, 0)}});
+        const bool evening = i % 2 == 0;
+        const QVariant id = add(
+            m.Tbl_Rezervasyon,
+            {{"REZERVASYON_NO", no}, {"SOZLESME_NO", soz}, {"ISLEM_TARIHI", QDate::currentDate().addDays(-20 + i / 3)},
+             {"REZERVASYON_TARIHI", QDate::currentDate().addDays(-8 + i)}, {"ZAMAN_ID", evening ? aksam : gunduz},
+             {"SALON_ID", halls[i % 2]}, {"BANKET_ID", types[(i / 2) % 2]}, {"SALON_DUZENI_ID", duzen},
+             {"AD_UNVAN", QStringLiteral("%1 Ailesi (örnek)").arg(families[i % families.size()])},
+             {"TELEFON", QStringLiteral("(212)555-%1").arg(100 + i, 4, 10, QLatin1Char('0'))},
+             {"GSM", QStringLiteral("(532)000-%1").arg(1000 + i)}, {"TOPLAM_KISI", 150 + 10 * (i % 12)},
+             {"SALON_TUTAR", 20000.0 + 2500.0 * (i % 5)}, {"REZERVASYON_ONAY", i % 7 == 3 ? 2 : i % 3 == 0 ? 0 : 1},
+             {"SIL", i == 11 ? 1 : 0}, {"BASLAMA_SAATI", evening ? QTime(19, 0) : QTime(12, 0)},
+             {"BITIS_SAATI", evening ? QTime(23, 30) : QTime(17, 0)}});
+        if (i % 3 != 0)
+            add(m.Tbl_Rezervasyon_Tahsilat, {{"REZERVASYON_ID", id}, {"TARIH", QDate::currentDate().addDays(-15 + i / 3)},
+                                             {"ACIKLAMA", QStringLiteral("PEŞİNAT")}, {"EVRAK_TIPI", QStringLiteral("NAKİT")},
+                                             {"TUTAR", i % 4 == 0 ? 20000.0 + 2500.0 * (i % 5) : 10000.0}});
         m.Tbl_Tanimlar.edit();
         m.Tbl_Tanimlar.setField(QStringLiteral("REZERVASYON_NO"), no);
         m.Tbl_Tanimlar.setField(QStringLiteral("SOZLESME_NO"), soz);

@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
     {
         TFrm_Giris Frm_Giris(Frm_DataModule_Firma, Frm_DataModule);
         QObject::connect(&Frm_Giris, &TFrm_Giris::signedIn, [&] {
-            FRMANAFORM = std::make_unique<TFRMANAFORM>(Frm_DataModule_Firma, Frm_DataModule);
+            FRMANAFORM = std::make_unique<TFRMANAFORM>(Frm_DataModule_Firma, Frm_DataModule, Frm_DataModule_Rapor);
             FRMANAFORM->show();
         });
         Frm_Giris.exec();

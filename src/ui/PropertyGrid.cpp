@@ -445,6 +445,11 @@ void PropertyGrid::setRowReadOnly(const QString& name, bool readOnly)
     Row& r = *row(name);
     r.readOnly = readOnly;
     r.focus->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    if (r.line2) {
+        r.line2->setReadOnly(readOnly);
+        r.line2->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+        r.line2->setProperty("pgReadOnly", readOnly);
+    }
     if (r.line) {
         r.line->setReadOnly(readOnly || r.kind == Editor::Memo);
         r.line->setProperty("pgReadOnly", readOnly);
@@ -454,8 +459,12 @@ void PropertyGrid::setRowReadOnly(const QString& name, bool readOnly)
         r.focus->setEnabled(!readOnly);
     }
     if (r.button)
-        r.button->setEnabled(!readOnly);
-    r.label->setEnabled(!readOnly || r.kind != Editor::Text);
+        r.button->setVisible(!readOnly);
+    // A row nobody types into shows an empty value as empty, not as the blanks of its mask.
+    if (readOnly && r.line && !r.line->inputMask().isEmpty()) {
+        r.line->setInputMask(QString());
+        load(r);
+    }
 }
 
 void PropertyGrid::setRowCaption(const QString& name, const QString& caption)
