@@ -4,7 +4,9 @@
 #include "Formats.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -784,6 +786,7 @@ bool DataGrid::saveLayout(const QString& path) const
         root.insert(QStringLiteral("sort"), col.field.isEmpty() ? col.caption : col.field);
         root.insert(QStringLiteral("descending"), sortOrder() == Qt::DescendingOrder);
     }
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
