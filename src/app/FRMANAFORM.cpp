@@ -5,7 +5,9 @@
 #include "DataModules.h"
 #include "ExcelExport.h"
 #include "Formats.h"
+#include "Catalogues.h"
 #include "Frm_DataModule_Rapor.h"
+#include "Frm_Tanimlar.h"
 #include "Frm_Firma_Tanimlari.h"
 #include "Frm_Kullanici.h"
 #include "Frm_Rezervasyon.h"
@@ -345,11 +347,16 @@ void TFRMANAFORM::buildCommandBar()
     menuButton(QStringLiteral("Raporlar"), QStyle::SP_FileDialogDetailedView, raporlar_);
     bar->addSeparator();
     tanimlar_ = new QMenu(this);
-    for (const char* entry : {"Salon", "Rezervasyon Türü", "Zaman", "Salon Düzeni", "Menü", "Özel İstek", "Servis/Hizmet", "Ekipman",
-                              "Özel Süsleme"})
-        tanimlar_->addAction(QString::fromUtf8(entry));
+    // The hall editor leaves the hall dataset as this window keeps it (open, for the hall list);
+    // the others open and close their own.
+    for (const auto& [entry, kind] : catalogue::menuEntries()) {
+        const int tabloAc = kind == catalogue::Kind::Salon ? 0 : 1;
+        ui::onCommand(tanimlar_->addAction(entry), &QAction::triggered, this,
+                      [this, kind = kind, tabloAc] { catalogue::Ac(kind, tabloAc, company_, this); });
+    }
     tanimlar_->addSeparator();
-    tanimlar_->addAction(QStringLiteral("Genel Tanımlar"));
+    ui::onCommand(tanimlar_->addAction(QStringLiteral("Genel Tanımlar")), &QAction::triggered, this,
+                  [this] { TFrm_Tanimlar::Ac(company_, this); });
     tanimlar_->addSeparator();
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Kullanıcı Tanımları")), &QAction::triggered, this, [this] { kullaniciTanimlari(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Şirketim")), &QAction::triggered, this, [this] { sirketim(); });

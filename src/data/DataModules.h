@@ -44,6 +44,8 @@ public:
     db::Transaction Transaction1{Database};
     db::Transaction TR_TANIM{Database};
     db::Transaction TR_SORGU{Database};
+    // The catalogue editors' own writes, committed or undone apart from a reservation in progress.
+    db::Transaction TR_KATALOG{Database};
 
     Dataset Tbl_Rezervasyon{Database, Transaction, QStringLiteral("Tbl_Rezervasyon")};
     Dataset Tbl_Rezervasyon_Liste{Database, Transaction, QStringLiteral("Tbl_Rezervasyon_Liste")};

@@ -1,5 +1,6 @@
 #include "Frm_Rezervasyon.h"
 
+#include "Catalogues.h"
 #include "Command.h"
 #include "DataModules.h"
 #include "FieldBinding.h"
@@ -252,7 +253,12 @@ QWidget* TFrm_Rezervasyon::buildCommandBar()
     definitions->setText(QStringLiteral("Tanımlar"));
     definitions->setAccessibleName(definitions->text());
     definitions->setPopupMode(QToolButton::InstantPopup);
-    definitions->setMenu(new QMenu(definitions));
+    auto* definitionsMenu = new QMenu(definitions);
+    // Opened from here the editors leave the catalogues open for this window's look-ups.
+    for (const auto& [entry, kind] : catalogue::menuEntries())
+        ui::onCommand(definitionsMenu->addAction(entry), &QAction::triggered, this,
+                      [this, kind = kind] { catalogue::Ac(kind, 0, dm_, this); });
+    definitions->setMenu(definitionsMenu);
     for (QPushButton* b : {save, cancelButton}) {
         b->setMinimumWidth(110);
         b->setAutoDefault(false);

@@ -1,0 +1,103 @@
+#include "Catalogues.h"
+
+#include "DataModules.h"
+
+namespace catalogue {
+
+namespace {
+
+GridColumn column(const char* field, const char* caption, GridColumn::Kind kind, int width = 120)
+{
+    GridColumn c{QLatin1String(field), QString::fromUtf8(caption), kind, GridColumn::Band::Middle, width};
+    c.editable = true;
+    return c;
+}
+
+constexpr auto Text = GridColumn::Kind::Text;
+constexpr auto Amount = GridColumn::Kind::Amount;
+constexpr auto Number = GridColumn::Kind::Number;
+constexpr auto Time = GridColumn::Kind::Time;
+
+}  // namespace
+
+CatalogueConfig config(Kind kind, TFrm_DataModule& dm)
+{
+    switch (kind) {
+    case Kind::Salon:
+        return {QStringLiteral("Frm_Salon_Tanim"), QStringLiteral("Salon Tanımları"), &dm.Tbl_Salon_Tanim,
+                {column("SALON", "Salon Adı", Text, 240), column("FIYAT", "Salon Fiyat", Amount)},
+                QStringLiteral("Salon &Ekle"), QStringLiteral("Salon &Sil"), {}, {}};
+    case Kind::SalonDuzeni:
+        return {QStringLiteral("Frm_Salon_Duzeni"), QStringLiteral("Salon  Düzeni Tanımları"), &dm.Tbl_Salon_Duzeni,
+                {column("SALON_DUZENI", "Salon Düzeni", Text, 300)},
+                QStringLiteral("Salon Düzeni &Ekle"), QStringLiteral("Salon Düzeni &Sil"), {}, {}};
+    case Kind::Banket:
+        return {QStringLiteral("Frm_Banket_Tanim"), QStringLiteral("Rezervasyon Türü Tanımları"), &dm.Tbl_Banket,
+                {column("BANKET", "Rezervasyon Türü", Text, 300)},
+                QStringLiteral("Rezervasyon Türü &Ekle"), QStringLiteral("Rezervasyon Türü &Sil"), {}, {}};
+    case Kind::Zaman:
+        return {QStringLiteral("Frm_Zaman_Tanim"), QStringLiteral("Zaman Tanımları"), &dm.Tbl_Zaman,
+                {column("ZAMAN", "Zaman Adı", Text, 200), column("BASLAMA_SAAT", "Başlangıç Saati", Time),
+                 column("BITIS_SAAT", "Bitiş Saati", Time)},
+                QStringLiteral("Zaman &Ekle"), QStringLiteral("Zaman &Sil"), {}, {}};
+    case Kind::Menu:
+        return {QStringLiteral("Frm_Menu_Tanim"), QStringLiteral("Menü Tanımları"), &dm.Tbl_Menu_Tanim,
+                {column("MENU", "Menü Adı", Text, 200), column("KISI_FIYAT", "Kişi Fiyat", Number, 100),
+                 column("FIX_FIYAT", "Fix Fiyat", Number, 100)},
+                QStringLiteral("Menü &Ekle"), QStringLiteral("Menü &Sil"), QStringLiteral("ICINDEKILER"),
+                QStringLiteral("MENÜ İÇİNDEKİLER")};
+    case Kind::OzelIstek:
+        return {QStringLiteral("Frm_Ozel_Istek"), QStringLiteral("Özel Süsleme Tanımları"), &dm.Tbl_Ozel_Istek,
+                {column("OZEL_ISTEK", "Özel İstek", Text, 240), column("FIYAT", "Fiyat", Amount)},
+                QStringLiteral("Özel İstek &Ekle"), QStringLiteral("Özel İstek &Sil"), {}, {}};
+    case Kind::ServisHizmet:
+        return {QStringLiteral("Frm_Servis_Hizmet"), QStringLiteral("Servis/Hizmet Tanımları"), &dm.Tbl_Servis_Hizmet,
+                {column("SERVIS_HIZMET", "Servis/Hizmet", Text, 220), column("UCRET_KISI", "Kişi Fiyat", Number, 100),
+                 column("UCRET_FIX", "Fix Fiyat", Number, 100)},
+                QStringLiteral("Servis/Hizmet &Ekle"), QStringLiteral("Servis/Hizmet &Sil"), {}, {}};
+    case Kind::Ekipman:
+        return {QStringLiteral("Frm_Ekipman"), QStringLiteral("Ekipman Tanımları"), &dm.Tbl_Ekipman,
+                {column("EKIPMAN", "Ekipman", Text, 240), column("FIYAT", "Fiyat", Amount)},
+                QStringLiteral("Ekipman &Ekle"), QStringLiteral("Ekipman &Sil"), {}, {}};
+    case Kind::OzelSusleme:
+        return {QStringLiteral("Frm_Ozel_Susleme"), QStringLiteral("Özel Süsleme Tanımları"), &dm.Tbl_Ozel_Susleme,
+                {column("SUSLEME", "Özel Süsleme", Text, 220), column("BIRIM_FIYAT", "Birim Fiyat", Number, 100),
+                 column("FIX_FIYAT", "Fix Fiyat", Number, 100)},
+                QStringLiteral("Süsleme &Ekle"), QStringLiteral("Süsleme &Sil"), {}, {}};
+    }
+    return {};
+}
+
+int& mark(Kind kind)
+{
+    switch (kind) {
+    case Kind::Salon: return TFrm_Salon_Tanim::Tablo_Ac;
+    case Kind::SalonDuzeni: return TFrm_Salon_Duzeni::Tablo_Ac;
+    case Kind::Banket: return TFrm_Banket_Tanim::Tablo_Ac;
+    case Kind::Zaman: return TFrm_Zaman_Tanim::Tablo_Ac;
+    case Kind::Menu: return TFrm_Menu_Tanim::Tablo_Ac;
+    case Kind::OzelIstek: return TFrm_Ozel_Istek::Tablo_Ac;
+    case Kind::ServisHizmet: return TFrm_Servis_Hizmet::Tablo_Ac;
+    case Kind::Ekipman: return TFrm_Ekipman::Tablo_Ac;
+    case Kind::OzelSusleme: break;
+    }
+    return TFrm_Ozel_Susleme::Tablo_Ac;
+}
+
+QList<std::pair<QString, Kind>> menuEntries()
+{
+    return {{QStringLiteral("Salon"), Kind::Salon},           {QStringLiteral("Rezervasyon Türü"), Kind::Banket},
+            {QStringLiteral("Zaman"), Kind::Zaman},           {QStringLiteral("Salon Düzeni"), Kind::SalonDuzeni},
+            {QStringLiteral("Menü"), Kind::Menu},             {QStringLiteral("Özel İstek"), Kind::OzelIstek},
+            {QStringLiteral("Servis/Hizmet"), Kind::ServisHizmet}, {QStringLiteral("Ekipman"), Kind::Ekipman},
+            {QStringLiteral("Özel Süsleme"), Kind::OzelSusleme}};
+}
+
+void Ac(Kind kind, int tabloAc, TFrm_DataModule& dm, QWidget* parent)
+{
+    mark(kind) = tabloAc;
+    CatalogueEditor editor(config(kind, dm), mark(kind), dm, parent);
+    editor.exec();
+}
+
+}  // namespace catalogue

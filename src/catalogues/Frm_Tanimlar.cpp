@@ -1,0 +1,101 @@
+#include "Frm_Tanimlar.h"
+
+#include "Command.h"
+#include "DataModules.h"
+#include "PropertyGrid.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QRegularExpressionValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void TFrm_Tanimlar::Ac(TFrm_DataModule& dm, QWidget* parent)
+{
+    TFrm_Tanimlar w(dm, parent);
+    w.exec();
+}
+
+TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm)
+{
+    setObjectName(QStringLiteral("Frm_Tanimlar"));
+    setWindowTitle(QStringLiteral("Genel Tanımlar"));
+    setAccessibleName(windowTitle());
+    dm.Tbl_Tanimlar.open();  // an open dataset is not re-read
+
+    properties_ = new PropertyGrid(this);
+    properties_->addGroup(QStringLiteral("TANIMLAR"));
+    for (auto [name, caption, field] : {std::tuple{"vg_rezervasyon_no", "Rezervasyon No", "REZERVASYON_NO"},
+                                        {"vg_sozlesme_no", "Sözleşme No", "SOZLESME_NO"},
+                                        {"vg_hatirlatma_gun", "Harlatma Gün", "HATIRLATMA_GUN"}}) {
+        // Whole numbers, left-aligned; a number typed here is stored as entered, without zeros in front.
+        auto* line = qobject_cast<QLineEdit*>(
+            properties_->addRow(QLatin1String(name), QString::fromUtf8(caption), QLatin1String(field), PropertyGrid::Editor::Text));
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+    }
+    properties_->setDataset(&dm.Tbl_Tanimlar);
+
+    auto* save = new QPushButton(QStringLiteral("&Kaydet"), this);
+    auto* cancel = new QPushButton(QStringLiteral("&Vazgeç"), this);
+    for (QPushButton* b : {save, cancel}) {
+        b->setAccessibleName(b->text().remove(QLatin1Char('&')));
+        b->setAutoDefault(false);
+    }
+    connect(save, &QPushButton::clicked, this, &TFrm_Tanimlar::Kaydet);
+    connect(cancel, &QPushButton::clicked, this, &TFrm_Tanimlar::Vazgec);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(properties_, 1);
+    root->addLayout(buttons);
+    setFixedSize(380, 220);
+    if (parent)
+        move(parent->window()->geometry().center() - rect().center());
+    properties_->focusRow(QStringLiteral("vg_rezervasyon_no"));
+}
+
+void TFrm_Tanimlar::Kaydet()
+{
+    ui::runCommand(this, [this] {
+        Dataset& t = dm_.Tbl_Tanimlar;
+        t.storePending();
+        dm_.TR_TANIM.commitRetaining();
+        t.fullRefresh();
+        finished_ = true;
+        accept();
+    });
+}
+
+void TFrm_Tanimlar::Vazgec()
+{
+    ui::runCommand(this, [this] {
+        Dataset& t = dm_.Tbl_Tanimlar;
+        t.discardPending();
+        dm_.TR_TANIM.rollbackRetaining();
+        t.fullRefresh();
+        finished_ = true;
+        QDialog::reject();
+    });
+}
+
+void TFrm_Tanimlar::closeEvent(QCloseEvent* event)
+{
+    if (!finished_) {
+        event->ignore();
+        Vazgec();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFrm_Tanimlar::reject()
+{
+    if (finished_)
+        QDialog::reject();
+    else
+        Vazgec();
+}

@@ -1,0 +1,312 @@
+// The nine catalogue editors as one table of configurations, and the general settings.
+#include "Catalogues.h"
+#include "DataGrid.h"
+#include "Frm_Rezervasyon.h"
+#include "Frm_Tanimlar.h"
+#include "PropertyGrid.h"
+#include "ScriptedMessages.h"
+#include "TestDb.h"
+#include "Typing.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using catalogue::Kind;
+
+namespace {
+
+struct Fixture {
+    testdb::Company c;
+    ScriptedMessages messages;
+
+    QVariant committed(const QString& sql)
+    {
+        db::Statement s(c.dm.Database, c.dm.TR_SORGU);
+        s.prepare(sql);
+        s.execute();
+        return s.value(0);
+    }
+};
+
+QString tableOf(Dataset& ds)
+{
+    // "select * from X" names the table the editor writes.
+    return ds.selectSql().section(QLatin1Char(' '), -1).toUpper();
+}
+
+}  // namespace
+
+class TstCatalogues : public QObject {
+    Q_OBJECT
+private slots:
+    void addThenCancelLeavesNothing_data() { everyEditor(); }
+    void addThenCancelLeavesNothing();
+    void addThenSaveKeepsAnEmptyRow_data() { everyEditor(); }
+    void addThenSaveKeepsAnEmptyRow();
+    void deleteThenCancelBringsItBack_data() { everyEditor(); }
+    void deleteThenCancelBringsItBack();
+    void noToDeleteChangesNothing_data() { everyEditor(); }
+    void noToDeleteChangesNothing();
+    void ownDatasetMark_data() { everyEditor(); }
+    void ownDatasetMark();
+    void configurationsFollowTheTable_data();
+    void configurationsFollowTheTable();
+    void hallShowsAtOnceInHallList();
+    void fromReservationEditor();
+    void generalSettings_data();
+    void generalSettings();
+    void generalSettingsCancel();
+
+private:
+    static void everyEditor();
+};
+
+void TstCatalogues::everyEditor()
+{
+    QTest::addColumn<Kind>("kind");
+    for (const auto& [entry, kind] : catalogue::menuEntries())
+        QTest::newRow(entry.toUtf8().constData()) << kind;
+}
+
+void TstCatalogues::addThenCancelLeavesNothing()
+{
+    QFETCH(Kind, kind);
+    Fixture f;
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    w.show();
+    const QString table = tableOf(w.dataset());
+    w.Ekle();
+    QCOMPARE(w.dataset().recordCount(), 1);
+    QCOMPARE(w.list()->currentSourceRow(), 0);
+    w.Vazgec();
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from ") + table).toInt(), 0);
+    QCOMPARE(catalogue::mark(kind), 0);
+}
+
+void TstCatalogues::addThenSaveKeepsAnEmptyRow()
+{
+    QFETCH(Kind, kind);
+    Fixture f;
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    w.show();
+    const QString table = tableOf(w.dataset());
+    w.Ekle();
+    const int id = w.dataset().field(QStringLiteral("ID")).toInt();
+    w.Kaydet();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from %1 where ID = %2").arg(table).arg(id)).toInt(), 1);
+    const schema::Table& t = schema::table(table);
+    for (const schema::Column& col : t.columns)
+        if (col.name != QLatin1String("ID"))
+            QVERIFY2(f.committed(QStringLiteral("select %1 from %2").arg(col.name, table)).isNull(), qPrintable(col.name));
+}
+
+void TstCatalogues::deleteThenCancelBringsItBack()
+{
+    QFETCH(Kind, kind);
+    Fixture f;
+    {
+        CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+        w.show();
+        w.Ekle();
+        w.Kaydet();
+    }
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    w.show();
+    const QString table = tableOf(w.dataset());
+    f.messages.answers = {true};
+    w.Sil();
+    QCOMPARE(w.dataset().recordCount(), 0);
+    QCOMPARE(f.messages.shown.last().text, QStringLiteral("Bu kaydı silmek istiyor musunuz?"));
+    QCOMPARE(f.messages.shown.last().caption, QStringLiteral("Dikkat"));
+    w.Sil();  // nothing left to delete
+    QCOMPARE(f.messages.shown.last().text, QStringLiteral("Silinecek kayıt bulunamadı !"));
+    QCOMPARE(f.messages.shown.last().caption, QStringLiteral("Uyarı"));
+    w.Vazgec();
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from ") + table).toInt(), 1);
+}
+
+void TstCatalogues::noToDeleteChangesNothing()
+{
+    QFETCH(Kind, kind);
+    Fixture f;
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    w.show();
+    w.Ekle();
+    f.messages.answers = {false};
+    w.Sil();
+    QCOMPARE(w.dataset().recordCount(), 1);
+}
+
+void TstCatalogues::ownDatasetMark()
+{
+    QFETCH(Kind, kind);
+    Fixture f;
+    Dataset& ds = *catalogue::config(kind, f.c.dm).dataset;
+    {
+        CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+        QVERIFY(!ds.isOpen());
+        w.show();
+        QVERIFY(ds.isOpen());
+        w.Kaydet();
+        QVERIFY(!ds.isOpen());
+    }
+    ds.open();
+    {
+        CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 0, f.c.dm, nullptr);
+        w.show();
+        w.Vazgec();
+    }
+    QVERIFY(ds.isOpen());  // left as the caller had it
+    QCOMPARE(&ds.updateTransaction(), &f.c.dm.Transaction);
+}
+
+void TstCatalogues::configurationsFollowTheTable_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("add");
+    QTest::newRow("Salon") << Kind::Salon << "Salon Tanımları" << QStringList{"Salon Adı", "Salon Fiyat"} << "Salon &Ekle";
+    QTest::newRow("Salon Düzeni") << Kind::SalonDuzeni << "Salon  Düzeni Tanımları" << QStringList{"Salon Düzeni"} << "Salon Düzeni &Ekle";
+    QTest::newRow("Banket") << Kind::Banket << "Rezervasyon Türü Tanımları" << QStringList{"Rezervasyon Türü"} << "Rezervasyon Türü &Ekle";
+    QTest::newRow("Zaman") << Kind::Zaman << "Zaman Tanımları" << QStringList{"Zaman Adı", "Başlangıç Saati", "Bitiş Saati"} << "Zaman &Ekle";
+    QTest::newRow("Menü") << Kind::Menu << "Menü Tanımları" << QStringList{"Menü Adı", "Kişi Fiyat", "Fix Fiyat"} << "Menü &Ekle";
+    QTest::newRow("Özel İstek") << Kind::OzelIstek << "Özel Süsleme Tanımları" << QStringList{"Özel İstek", "Fiyat"} << "Özel İstek &Ekle";
+    QTest::newRow("Servis") << Kind::ServisHizmet << "Servis/Hizmet Tanımları" << QStringList{"Servis/Hizmet", "Kişi Fiyat", "Fix Fiyat"}
+                            << "Servis/Hizmet &Ekle";
+    QTest::newRow("Ekipman") << Kind::Ekipman << "Ekipman Tanımları" << QStringList{"Ekipman", "Fiyat"} << "Ekipman &Ekle";
+    QTest::newRow("Süsleme") << Kind::OzelSusleme << "Özel Süsleme Tanımları" << QStringList{"Özel Süsleme", "Birim Fiyat", "Fix Fiyat"}
+                             << "Süsleme &Ekle";
+}
+
+void TstCatalogues::configurationsFollowTheTable()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, add);
+    Fixture f;
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    QCOMPARE(w.windowTitle(), caption);
+    QStringList shown;
+    for (int c : w.list()->shownColumns())
+        shown << w.list()->model()->column(c).caption;
+    QCOMPARE(shown, columns);
+    QVERIFY(w.findChild<QPushButton*>() != nullptr);
+    bool found = false;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        found = found || b->text() == add;
+    QVERIFY(found);
+    QCOMPARE(w.memo() != nullptr, kind == Kind::Menu);
+    QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+}
+
+void TstCatalogues::hallShowsAtOnceInHallList()
+{
+    Fixture f;
+    Dataset& halls = f.c.dm.Tbl_Salon_Tanim;
+    halls.open();
+    DatasetModel hallList(halls, {GridColumn{QStringLiteral("SALON"), QStringLiteral("Salon Seçiniz :")}});
+    TFrm_Salon_Tanim w(f.c.dm);  // the main window opens it with Tablo_Ac 0
+    w.show();
+    w.Ekle();
+    halls.edit();
+    halls.setField(QStringLiteral("SALON"), QStringLiteral("Yeni Salon"));
+    halls.post();
+    QCOMPARE(hallList.rowCount(), 1);
+    QCOMPARE(hallList.displayText(0, 0), QStringLiteral("Yeni Salon"));
+    w.Kaydet();
+    QVERIFY(halls.isOpen());
+}
+
+void TstCatalogues::fromReservationEditor()
+{
+    Fixture f;
+    TFrm_Rezervasyon::Rez_Mod = 1;
+    TFrm_Rezervasyon editor(f.c.dm);
+    editor.prepare();
+    Dataset& r = f.c.dm.Tbl_Rezervasyon;
+    r.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Bekleyen Değişiklik"));
+    r.post();
+    {
+        // A hall added and saved in the catalogue editor...
+        TFrm_Salon_Tanim halls(f.c.dm);
+        halls.show();
+        halls.Ekle();
+        f.c.dm.Tbl_Salon_Tanim.edit();
+        f.c.dm.Tbl_Salon_Tanim.setField(QStringLiteral("SALON"), QStringLiteral("Teras"));
+        halls.Kaydet();
+    }
+    QCOMPARE(qobject_cast<QComboBox*>(editor.header()->editor(QStringLiteral("vg_salon")))->findText(QStringLiteral("Teras")), 0);
+    {
+        // ...and a catalogue change given up leaves the reservation's pending header as it was.
+        TFrm_Banket_Tanim types(f.c.dm);
+        types.show();
+        types.Ekle();
+        types.Vazgec();
+    }
+    QCOMPARE(r.field(QStringLiteral("AD_UNVAN")).toString(), QStringLiteral("Bekleyen Değişiklik"));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);  // not committed by the catalogue
+    editor.Vazgec();
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from SALON_TANIM where SALON = 'Teras'")).toInt(), 1);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from BANKET_TANIM")).toInt(), 0);
+}
+
+void TstCatalogues::generalSettings_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Rezervasyon No 500") << "vg_rezervasyon_no" << "500";
+    QTest::newRow("Harlatma Gün 0") << "vg_hatirlatma_gun" << "0";
+}
+
+void TstCatalogues::generalSettings()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    Fixture f;
+    {
+        TFrm_Tanimlar w(f.c.dm);
+        auto* e = qobject_cast<QLineEdit*>(w.properties()->editor(row));
+        e->setFocus();
+        e->selectAll();
+        typeText(e, typed);
+        QTest::keyClick(e, Qt::Key_Return);
+        w.Kaydet();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+    QVERIFY(f.c.dm.Tbl_Tanimlar.isOpen());
+    if (row == QLatin1String("vg_rezervasyon_no")) {
+        QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("500"));
+        TFrm_Rezervasyon::Rez_Mod = 1;
+        TFrm_Rezervasyon editor(f.c.dm);
+        editor.prepare();
+        QCOMPARE(f.c.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("501"));
+        editor.Vazgec();
+    } else {
+        QCOMPARE(f.committed(QStringLiteral("select HATIRLATMA_GUN from TANIMLAR")).toInt(), 0);
+    }
+}
+
+void TstCatalogues::generalSettingsCancel()
+{
+    Fixture f;
+    TFrm_Tanimlar w(f.c.dm);
+    auto* e = qobject_cast<QLineEdit*>(w.properties()->editor(QStringLiteral("vg_hatirlatma_gun")));
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("99"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(f.c.dm.Tbl_Tanimlar.field(QStringLiteral("HATIRLATMA_GUN")).toInt(), 99);
+    w.Vazgec();
+    QCOMPARE(f.committed(QStringLiteral("select HATIRLATMA_GUN from TANIMLAR")).toInt(), 7);
+    QCOMPARE(f.c.dm.Tbl_Tanimlar.field(QStringLiteral("HATIRLATMA_GUN")).toInt(), 7);  // re-read
+}
+
+QTEST_MAIN(TstCatalogues)
+#include "tst_catalogues.moc"
