@@ -180,16 +180,6 @@ void TFrm_Firma_Tanimlari::Kapat()
 {
     ui::runCommand(this, [this] {
         Dataset& companies = registry_.Tbl_Firma_Tanim;
-        if (companies.isEditing()) {
-            const bool keep = ui::question(this, QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
-                                           QStringLiteral("Onay"), MessageService::Icon::Information);
-            // "Yes" saves like "Kaydet": a company being added gets its database, or nothing is kept.
-            if (keep && !save())
-                return;
-            if (!keep)
-                cancel();
-        }
-        closing_ = true;
-        accept();
+        closeAfterAsking(companies, [this] { return save(); }, [this] { cancel(); });
     });
 }

@@ -163,16 +163,6 @@ void TFrm_Kullanici::Kapat()
             ui::message(this, QStringLiteral("Kullanıcı ekleyiniz"), vendor::productTitle(), MessageService::Icon::None);
             return;
         }
-        if (users.isEditing()) {
-            const bool keep = ui::question(this, QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
-                                           QStringLiteral("Onay"), MessageService::Icon::Information);
-            // "Yes" saves through the same check as "Kaydet", so no user without a password is committed.
-            if (keep && !save())
-                return;
-            if (!keep)
-                cancel();
-        }
-        closing_ = true;
-        accept();
+        closeAfterAsking(users, [this] { return save(); }, [this] { cancel(); });
     });
 }

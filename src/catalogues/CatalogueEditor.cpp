@@ -6,7 +6,6 @@
 #include "FieldBinding.h"
 #include "MessageService.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,7 +14,7 @@
 #include <QVBoxLayout>
 
 CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int& mark, TFrm_DataModule& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), config_(config), mark_(mark), dm_(dm)
+    : DecidingDialog(parent), config_(config), mark_(mark), dm_(dm)
 {
     setObjectName(config.objectName);
     setWindowTitle(config.caption);
@@ -152,24 +151,5 @@ void CatalogueEditor::finish(int result)
     if (mark_ == 1)
         ds.close();
     mark_ = 0;
-    done(result);
-}
-
-// Left only through "&Kaydet" or "&Vazgeç": a close by the window system is a "&Vazgeç".
-void CatalogueEditor::closeEvent(QCloseEvent* event)
-{
-    if (!finished_) {
-        event->ignore();
-        Vazgec();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void CatalogueEditor::reject()
-{
-    if (finished_)
-        QDialog::reject();
-    else
-        Vazgec();
+    decide(result);
 }

@@ -3,7 +3,7 @@
 
 #include "DatasetModel.h"
 
-#include <QDialog>
+#include "DecidingDialog.h"
 
 class DataGrid;
 class QPlainTextEdit;
@@ -23,7 +23,7 @@ struct CatalogueConfig {
 // The catalogue changes are written and then committed or undone in a transaction of their own,
 // so an editor opened from the reservation editor never commits or rolls back the reservation's
 // pending changes, and the catalogue is saved or cancelled on its own.
-class CatalogueEditor : public QDialog {
+class CatalogueEditor : public DecidingDialog {
     Q_OBJECT
 public:
     // `mark` is the editor's Tablo_Ac: 1 opens the dataset at show and closes it at close,
@@ -34,7 +34,7 @@ public:
     void Ekle();
     void Sil();
     void Kaydet();
-    void Vazgec();
+    void Vazgec() override;
 
     DataGrid* list() const { return list_; }
     QPlainTextEdit* memo() const { return memo_; }
@@ -42,8 +42,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void finish(int result);

@@ -4,7 +4,6 @@
 #include "DataModules.h"
 #include "PropertyGrid.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QLineEdit>
@@ -18,7 +17,7 @@ void TFrm_Tanimlar::Ac(TFrm_DataModule& dm, QWidget* parent)
 }
 
 TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm)
+    : DecidingDialog(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("Frm_Tanimlar"));
     setWindowTitle(QStringLiteral("Genel Tanımlar"));
@@ -65,8 +64,7 @@ void TFrm_Tanimlar::Kaydet()
         t.storePending();
         dm_.TR_TANIM.commitRetaining();
         t.fullRefresh();
-        finished_ = true;
-        accept();
+        decide(QDialog::Accepted);
     });
 }
 
@@ -77,25 +75,6 @@ void TFrm_Tanimlar::Vazgec()
         t.discardPending();
         dm_.TR_TANIM.rollbackRetaining();
         t.fullRefresh();
-        finished_ = true;
-        QDialog::reject();
+        decide(QDialog::Rejected);
     });
-}
-
-void TFrm_Tanimlar::closeEvent(QCloseEvent* event)
-{
-    if (!finished_) {
-        event->ignore();
-        Vazgec();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFrm_Tanimlar::reject()
-{
-    if (finished_)
-        QDialog::reject();
-    else
-        Vazgec();
 }

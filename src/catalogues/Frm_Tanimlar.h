@@ -1,12 +1,12 @@
 // General settings: the last reservation and contract numbers and the reminder days.
 #pragma once
 
-#include <QDialog>
+#include "DecidingDialog.h"
 
 class PropertyGrid;
 class TFrm_DataModule;
 
-class TFrm_Tanimlar : public QDialog {
+class TFrm_Tanimlar : public DecidingDialog {
     Q_OBJECT
 public:
     static void Ac(TFrm_DataModule& dm, QWidget* parent);
@@ -14,15 +14,10 @@ public:
     explicit TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent = nullptr);
 
     void Kaydet();
-    void Vazgec();
+    void Vazgec() override;
     PropertyGrid* properties() const { return properties_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     TFrm_DataModule& dm_;
     PropertyGrid* properties_;
-    bool finished_ = false;
 };

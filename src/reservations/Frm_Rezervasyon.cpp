@@ -8,7 +8,6 @@
 #include "PropertyGrid.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +65,7 @@ void TFrm_Rezervasyon::Ac(TFrm_DataModule& dm, QWidget* parent)
 }
 
 TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm)
+    : DecidingDialog(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("Frm_Rezervasyon"));
     setWindowTitle(QStringLiteral("Rezervasyon İşlemleri"));
@@ -527,7 +526,7 @@ void TFrm_Rezervasyon::finish(int result)
     Cakisma = 0;
     Rez_Mod = 0;
     finished_ = true;
-    done(result);
+    decide(result);
 }
 
 void TFrm_Rezervasyon::closeDatasets()
@@ -538,23 +537,4 @@ void TFrm_Rezervasyon::closeDatasets()
                         &dm_.Tbl_Zaman, &dm_.Tbl_Menu_Tanim, &dm_.Tbl_Ozel_Istek, &dm_.Tbl_Servis_Hizmet,
                         &dm_.Tbl_Ekipman, &dm_.Tbl_Ozel_Susleme, &dm_.Tbl_Sozlesme_Sablon})
         ds->close();
-}
-
-// A close by the window system, or Escape, is a "&Vazgeç": the booking is never left half-decided.
-void TFrm_Rezervasyon::closeEvent(QCloseEvent* event)
-{
-    if (!finished_) {
-        event->ignore();
-        Vazgec();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFrm_Rezervasyon::reject()
-{
-    if (finished_)
-        QDialog::reject();
-    else
-        Vazgec();
 }

@@ -1,7 +1,7 @@
 // The reservation editor: one booking's header, status, checks, saving and cancelling.
 #pragma once
 
-#include <QDialog>
+#include "DecidingDialog.h"
 
 class PropertyGrid;
 class QLabel;
@@ -12,7 +12,7 @@ class QTabWidget;
 class QToolButton;
 class TFrm_DataModule;
 
-class TFrm_Rezervasyon : public QDialog {
+class TFrm_Rezervasyon : public DecidingDialog {
     Q_OBJECT
 public:
     // Open mode, set by the caller before opening and reset to 0 on close:
@@ -35,7 +35,7 @@ public:
 
     // Commands, as their buttons run them.
     void Kaydet();
-    void Vazgec();
+    void Vazgec() override;
     void Saat_Kontrol();
     void onayla();          // "Rezervasyon Onaylandı"
     void onayBekliyor();    // "Rezervasyon Onay Bekliyor"
@@ -46,10 +46,6 @@ public:
     QTabWidget* pages() const { return pages_; }
     QLineEdit* statusText() const { return statusText_; }
     QPlainTextEdit* notes() const { return notes_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void buildHeader();

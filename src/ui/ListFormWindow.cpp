@@ -1,6 +1,8 @@
 #include "ListFormWindow.h"
 
 #include "DataGrid.h"
+#include "Dataset.h"
+#include "MessageService.h"
 #include "PropertyGrid.h"
 
 #include <QCloseEvent>
@@ -104,6 +106,20 @@ void ListFormWindow::enterBrowsing()
     close_->setEnabled(true);
     pages_->setCurrentIndex(0);
     list_->setFocus();
+}
+
+void ListFormWindow::closeAfterAsking(Dataset& dataset, const std::function<bool()>& save, const std::function<void()>& cancel)
+{
+    if (dataset.isEditing()) {
+        const bool keep = ui::question(this, QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
+                                       QStringLiteral("Onay"), MessageService::Icon::Information);
+        if (keep && !save())
+            return;
+        if (!keep)
+            cancel();
+    }
+    closing_ = true;
+    accept();
 }
 
 void ListFormWindow::closeEvent(QCloseEvent* event)

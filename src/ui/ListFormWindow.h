@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class DataGrid;
 class Dataset;
@@ -36,6 +37,9 @@ protected:
     // The window system's close (or Escape) is a "Kapat", after a "Vazgeç" when editing.
     virtual void Vazgec() = 0;
     virtual void Kapat() = 0;
+    // The end of "Kapat": a row still being edited is saved (Yes, through the window's own save
+    // and its checks) or given up (No) after asking, then the window closes.
+    void closeAfterAsking(Dataset& dataset, const std::function<bool()>& save, const std::function<void()>& cancel);
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool closing_ = false;  // set by Kapat when the window may really close
