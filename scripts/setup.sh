@@ -15,6 +15,7 @@ PACKAGES=(
   cmake g++ make pkg-config                          # toolchain
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n # Qt Widgets, PrintSupport, Test; Turkish Qt texts
   libgl-dev                                          # needed by Qt6Gui's CMake package
+  libx11-dev libxtst-dev                             # Caps Lock switched on through XTest on X11
   firebird-dev libfbclient2                          # Firebird object API and client
   firebird3.0-server-core firebird3.0-utils          # embedded engine; isql-fb and gbak
   libsodium-dev                                      # password hashes

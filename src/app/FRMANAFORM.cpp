@@ -5,6 +5,7 @@
 #include "DataModules.h"
 #include "ExcelExport.h"
 #include "Formats.h"
+#include "CapsLock.h"
 #include "Catalogues.h"
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Tanimlar.h"
@@ -104,6 +105,7 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& compa
     const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1366, 768);
     setGeometry(area);
     setFixedSize(area.size());
+    platform::switchCapsLockOn();
 }
 
 TFRMANAFORM::~TFRMANAFORM() = default;
