@@ -49,9 +49,16 @@ run_tests() {
 }
 
 start() {
+  local login="$DEMO/.demo-giris"
   if ! ls "$DEMO" 2>/dev/null | grep -qi '^firma\.fdb$'; then
-    NIVORA_KLASOR="$BUILD/bin" "$BUILD/bin/nivora" --kur "$DEMO" --firma DEMO --kullanici yonetici --ornek
+    # The demo's password is made here once and kept beside the demo data (owner-only), so
+    # every start can show how to sign in.
+    local password
+    password="$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 10)"
+    NIVORA_KLASOR="$BUILD/bin" "$BUILD/bin/nivora" --kur "$DEMO" --firma DEMO --kullanici yonetici --sifre "$password" --ornek
+    (umask 077; printf 'Firma kodu: DEMO   Kullanıcı: yonetici   Şifre: %s\n' "$password" > "$login")
   fi
+  [[ -f "$login" ]] && echo "Demo girişi -> $(cat "$login")"
   if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "Ekran bulunamadı: program sanal ekranda (Xvfb) başlatılıyor."
     exec xvfb-run -a -s "-screen 0 1366x768x24" "$BUILD/bin/nivora"
