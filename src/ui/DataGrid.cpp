@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -414,6 +415,11 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
         });
     }
     for (GridView* v : views_) {
+        connect(v, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+            const QModelIndex source = proxy_->mapToSource(index);
+            if (readOnly_ && model_ && model_->column(source.column()).kind == GridColumn::Kind::Memo)
+                showMemo(source.row(), source.column());
+        });
         connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
             emit rowActivated(proxy_->mapToSource(index).row());
         });
@@ -721,6 +727,27 @@ void DataGrid::moveToNextCell()
     v->scrollTo(next);
     if (!readOnly_ && (next.flags() & Qt::ItemIsEditable))
         v->edit(next);
+}
+
+QWidget* DataGrid::showMemo(int sourceRow, int column)
+{
+    QTableView* v = viewOf(column);
+    const QModelIndex index = proxy_->mapFromSource(model_->index(sourceRow, column));
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameShape(QFrame::Box);
+    auto* text = new QPlainTextEdit(popup);
+    text->setReadOnly(true);
+    text->setPlainText(model_->rawValue(sourceRow, column).toString());
+    text->setAccessibleName(model_->column(column).caption);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(text);
+    const QRect cell = v->visualRect(index);
+    popup->resize(std::max(cell.width(), 320), 160);
+    popup->move(v->viewport()->mapToGlobal(cell.bottomLeft()));
+    popup->show();
+    return popup;
 }
 
 void DataGrid::onViewCurrentChanged(const QModelIndex& current)

@@ -81,6 +81,8 @@ public:
     void setCurrentCell(int sourceRow, int column);
     // Enter: the next shown cell of the row, then the first cell of the next row.
     void moveToNextCell();
+    // A memo cell of a read-only grid opens its whole text in a pop-up viewer on a click.
+    QWidget* showMemo(int sourceRow, int column);
 
 signals:
     void rowActivated(int sourceRow);  // double-click on a row

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QtTest>
 
@@ -72,6 +73,7 @@ private slots:
     void currentRowFollowsDataset();
     void editingWritesFieldAndEnterMoves();
     void rowPaintingHooks();
+    void memoCellOpensViewer();
 };
 
 void TstDataGrid::columnsGoToTheirBands()
@@ -260,6 +262,24 @@ void TstDataGrid::rowPaintingHooks()
     QVERIFY(marked.font.underline());
     QVERIFY(!odd.font.underline());
     QCOMPARE(painted, (QList<int>{0, 1, 2}));
+}
+
+void TstDataGrid::memoCellOpensViewer()
+{
+    testdb::Company c;
+    c.dm.Database.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, NOTLAR) values (1, 'Birinci satır' || ascii_char(10) || 'İkinci satır')"),
+                                   c.dm.Transaction);
+    c.dm.Tbl_Rezervasyon_Liste.open();
+    DataGrid grid;
+    grid.setDataset(c.dm.Tbl_Rezervasyon_Liste, {GridColumn{QStringLiteral("NOTLAR"), QStringLiteral("Notlar"), GridColumn::Kind::Memo}});
+    grid.setReadOnly(true);
+    grid.show();
+    QCOMPARE(grid.model()->displayText(0, 0), QStringLiteral("Birinci satır"));
+    QWidget* viewer = grid.showMemo(0, 0);
+    auto* text = viewer->findChild<QPlainTextEdit*>();
+    QVERIFY(text && text->isReadOnly());
+    QCOMPARE(text->toPlainText(), QStringLiteral("Birinci satır\nİkinci satır"));
+    viewer->close();
 }
 
 QTEST_MAIN(TstDataGrid)
