@@ -584,6 +584,9 @@ void DataGrid::paintRowOption(QStyleOptionViewItem& option, int shownRow, int so
 
 QString DataGrid::footerText(int column) const
 {
+    const auto cached = footerCache_.constFind(column);
+    if (cached != footerCache_.constEnd())
+        return *cached;
     if (!model_)
         return {};
     const GridColumn& c = model_->column(column);
@@ -600,6 +603,11 @@ QString DataGrid::footerText(int column) const
 
 void DataGrid::updateFooters()
 {
+    footerCache_.clear();
+    if (model_)
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (model_->column(c).footer != GridColumn::Footer::None)
+                footerCache_.insert(c, footerText(c));
     for (FooterBar* f : footers_)
         f->update();
 }

@@ -5,6 +5,7 @@
 #include "DatasetModel.h"
 
 #include <QColor>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QStyleOptionViewItem>
 #include <QWidget>
@@ -110,4 +111,5 @@ private:
     QColor oddColor_, evenColor_;
     std::function<void(QStyleOptionViewItem&, int)> rowPainter_;
     bool syncing_ = false;
+    QHash<int, QString> footerCache_;  // footers are summed when the rows change, not at every paint
 };
