@@ -23,30 +23,13 @@ void setOffset(QByteArray& row, int column, quint32 off)
     std::memcpy(row.data() + sizeof(quint32) * size_t(column), &off, sizeof off);
 }
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     const bool aNull = a.isNull() || !a.isValid();
     const bool bNull = b.isNull() || !b.isValid();
     if (aNull || bNull)
         return aNull && bNull;
-    if (isNumeric(a) && isNumeric(b))
+    if (db::isNumeric(a) && db::isNumeric(b))
         return a.toDouble() == b.toDouble();
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
         return a.toString() == b.toString();

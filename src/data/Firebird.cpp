@@ -429,6 +429,23 @@ void BlobAccess::write(const QByteArray& data, void* blobId) const
     });
 }
 
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant decodeValue(const Field& f, const unsigned char* data, const BlobAccess* blobs)
 {
     switch (f.type) {

@@ -125,6 +125,9 @@ struct BlobAccess {
     void write(const QByteArray& data, void* blobId) const;
 };
 
+// True for the integer and floating-point types values of numeric columns arrive as.
+bool isNumeric(const QVariant& v);
+
 // Converts between a field's raw bytes in a message and QVariant.
 // Amounts arrive as exact scaled integers and leave as doubles; doubles written to a
 // scaled column are rounded to its scale.

@@ -422,16 +422,11 @@ void write(const QString& path, const QStringList& captions, int rows,
                 const QVariant v = cell(first + i, c);
                 if (v.isNull() || !v.isValid())
                     continue;
-                switch (v.typeId()) {
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                case QMetaType::Double:
-                case QMetaType::Float:
-                case QMetaType::Short:
+                if (db::isNumeric(v)) {
                     number(i + 1, c, v.toDouble(), XfGeneral);
-                    break;
+                    continue;
+                }
+                switch (v.typeId()) {
                 case QMetaType::QDate:
                     number(i + 1, c, excelDay(v.toDate()), XfDate);
                     break;
