@@ -7,9 +7,6 @@
 #include "PropertyGrid.h"
 #include "Settings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -123,7 +120,7 @@ bool TFrm_Firma_Tanimlari::save()
         return false;
     }
     if (adding_) {
-        const QString name = createCompanyDatabase();
+        const QString name = datafolder::copyTemplateForCompany(dataFolder_, clock_());
         companies.edit();
         companies.setField(QStringLiteral("DATA_YOL"), name);
         companies.post();
@@ -134,21 +131,6 @@ bool TFrm_Firma_Tanimlari::save()
     adding_ = false;
     enterBrowsing();
     return true;
-}
-
-// Copies the empty template to a new, unused name; throws when the copy cannot be made, so
-// nothing that names a missing file is committed.
-QString TFrm_Firma_Tanimlari::createCompanyDatabase()
-{
-    const QString folder = dataFolder_;
-    const QString templatePath = datafolder::findFile(folder, QLatin1String(datafolder::kTemplateFile));
-    if (!QFileInfo::exists(templatePath))
-        throw db::Error(QStringLiteral("Boş veri tabanı şablonu bulunamadı: %1").arg(QDir::toNativeSeparators(templatePath)));
-    const QString name = datafolder::freeCompanyDatabaseName(folder, clock_());
-    const QString target = QDir(folder).filePath(name + QStringLiteral(".FDB"));
-    if (!QFile::copy(templatePath, target))
-        throw db::Error(QStringLiteral("Şirket veri tabanı oluşturulamadı: %1").arg(QDir::toNativeSeparators(target)));
-    return name;
 }
 
 void TFrm_Firma_Tanimlari::reopen()

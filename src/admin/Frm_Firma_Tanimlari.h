@@ -33,7 +33,6 @@ protected:
 private:
     bool save();
     void cancel();
-    QString createCompanyDatabase();
     void reopen();
 
     TFrm_DataModule_Firma& registry_;

@@ -71,13 +71,6 @@ QIcon statusIcon(const QVariant& v)
     return QApplication::style()->standardIcon(p);
 }
 
-QLabel* heading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("background: #1f4e79; color: white; font-weight: bold; padding: 4px 8px;"));
-    return label;
-}
-
 }  // namespace
 
 TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& company, TFrm_DataModule_Rapor& reports,

@@ -189,10 +189,8 @@ int runSetup(const QStringList& arguments)
             datafolder::createCompanyTemplate(templatePath, login);
         datafolder::createRegistry(registry, login);
 
-        const QString name = datafolder::freeCompanyDatabaseName(folder, QDateTime::currentDateTime());
+        const QString name = datafolder::copyTemplateForCompany(folder, QDateTime::currentDateTime());
         const QString companyPath = QDir(folder).filePath(name + QStringLiteral(".FDB"));
-        if (!QFile::copy(templatePath, companyPath))
-            throw db::Error(QStringLiteral("Şirket veri tabanı kopyalanamadı: %1").arg(companyPath));
 
         const bool generated = o.password.isEmpty();
         const QString password = generated ? generatePassword() : o.password;

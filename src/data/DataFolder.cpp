@@ -4,6 +4,7 @@
 #include "Schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace datafolder {
@@ -32,6 +33,18 @@ QString freeCompanyDatabaseName(const QString& folder, const QDateTime& at)
     QString name = base;
     for (int n = 2; QFileInfo::exists(findFile(folder, name + QStringLiteral(".FDB"))); ++n)
         name = QStringLiteral("%1_%2").arg(base).arg(n);
+    return name;
+}
+
+QString copyTemplateForCompany(const QString& folder, const QDateTime& at)
+{
+    const QString templatePath = findFile(folder, QLatin1String(kTemplateFile));
+    if (!QFileInfo::exists(templatePath))
+        throw db::Error(QStringLiteral("Boş veri tabanı şablonu bulunamadı: %1").arg(QDir::toNativeSeparators(templatePath)));
+    const QString name = freeCompanyDatabaseName(folder, at);
+    const QString target = QDir(folder).filePath(name + QStringLiteral(".FDB"));
+    if (!QFile::copy(templatePath, target))
+        throw db::Error(QStringLiteral("Şirket veri tabanı oluşturulamadı: %1").arg(QDir::toNativeSeparators(target)));
     return name;
 }
 

@@ -25,6 +25,11 @@ QString companyDatabaseName(const QDateTime& at);
 // an existing company database is never overwritten.
 QString freeCompanyDatabaseName(const QString& folder, const QDateTime& at);
 
+// A new company database: the template copied to a free name made from `at`. Throws when the
+// template is missing or the copy fails, so no caller can record a file that does not exist.
+// Returns the base name (the company's DATA_YOL).
+QString copyTemplateForCompany(const QString& folder, const QDateTime& at);
+
 // Runs a schema script against a new database file, one committed statement at a time.
 void createDatabase(const QString& path, const DbLogin& login, const QStringList& script);
 void createRegistry(const QString& path, const DbLogin& login);
