@@ -14,6 +14,7 @@
 #include "Frm_Rezervasyon.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
+#include "ReservationStatus.h"
 #include "Rights.h"
 #include "Settings.h"
 #include "Vendor.h"
@@ -44,32 +45,6 @@ namespace {
 
 const QString kBilgi = QStringLiteral("Bilgi");
 const QString kYetkiYok = QStringLiteral("Yetkiniz Yok !");
-
-QString statusWord(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    switch (v.toInt()) {
-    case 0:
-        return QStringLiteral("Onay Bekliyor");
-    case 1:
-        return QStringLiteral("Onaylandı");
-    case 2:
-        return QStringLiteral("İptal Edildi");
-    default:
-        return {};
-    }
-}
-
-QIcon statusIcon(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    const QStyle::StandardPixmap p = v.toInt() == 1   ? QStyle::SP_DialogApplyButton
-                                     : v.toInt() == 2 ? QStyle::SP_DialogCancelButton
-                                                      : QStyle::SP_MessageBoxQuestion;
-    return QApplication::style()->standardIcon(p);
-}
 
 }  // namespace
 
@@ -220,9 +195,9 @@ QWidget* TFRMANAFORM::buildBoard()
     date.footerFormat = QStringLiteral("Kayıt : ,0");
     GridColumn sil{QStringLiteral("SIL"), QStringLiteral("SIL"), K::Number, B::Left, 30};
     sil.hidden = true;
-    GridColumn status{QStringLiteral("REZERVASYON_ONAY"), QStringLiteral("Rezervasyon Durum"), K::Text, B::Middle, 130};
-    status.text = statusWord;
-    status.icon = statusIcon;
+    GridColumn onay{QStringLiteral("REZERVASYON_ONAY"), QStringLiteral("Rezervasyon Durum"), K::Text, B::Middle, 130};
+    onay.text = status::word;
+    onay.icon = status::icon;
     GridColumn balance{QStringLiteral("BAKIYE_TUTAR"), QStringLiteral("Bakiye Tutar"), K::Amount, B::Middle, 110};
     balance.footer = GridColumn::Footer::Sum;
     balance.footerFormat = QStringLiteral(",0.00");
@@ -232,7 +207,7 @@ QWidget* TFRMANAFORM::buildBoard()
     GridColumn zaman{QStringLiteral("ZAMAN"), QStringLiteral("Zaman"), K::Text, B::Left, 80};
     board_->setDataset(company_.Tbl_Rezervasyon_Liste,
                        {icon, date, zaman, sil, col("SALON", "Salon Adı", K::Text, 130),
-                        col("BASLAMA_SAATI", "Başlama Saati", K::Time, 90), col("BITIS_SAATI", "Bitiş Saati", K::Time, 80), status,
+                        col("BASLAMA_SAATI", "Başlama Saati", K::Time, 90), col("BITIS_SAATI", "Bitiş Saati", K::Time, 80), onay,
                         col("BANKET", "Rezervasyon Türü", K::Text, 120), col("AD_UNVAN", "Kiralayan Ad/Ünvan", K::Text, 180),
                         col("TELEFON", "Kiralayan Telefon No", K::Text, 130), col("GSM", "Kiralayan Gsm", K::Text, 110),
                         col("ISLEM_TARIHI", "İşlem Tarihi", K::Date, 90), col("REZERVASYON_NO", "Rezervasyon No", K::Text, 100),

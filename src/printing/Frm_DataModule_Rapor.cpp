@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Formats.h"
+#include "ReservationStatus.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
 #include "Settings.h"
@@ -57,7 +58,7 @@ void addCodeTexts(Data& row, const QString& field, const QVariant& v)
         return;
     const int code = v.toInt();
     if (field == QLatin1String("REZERVASYON_ONAY"))
-        row.set("DURUM", code == 1 ? "Onaylandı" : code == 2 ? "İptal Edildi" : "Onay Bekliyor");
+        row.set("DURUM", utf8(status::word(v)));
     else if (field == QLatin1String("NIKAH_DURUM"))
         row.set("NIKAH", code == 2 ? "Nikah Var" : code == 1 ? "Nikah Yok" : "");
     else if (field == QLatin1String("ODENDIMI"))

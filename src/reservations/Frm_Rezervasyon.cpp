@@ -6,6 +6,7 @@
 #include "FieldBinding.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
+#include "ReservationStatus.h"
 
 #include <QApplication>
 #include <QDate>
@@ -30,22 +31,6 @@ std::vector<Dataset*> pendingDatasets(TFrm_DataModule& dm)
     return {&dm.Tbl_Rezervasyon,         &dm.Tbl_Rezervasyon_Menu,    &dm.Tbl_Rezervasyon_Ozel_Istek,
             &dm.Tbl_Rezervasyon_SHizmet, &dm.Tbl_Rezervasyon_Ekipman, &dm.Tbl_Rezervasyon_Susleme,
             &dm.Tbl_Rezervasyon_Tahsilat, &dm.Tbl_Taksit,             &dm.Tbl_Sozlesme_Sablon};
-}
-
-QString statusCaption(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    switch (v.toInt()) {
-    case 0:
-        return QStringLiteral("Ön Rezervasyon (Onay Bekliyor)");
-    case 1:
-        return QStringLiteral("Kesin Rezervasyon (Onaylandı)");
-    case 2:
-        return QStringLiteral("Rezervasyon İptal Edildi");
-    default:
-        return {};
-    }
 }
 
 QPushButton* button(const QString& text, QWidget* parent)
@@ -405,11 +390,8 @@ void TFrm_Rezervasyon::showStatus()
 {
     Dataset& r = dm_.Tbl_Rezervasyon;
     const QVariant v = r.isOpen() && r.currentRow() >= 0 ? r.field(QStringLiteral("REZERVASYON_ONAY")) : QVariant();
-    statusText_->setText(statusCaption(v));
-    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxQuestion;
-    if (!v.isNull() && v.isValid())
-        icon = v.toInt() == 1 ? QStyle::SP_DialogApplyButton : v.toInt() == 2 ? QStyle::SP_DialogCancelButton : QStyle::SP_MessageBoxQuestion;
-    statusIcon_->setPixmap(style()->standardIcon(icon).pixmap(18, 18));
+    statusText_->setText(status::caption(v));
+    statusIcon_->setPixmap(status::icon(v).pixmap(18, 18));
     statusIcon_->setVisible(!v.isNull() && v.isValid());
 }
 
