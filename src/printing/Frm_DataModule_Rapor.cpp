@@ -201,12 +201,14 @@ QString TFrm_DataModule_Rapor::renderHtml(const QString& templateText) const
     return QString::fromStdString(tmpl.render(root));
 }
 
-std::unique_ptr<QTextDocument> TFrm_DataModule_Rapor::document() const
+std::unique_ptr<QTextDocument> TFrm_DataModule_Rapor::document() const { return document(renderHtml()); }
+
+std::unique_ptr<QTextDocument> TFrm_DataModule_Rapor::document(const QString& html)
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
     doc->setDocumentMargin(0);  // the page margins are the printer's
-    doc->setHtml(renderHtml());
+    doc->setHtml(html);
     return doc;
 }
 

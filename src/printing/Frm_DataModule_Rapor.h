@@ -57,6 +57,8 @@ public:
     QString renderHtml(const QString& templateText) const;
     // A laid-out document of the filled template: A4 portrait, 10 mm margins, 10 pt sans-serif.
     std::unique_ptr<QTextDocument> document() const;
+    // The same for HTML already filled, so a caller that keeps the HTML fills the template once.
+    static std::unique_ptr<QTextDocument> document(const QString& html);
 
 private:
     Report report_;

@@ -40,7 +40,7 @@ ReportPreview::ReportPreview(TFrm_DataModule_Rapor& module, QWidget* parent) : Q
     setWindowTitle(QStringLiteral("Önizleme"));
     setAccessibleName(windowTitle());
     html_ = module.renderHtml();
-    document_ = module.document();
+    document_ = TFrm_DataModule_Rapor::document(html_);
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     landscape_ = module.frxReport().landscape();
     printer_->setPageLayout(report::pageLayout(landscape_));
@@ -135,9 +135,8 @@ void ReportPreview::exportTo(Format format, const QString& path)
         // One picture per A4 page at 96 dpi, "rapor-1.png", "rapor-2.png"...
         const QSizeF page = landscape_ ? QSizeF(1123, 794) : QSizeF(794, 1123);
         const qreal margin = 38;  // 10 mm
-        QTextDocument doc;
-        doc.setDefaultFont(document_->defaultFont());
-        doc.setHtml(html_);
+        auto laidOut = TFrm_DataModule_Rapor::document(html_);
+        QTextDocument& doc = *laidOut;
         doc.setDocumentMargin(margin);
         doc.setPageSize(page);
         const QFileInfo info(path);
