@@ -56,7 +56,7 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& compa
       shiftHeld_([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); })
 {
     setObjectName(QStringLiteral("FRMANAFORM"));
-    setWindowTitle(QStringLiteral("Tavlo Yazılım - Nivora Programı Sürüm: 1.0.2"));
+    setWindowTitle(QStringLiteral("Tavlo Yazılım - Nivora Programı Sürüm: ") + version::number());
     setAccessibleName(windowTitle());
 
     auto* central = new QWidget(this);
@@ -466,7 +466,7 @@ void TFRMANAFORM::Liste_Sorgula(int mode)
         const auto from = fmt::parseDate(start_->text());
         const auto to = fmt::parseDate(end_->text());
         if (!from || !to)
-            throw db::Error(QStringLiteral("Geçerli bir tarih giriniz: \"%1\" - \"%2\"").arg(start_->text(), end_->text()));
+            throw err::ValidationError(QStringLiteral("Geçerli bir tarih giriniz: \"%1\" - \"%2\"").arg(start_->text(), end_->text()));
         list.addSql(QStringLiteral(" WHERE"));
         list.addSql(QStringLiteral(" (rezervasyon_tarihi>=:baslangic AND rezervasyon_tarihi<=:bitis)"));
         list.setParam(QStringLiteral("baslangic"), *from);
@@ -562,8 +562,8 @@ void TFRMANAFORM::excelAktar() { Excel_Aktar(this, *board_); }
 void TFRMANAFORM::hakkinda()
 {
     ui::message(this,
-                QStringLiteral("Nivora — salon ve organizasyon yönetimi\nSürüm 1.0.2\n\n%1\nTel: %2\n%3\n%4")
-                    .arg(vendor::name(), vendor::phone(), vendor::web(), vendor::email()),
+                QStringLiteral("Nivora — salon ve organizasyon yönetimi\nSürüm %5\n\n%1\nTel: %2\n%3\n%4")
+                    .arg(vendor::name(), vendor::phone(), vendor::web(), vendor::email(), version::number()),
                 QStringLiteral("Hakkında"), MessageService::Icon::Information);
 }
 

@@ -48,7 +48,7 @@ TFrm_Giris::TFrm_Giris(TFrm_DataModule_Firma& registry, TFrm_DataModule& company
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), registry_(registry), company_(company)
 {
     setObjectName(QStringLiteral("Frm_Giris"));
-    setWindowTitle(QStringLiteral("Tavlo Yazılım - Nivora Programı 1.0.2"));
+    setWindowTitle(QStringLiteral("Tavlo Yazılım - Nivora Programı ") + version::number());
     setAccessibleName(windowTitle());
 
     companyCode_ = new QComboBox(this);
@@ -135,7 +135,7 @@ QWidget* TFrm_Giris::makeVendorPanel()
     big.setPointSizeF(big.pointSizeF() * 2.2);
     big.setBold(true);
     product->setFont(big);
-    auto* subtitle = new QLabel(QStringLiteral("Salon ve organizasyon yönetimi\nSürüm 1.0.2"), panel);
+    auto* subtitle = new QLabel(QStringLiteral("Salon ve organizasyon yönetimi\nSürüm ") + version::number(), panel);
     subtitle->setWordWrap(true);
     auto* vendorName = new QLabel(vendor::name(), panel);
     QFont bold = vendorName->font();
@@ -155,7 +155,7 @@ QWidget* TFrm_Giris::makeVendorPanel()
     connect(mail_, &QLabel::linkActivated, this, [] {
         QUrl url(QStringLiteral("mailto:") + vendor::email());
         QUrlQuery query;
-        query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Tavlo Nivora Programı 1.0.2"));
+        query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Tavlo Nivora Programı ") + version::number());
         url.setQuery(query);
         QDesktopServices::openUrl(url);
     });

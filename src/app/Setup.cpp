@@ -200,7 +200,7 @@ int runSetup(const QStringList& arguments)
 
         const DbSettings settings{folder, login};
         if (!settings.write())
-            throw db::Error(QStringLiteral("Ayar dosyası yazılamadı: %1").arg(settingsFile(QStringLiteral("Db_Ayar.ini"))));
+            throw err::FileError(QStringLiteral("Ayar dosyası yazılamadı: %1").arg(settingsFile(QStringLiteral("Db_Ayar.ini"))));
 
         out << QStringLiteral("Kurulum tamamlandı: %1").arg(folder) << Qt::endl
             << QStringLiteral("Firma kodu : %1").arg(o.company) << Qt::endl
@@ -209,7 +209,7 @@ int runSetup(const QStringList& arguments)
             out << QStringLiteral("Şifre      : %1   (yalnızca bu kez gösterilir; not alınız)").arg(password)
                 << Qt::endl;
         return 0;
-    } catch (const db::Error& e) {
+    } catch (const err::Failure& e) {
         err << QStringLiteral("Kurulum yapılamadı: %1").arg(e.message()) << Qt::endl;
         return 1;
     }

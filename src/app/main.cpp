@@ -4,6 +4,7 @@
 #include "FRMANAFORM.h"
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Giris.h"
+#include "Vendor.h"
 #include "Settings.h"
 #include "Setup.h"
 #include "Turkish.h"
@@ -39,7 +40,7 @@ int main(int argc, char* argv[])
 
     ui::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Nivora"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavlo Nivora 1.0.2"));
+    QGuiApplication::setApplicationDisplayName(vendor::productTitle());
     ui::installTurkish(app);
 
     TFrm_DataModule_Firma Frm_DataModule_Firma;

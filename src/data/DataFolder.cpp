@@ -40,11 +40,11 @@ QString copyTemplateForCompany(const QString& folder, const QDateTime& at)
 {
     const QString templatePath = findFile(folder, QLatin1String(kTemplateFile));
     if (!QFileInfo::exists(templatePath))
-        throw db::Error(QStringLiteral("Boş veri tabanı şablonu bulunamadı: %1").arg(QDir::toNativeSeparators(templatePath)));
+        throw err::FileError(QStringLiteral("Boş veri tabanı şablonu bulunamadı: %1").arg(QDir::toNativeSeparators(templatePath)));
     const QString name = freeCompanyDatabaseName(folder, at);
     const QString target = QDir(folder).filePath(name + QStringLiteral(".FDB"));
     if (!QFile::copy(templatePath, target))
-        throw db::Error(QStringLiteral("Şirket veri tabanı oluşturulamadı: %1").arg(QDir::toNativeSeparators(target)));
+        throw err::FileError(QStringLiteral("Şirket veri tabanı oluşturulamadı: %1").arg(QDir::toNativeSeparators(target)));
     return name;
 }
 

@@ -133,7 +133,7 @@ QVariant Dataset::paramValue(const QString& upperName) const
 db::Statement& Dataset::statement(std::unique_ptr<db::Statement>& slot, const QString& sql, db::Transaction& tr)
 {
     if (sql.trimmed().isEmpty())
-        throw db::Error(QStringLiteral("%1: bu işlem için SQL cümlesi tanımlı değil").arg(name_));
+        throw err::MisuseError(QStringLiteral("%1: bu işlem için SQL cümlesi tanımlı değil").arg(name_));
     if (!slot || !slot->isPrepared() || slot->sql() != sql || &slot->transaction() != &tr) {
         slot = std::make_unique<db::Statement>(attachment_, tr);
         slot->prepare(sql);
@@ -310,13 +310,13 @@ std::vector<QVariant> Dataset::decodeRow(int row)
 void Dataset::requireOpen() const
 {
     if (!isOpen())
-        throw db::Error(QStringLiteral("%1: veri kümesi açık değil").arg(name_));
+        throw err::MisuseError(QStringLiteral("%1: veri kümesi açık değil").arg(name_));
 }
 
 void Dataset::requireEditing(const char* operation) const
 {
     if (!isEditing())
-        throw db::Error(QStringLiteral("%1: kayıt düzenleme kipinde değil (%2)").arg(name_, QLatin1String(operation)));
+        throw err::MisuseError(QStringLiteral("%1: kayıt düzenleme kipinde değil (%2)").arg(name_, QLatin1String(operation)));
 }
 
 void Dataset::setState(State s)
@@ -413,7 +413,7 @@ bool Dataset::locate(const QString& field, const QVariant& value)
     requireOpen();
     const int column = fieldIndex(field);
     if (column < 0)
-        throw db::Error(QStringLiteral("%1: alan bulunamadı: %2").arg(name_, field));
+        throw err::MisuseError(QStringLiteral("%1: alan bulunamadı: %2").arg(name_, field));
     storePending();
     for (int r = 0; r < int(rows_.size()); ++r) {
         if (accepts(r) && sameValue(decode(r, column), value)) {
@@ -443,8 +443,10 @@ void Dataset::beginNewRow(int at)
     emit rowInserted(at);
     current_ = at;
     bof_ = eof_ = false;
-    emit currentChanged(at);
+    // In insert state before anyone hears of the move, so details follow the new row's key
+    // from the moment it is appended.
     setState(State::Insert);
+    emit currentChanged(at);
 }
 
 void Dataset::append()
@@ -523,8 +525,14 @@ void Dataset::post()
     const bool inserting = state_ == State::Insert;
     db::Statement& s = inserting ? statement(insert_, insertSql_, *updateTr_)
                                  : statement(update_, updateSql_, *updateTr_);
-    bindRow(s, false);
-    s.execute();
+    try {
+        bindRow(s, false);
+        s.execute();
+    } catch (...) {
+        // A refused write leaves nothing pending that a later navigation would store after all.
+        cancel();
+        throw;
+    }
     rows_[size_t(current_)] = pack(buffer_);
     buffer_.clear();
     original_.clear();
@@ -543,7 +551,7 @@ void Dataset::remove()
         return;
     }
     if (rows_.empty())
-        throw db::Error(QStringLiteral("%1: silinecek kayıt yok").arg(name_));
+        throw err::MisuseError(QStringLiteral("%1: silinecek kayıt yok").arg(name_));
     if (state_ == State::Edit)
         cancel();
     db::Statement& s = statement(delete_, deleteSql_, *updateTr_);
@@ -653,7 +661,7 @@ int Dataset::requireField(const QString& name) const
     requireOpen();
     const int column = fieldIndex(name);
     if (column < 0)
-        throw db::Error(QStringLiteral("%1: alan bulunamadı: %2").arg(name_, name));
+        throw err::MisuseError(QStringLiteral("%1: alan bulunamadı: %2").arg(name_, name));
     return column;
 }
 

@@ -90,7 +90,7 @@ constexpr int kTimeUnitsPerMs = 10;                 // ISC_TIME counts 1/10000 s
 
 [[noreturn]] void conversionFailed(const Field& f, const QVariant& v)
 {
-    throw Error(QStringLiteral("Değer dönüştürülemedi: \"%1\" (%2)").arg(v.toString(), f.name));
+    throw err::ValidationError(QStringLiteral("Değer dönüştürülemedi: \"%1\" (%2)").arg(v.toString(), f.name));
 }
 
 QDate toDate(const Field& f, const QVariant& v)
@@ -155,7 +155,7 @@ template <class T>
 void storeInteger(const Field& f, qint64 n, unsigned char* data)
 {
     if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
-        throw Error(QStringLiteral("Sayı alanın sınırlarını aşıyor: %1").arg(f.name));
+        throw err::ValidationError(QStringLiteral("Sayı alanın sınırlarını aşıyor: %1").arg(f.name));
     const T value = T(n);
     std::memcpy(data, &value, sizeof value);
 }
@@ -182,10 +182,7 @@ QVariant scaledValue(const Field& f, T raw)
 
 }  // namespace
 
-Error::Error(QString message, long code)
-    : message_(std::move(message)), utf8_(message_.toUtf8()), code_(code)
-{
-}
+Error::Error(QString message, long code) : err::Failure(std::move(message)), code_(code) {}
 
 bool Field::isBlob() const { return type == SQL_BLOB; }
 bool Field::isText() const { return type == SQL_VARYING || type == SQL_TEXT || (type == SQL_BLOB && subType == 1); }
@@ -196,7 +193,7 @@ Attachment::~Attachment()
 {
     try {
         close();
-    } catch (const Error&) {
+    } catch (const err::Failure&) {
         // Nothing can be reported from a destructor; the engine rolls back what is left.
     }
 }
@@ -243,7 +240,7 @@ void Attachment::open()
 void Attachment::create(int pageSize)
 {
     if (handle_)
-        throw Error(QStringLiteral("Bağlantı zaten açık: %1").arg(database_));
+        throw err::MisuseError(QStringLiteral("Bağlantı zaten açık: %1").arg(database_));
     const QByteArray dpb = connectionBlock(true, pageSize);
     const QByteArray name = database_.toUtf8();
     handle_ = guarded([&](ThrowStatusWrapper* st) {
@@ -262,7 +259,7 @@ void Attachment::close()
     for (Transaction* tr : transactions_) {
         try {
             tr->commit();
-        } catch (const Error&) {
+        } catch (const err::Failure&) {
             if (!failure)
                 failure = std::current_exception();
             tr->release();
@@ -275,7 +272,7 @@ void Attachment::close()
             h->detach(st);
             return 0;
         });
-    } catch (const Error&) {
+    } catch (const err::Failure&) {
         h->release();
         if (!failure)
             failure = std::current_exception();
@@ -287,7 +284,7 @@ void Attachment::close()
 IAttachment* Attachment::handle() const
 {
     if (!handle_)
-        throw Error(QStringLiteral("Veri tabanı bağlantısı açık değil: %1").arg(database_));
+        throw err::MisuseError(QStringLiteral("Veri tabanı bağlantısı açık değil: %1").arg(database_));
     return handle_;
 }
 
@@ -306,7 +303,7 @@ qint64 Attachment::generatorValue(const QString& generator, Transaction& tr, int
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identifier.match(generator).hasMatch())
-        throw Error(QStringLiteral("Geçersiz üreteç adı: %1").arg(generator));
+        throw err::MisuseError(QStringLiteral("Geçersiz üreteç adı: %1").arg(generator));
     Statement s(*this, tr);
     s.prepare(QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(step));
     s.execute();
@@ -315,16 +312,22 @@ qint64 Attachment::generatorValue(const QString& generator, Transaction& tr, int
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Attachment& attachment) : attachment_(attachment)
+Transaction::Transaction(Attachment& attachment)
+    : attachment_(attachment), uncaughtAtStart_(std::uncaught_exceptions())
 {
     attachment_.transactions_.push_back(this);
 }
 
 Transaction::~Transaction()
 {
+    // Leaving through an error undoes the work; only an orderly end commits it.
+    const bool unwinding = std::uncaught_exceptions() > uncaughtAtStart_;
     try {
-        commit();
-    } catch (const Error&) {
+        if (unwinding)
+            rollback();
+        else
+            commit();
+    } catch (const err::Failure&) {
         release();
     }
     auto& list = attachment_.transactions_;
@@ -358,6 +361,7 @@ void Transaction::commit()
         return 0;
     });
     handle_ = nullptr;
+    ++ends_;
 }
 
 void Transaction::rollback()
@@ -369,6 +373,7 @@ void Transaction::rollback()
         return 0;
     });
     handle_ = nullptr;
+    ++ends_;
 }
 
 void Transaction::commitRetaining()
@@ -378,6 +383,7 @@ void Transaction::commitRetaining()
         t->commitRetaining(st);
         return 0;
     });
+    ++ends_;
 }
 
 void Transaction::rollbackRetaining()
@@ -387,6 +393,31 @@ void Transaction::rollbackRetaining()
         t->rollbackRetaining(st);
         return 0;
     });
+    ++ends_;
+}
+
+// ---------------------------------------------------------------- Savepoint
+
+Savepoint::Savepoint(Transaction& tr) : tr_(tr), uncaughtAtStart_(std::uncaught_exceptions())
+{
+    static int counter = 0;
+    name_ = QStringLiteral("KOMUT_%1").arg(++counter);
+    tr_.attachment().executeImmediate(QStringLiteral("SAVEPOINT ") + name_, tr_);
+    ends_ = tr_.ends_;
+}
+
+bool Savepoint::stillOpen() const { return tr_.ends_ == ends_ && tr_.isActive() && tr_.attachment().isOpen(); }
+
+Savepoint::~Savepoint()
+{
+    if (!stillOpen())
+        return;
+    const bool failed = std::uncaught_exceptions() > uncaughtAtStart_;
+    try {
+        tr_.attachment().executeImmediate((failed ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("RELEASE SAVEPOINT ")) + name_, tr_);
+    } catch (const err::Failure&) {
+        // The transaction itself is gone (a lost connection); nothing is left to undo.
+    }
 }
 
 // ---------------------------------------------------------------- values
@@ -498,7 +529,7 @@ void encodeValue(const Field& f, const QVariant& v, unsigned char* data, const B
         const QByteArray bytes = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8()
                                                                 : v.toString().toUtf8();
         if (unsigned(bytes.size()) > f.length)
-            throw Error(QStringLiteral("Metin alana sığmıyor: %1 (en çok %2 bayt)").arg(f.name).arg(f.length));
+            throw err::ValidationError(QStringLiteral("Metin alana sığmıyor: %1 (en çok %2 bayt)").arg(f.name).arg(f.length));
         if (f.type == SQL_VARYING) {
             const quint16 n = quint16(bytes.size());
             std::memcpy(data, &n, sizeof n);
@@ -551,13 +582,13 @@ void encodeValue(const Field& f, const QVariant& v, unsigned char* data, const B
         return;
     case SQL_BLOB: {
         if (!blobs)
-            throw Error(QStringLiteral("BLOB yazılamıyor: %1").arg(f.name));
+            throw err::MisuseError(QStringLiteral("BLOB yazılamıyor: %1").arg(f.name));
         const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
         blobs->write(bytes, data);
         return;
     }
     default:
-        throw Error(QStringLiteral("Desteklenmeyen alan türü: %1").arg(f.name));
+        throw err::MisuseError(QStringLiteral("Desteklenmeyen alan türü: %1").arg(f.name));
     }
 }
 
@@ -650,7 +681,7 @@ void Statement::release()
                     h->free(st);
                     return 0;
                 });
-            } catch (const Error&) {
+            } catch (const err::Failure&) {
                 h->release();
             }
         } else {
@@ -691,7 +722,7 @@ void Statement::prepare(const QString& sql)
     if (params_.size() != size_t(positions_.size())) {
         const auto count = params_.size();
         release();
-        throw Error(QStringLiteral("Parametre sayısı uyuşmuyor (%1 / %2): %3")
+        throw err::MisuseError(QStringLiteral("Parametre sayısı uyuşmuyor (%1 / %2): %3")
                         .arg(named.positions.size()).arg(count).arg(sql));
     }
 }
@@ -711,7 +742,7 @@ void Statement::setParameter(const QString& name, const QVariant& value)
 {
     const QString key = name.toUpper();
     if (!positions_.contains(key))
-        throw Error(QStringLiteral("Parametre bulunamadı: %1").arg(name));
+        throw err::MisuseError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
     values_.insert(key, value);
 }
 
@@ -720,7 +751,7 @@ void Statement::clearParameters() { values_.clear(); }
 void Statement::bindInput()
 {
     if (!handle_)
-        throw Error(QStringLiteral("Sorgu hazırlanmadı"));
+        throw err::MisuseError(QStringLiteral("Sorgu hazırlanmadı"));
     auto* buffer = reinterpret_cast<unsigned char*>(in_.data());
     std::memset(buffer, 0, size_t(in_.size()));
     const BlobAccess blobs = blobAccess();
@@ -782,7 +813,7 @@ void Statement::closeCursor()
             c->close(st);
             return 0;
         });
-    } catch (const Error&) {
+    } catch (const err::Failure&) {
         c->release();
         throw;
     }
@@ -815,7 +846,7 @@ QVariant Statement::value(const QString& name) const
 {
     const int i = columnIndex(name);
     if (i < 0)
-        throw Error(QStringLiteral("Alan bulunamadı: %1").arg(name));
+        throw err::MisuseError(QStringLiteral("Alan bulunamadı: %1").arg(name));
     return value(i);
 }
 

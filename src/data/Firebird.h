@@ -1,6 +1,8 @@
 // Thin RAII layer over the Firebird client's object API: attachments, transactions, statements.
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -20,19 +22,14 @@ class IMessageMetadata;
 
 namespace db {
 
-// The one error type of the data layer: the engine's error code and its message text.
-// code() is the first GDS code of the status vector (isc_lock_conflict and the like),
-// 0 for errors the program raises itself.
-class Error : public std::exception {
+// An error raised by the engine: its message text and code(), the first GDS code of the
+// status vector (isc_lock_conflict and the like).
+class Error : public err::Failure {
 public:
     explicit Error(QString message, long code = 0);
-    const QString& message() const { return message_; }
     long code() const { return code_; }
-    const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
-    QString message_;
-    QByteArray utf8_;
     long code_;
 };
 
@@ -101,6 +98,27 @@ private:
 
     Attachment& attachment_;
     Firebird::ITransaction* handle_ = nullptr;
+    int uncaughtAtStart_ = 0;
+    int ends_ = 0;  // commits and rollbacks so far; a savepoint does not outlive one
+    friend class Savepoint;
+};
+
+// One command's scope inside a shared transaction: when the command fails, the writes it made
+// are undone back to where it started, and the work stored before stays pending. A commit or
+// rollback inside the scope ends it (the engine drops its savepoints then).
+class Savepoint {
+public:
+    explicit Savepoint(Transaction& tr);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+
+private:
+    bool stillOpen() const;
+    Transaction& tr_;
+    QString name_;
+    int ends_;
+    int uncaughtAtStart_;
 };
 
 // Description of one column or parameter of a message, as the engine reports it.

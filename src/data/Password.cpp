@@ -10,7 +10,7 @@ void ensureSodium()
 {
     static const int ready = sodium_init();
     if (ready < 0)
-        throw db::Error(QStringLiteral("Şifreleme kitaplığı başlatılamadı"));
+        throw err::MisuseError(QStringLiteral("Şifreleme kitaplığı başlatılamadı"));
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ QString hashPassword(const QString& password)
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.constData(), quint64(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw db::Error(QStringLiteral("Şifre özeti hesaplanamadı (bellek yetersiz)"));
+        throw err::MisuseError(QStringLiteral("Şifre özeti hesaplanamadı (bellek yetersiz)"));
     return QString::fromLatin1(out);
 }
 

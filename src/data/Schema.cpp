@@ -300,7 +300,7 @@ const Table& table(const QString& name)
         for (const Table& t : *list)
             if (t.name.compare(name, Qt::CaseInsensitive) == 0)
                 return t;
-    throw db::Error(QStringLiteral("Tablo tanımı yok: %1").arg(name));
+    throw err::MisuseError(QStringLiteral("Tablo tanımı yok: %1").arg(name));
 }
 
 QString Select::sql() const

@@ -154,7 +154,7 @@ bool ReportDesigner::Kaydet()
     QSaveFile f(file);
     const QByteArray bytes = editor_->toPlainText().toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw db::Error(QStringLiteral("Şablon yazılamadı: %1").arg(QDir::toNativeSeparators(file)));
+        throw err::FileError(QStringLiteral("Şablon yazılamadı: %1").arg(QDir::toNativeSeparators(file)));
     report.setTemplateText(editor_->toPlainText());
     report.setFileName(file);
     return true;

@@ -29,7 +29,7 @@ void writeText(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw db::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void ReportPreview::exportTo(Format format, const QString& path)
     case Format::Pdf:
         report::printDocument(*document_, path, landscape_);
         if (!QFileInfo::exists(path))
-            throw db::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+            throw err::FileError(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
         return;
     case Format::Html:
         return writeText(path, html_.toUtf8());
@@ -128,7 +128,7 @@ void ReportPreview::exportTo(Format format, const QString& path)
     case Format::Odt: {
         QTextDocumentWriter writer(path, "odf");
         if (!writer.write(document_.get()))
-            throw db::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+            throw err::FileError(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
         return;
     }
     case Format::Png: {
@@ -149,7 +149,7 @@ void ReportPreview::exportTo(Format format, const QString& path)
             painter.end();
             const QString file = QDir(info.path()).filePath(QStringLiteral("%1-%2.png").arg(info.completeBaseName()).arg(p + 1));
             if (!image.save(file, "PNG"))
-                throw db::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(file)));
+                throw err::FileError(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(file)));
         }
         return;
     }

@@ -480,10 +480,10 @@ void write(const QString& path, const QStringList& captions, int rows,
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw db::Error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
+        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
     writeCompoundDocument(file, parts);
     if (!file.commit())
-        throw db::Error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
+        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
 }
 
 }  // namespace xls

@@ -2,13 +2,14 @@
 
 #include "Firebird.h"
 #include "MessageService.h"
+#include "Vendor.h"
 
 #include <QWidget>
 #include <exception>
 
 namespace ui {
 
-QString errorCaption() { return QStringLiteral("Tavlo Nivora 1.0.2"); }
+QString errorCaption() { return vendor::productTitle(); }
 
 void showError(QWidget* context, const QString& text)
 {
@@ -20,7 +21,7 @@ bool runCommand(QWidget* context, const std::function<void()>& command)
     try {
         command();
         return true;
-    } catch (const db::Error& e) {
+    } catch (const err::Failure& e) {
         showError(context, e.message());
     } catch (const std::exception& e) {
         showError(context, QString::fromLocal8Bit(e.what()));

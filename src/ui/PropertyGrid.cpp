@@ -162,7 +162,7 @@ PropertyGrid::Row* PropertyGrid::row(const QString& name) const
 {
     Row* r = rows_.value(name);
     if (!r)
-        throw db::Error(QStringLiteral("Özellik satırı yok: %1").arg(name));
+        throw err::MisuseError(QStringLiteral("Özellik satırı yok: %1").arg(name));
     return r;
 }
 

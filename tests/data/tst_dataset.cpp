@@ -293,7 +293,7 @@ void TstDataset::removeDeletesAtOnce()
     QCOMPARE(committedCount(c, QStringLiteral("SALON_TANIM")), 1);
     d.remove();
     QVERIFY(d.isEmpty());
-    QVERIFY_THROWS_EXCEPTION(db::Error, d.remove());
+    QVERIFY_THROWS_EXCEPTION(err::MisuseError, d.remove());
 }
 
 void TstDataset::editingEmptyDatasetBeginsRow()
@@ -312,9 +312,9 @@ void TstDataset::settingFieldOutsideEditFails()
     testdb::Company c;
     addHalls(c);
     Dataset& d = c.dm.Tbl_Salon_Tanim;
-    QVERIFY_THROWS_EXCEPTION(db::Error, d.field(QStringLiteral("SALON")));  // closed
+    QVERIFY_THROWS_EXCEPTION(err::MisuseError, d.field(QStringLiteral("SALON")));  // closed
     d.open();
-    QVERIFY_THROWS_EXCEPTION(db::Error, d.setField(QStringLiteral("SALON"), QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(err::MisuseError, d.setField(QStringLiteral("SALON"), QStringLiteral("x")));
     QVERIFY_THROWS_EXCEPTION(db::Error, d.field(QStringLiteral("NO_SUCH_FIELD")));
 }
 
@@ -469,7 +469,7 @@ void TstDataset::listUpdatesOnlyItsColumns()
     c.dm.Tbl_Rezervasyon.refresh();
     QCOMPARE(c.dm.Tbl_Rezervasyon.field(QStringLiteral("GELIN_ISIM")).toString(), QStringLiteral("Ayşe"));
     list.append();
-    QVERIFY_THROWS_EXCEPTION(db::Error, list.post());  // the board has no insert statement
+    QVERIFY_THROWS_EXCEPTION(err::MisuseError, list.post());  // the board has no insert statement
     list.cancel();
 }
 

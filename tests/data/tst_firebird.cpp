@@ -131,7 +131,7 @@ void TstFirebird::tooLongTextIsRefused()
     db::Statement s(c.dm.Database, c.dm.Transaction);
     s.prepare(QStringLiteral("update TANIMLAR set REZERVASYON_NO = :n"));
     s.setParameter(QStringLiteral("n"), QString(200, QLatin1Char('9')));
-    QVERIFY_THROWS_EXCEPTION(db::Error, s.execute());
+    QVERIFY_THROWS_EXCEPTION(err::ValidationError, s.execute());
     // Twenty characters fit, twenty-one do not: the engine counts characters, not bytes.
     s.setParameter(QStringLiteral("n"), QString(21, QChar(0x011F)));
     QVERIFY_THROWS_EXCEPTION(db::Error, s.execute());
@@ -239,7 +239,7 @@ void TstFirebird::generatorValuesNeverRepeat()
     c.dm.Transaction.rollback();
     const qint64 b = c.dm.Database.generatorValue(QStringLiteral("GEN_SALON_TANIM_ID"), c.dm.Transaction);
     QCOMPARE(b, a + 1);
-    QVERIFY_THROWS_EXCEPTION(db::Error, c.dm.Database.generatorValue(QStringLiteral("x; drop table t"),
+    QVERIFY_THROWS_EXCEPTION(err::MisuseError, c.dm.Database.generatorValue(QStringLiteral("x; drop table t"),
                                                                       c.dm.Transaction));
 }
 

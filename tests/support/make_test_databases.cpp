@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     }
     try {
         testdb::makeTemplates(QString::fromLocal8Bit(argv[1]));
-    } catch (const db::Error& e) {
+    } catch (const err::Failure& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
