@@ -315,7 +315,7 @@ void TstDataset::settingFieldOutsideEditFails()
     QVERIFY_THROWS_EXCEPTION(err::MisuseError, d.field(QStringLiteral("SALON")));  // closed
     d.open();
     QVERIFY_THROWS_EXCEPTION(err::MisuseError, d.setField(QStringLiteral("SALON"), QStringLiteral("x")));
-    QVERIFY_THROWS_EXCEPTION(db::Error, d.field(QStringLiteral("NO_SUCH_FIELD")));
+    QVERIFY_THROWS_EXCEPTION(err::MisuseError, d.field(QStringLiteral("NO_SUCH_FIELD")));
 }
 
 void TstDataset::memoReadOnDemandAndWritten()
