@@ -1,5 +1,7 @@
 #include "FRMANAFORM.h"
 
+#include "Booking.h"
+
 #include "Command.h"
 #include "DataGrid.h"
 #include "DataModules.h"
@@ -132,8 +134,8 @@ QWidget* TFRMANAFORM::buildLeftColumn()
     grid->addWidget(all);
     connect(start_, &QLineEdit::textChanged, this, &TFRMANAFORM::startDateChanged);
     ui::onCommand(period_, &QComboBox::activated, this, [this] { donemDegisti(periodDays()); });
-    ui::onCommand(query, &QPushButton::clicked, this, [this] { Liste_Sorgula(1); });
-    ui::onCommand(all, &QPushButton::clicked, this, [this] { Liste_Sorgula(0); });
+    ui::onCommand(query, &QPushButton::clicked, this, [this] { Liste_Sorgula(ListeMode::DateRange); });
+    ui::onCommand(all, &QPushButton::clicked, this, [this] { Liste_Sorgula(ListeMode::All); });
 
     auto* hallCaption = new QLabel(QStringLiteral("Salon Seçiniz :"), column);
     halls_ = new QListView(column);
@@ -423,7 +425,7 @@ void TFRMANAFORM::takvimSecildi(const QDate& day)
 {
     start_->setText(fmt::date(day));
     end_->setText(fmt::date(day.addDays(periodDays())));
-    Liste_Sorgula(1);
+    Liste_Sorgula(ListeMode::DateRange);
 }
 
 void TFRMANAFORM::donemDegisti(int days)
@@ -432,7 +434,7 @@ void TFRMANAFORM::donemDegisti(int days)
     if (index >= 0 && index != period_->currentIndex())
         period_->setCurrentIndex(index);
     end_->setText(fmt::date(calendar_->selectedDate().addDays(days)));
-    Liste_Sorgula(1);
+    Liste_Sorgula(ListeMode::DateRange);
 }
 
 void TFRMANAFORM::uyariListesi()
@@ -445,39 +447,35 @@ void TFRMANAFORM::uyariListesi()
     end_->setText(fmt::date(today.addDays(t.field(QStringLiteral("HATIRLATMA_GUN")).toInt())));
     if (!wasOpen)
         t.close();
-    Liste_Sorgula(1);
+    Liste_Sorgula(ListeMode::DateRange);
 }
 
 void TFRMANAFORM::salonSecildi(int row)
 {
     company_.Tbl_Salon_Tanim.moveTo(row);
-    Liste_Sorgula(2);
+    Liste_Sorgula(ListeMode::HallRange);
 }
 
-// The dates and the hall reach the statement as bound values, never as pasted text.
-void TFRMANAFORM::Liste_Sorgula(int mode)
+void TFRMANAFORM::Liste_Sorgula(ListeMode mode)
 {
-    Dataset& list = company_.Tbl_Rezervasyon_Liste;
-    list.close();
-    list.clearSql();
-    for (const QString& line : TFrm_DataModule::listeSelectLines())
-        list.addSql(line);
-    if (mode == 1 || mode == 2) {
-        const auto from = fmt::parseDate(start_->text());
-        const auto to = fmt::parseDate(end_->text());
-        if (!from || !to)
-            throw err::ValidationError(QStringLiteral("Geçerli bir tarih giriniz: \"%1\" - \"%2\"").arg(start_->text(), end_->text()));
-        list.addSql(QStringLiteral(" WHERE"));
-        list.addSql(QStringLiteral(" (rezervasyon_tarihi>=:baslangic AND rezervasyon_tarihi<=:bitis)"));
-        list.setParam(QStringLiteral("baslangic"), *from);
-        list.setParam(QStringLiteral("bitis"), *to);
+    QDate from, to;
+    QVariant hall;
+    if (mode != ListeMode::All) {
+        const auto start = fmt::parseDate(start_->text());
+        const auto end = fmt::parseDate(end_->text());
+        if (!start || !end) {
+            company_.Tbl_Rezervasyon_Liste.close();  // no board that looks like the range's answer
+            throw err::ValidationError(
+                QStringLiteral("Geçerli bir tarih giriniz: \"%1\" - \"%2\"").arg(start_->text(), end_->text()));
+        }
+        from = *start;
+        to = *end;
     }
-    if (mode == 2) {
+    if (mode == ListeMode::HallRange) {
         Dataset& halls = company_.Tbl_Salon_Tanim;
-        list.addSql(QStringLiteral(" AND (SALON_ID=:salon) "));
-        list.setParam(QStringLiteral("salon"), halls.currentRow() >= 0 ? halls.field(QStringLiteral("ID")) : QVariant());
+        hall = halls.currentRow() >= 0 ? halls.field(QStringLiteral("ID")) : QVariant();
     }
-    list.open();
+    booking::Liste_Sorgula(company_, mode, from, to, hall);
 }
 
 // ---------------------------------------------------------------- commands
@@ -490,7 +488,7 @@ void TFRMANAFORM::rezervasyonEkle()
         ui::message(this, kYetkiYok, kBilgi, MessageService::Icon::Information);
         return;
     }
-    TFrm_Rezervasyon::Rez_Mod = 1;
+    TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
     TFrm_Rezervasyon::Ac(company_, this);
 }
 
@@ -504,7 +502,7 @@ void TFRMANAFORM::rezervasyonDegistir()
         ui::message(this, kYetkiYok, kBilgi, MessageService::Icon::Information);
         return;
     }
-    TFrm_Rezervasyon::Rez_Mod = 2;
+    TFrm_Rezervasyon::Rez_Mod = RezMod::BoardCurrent;
     TFrm_Rezervasyon::Ac(company_, this);
 }
 
@@ -522,14 +520,7 @@ void TFRMANAFORM::rezervasyonSil()
         ui::message(this, kYetkiYok, kBilgi, MessageService::Icon::Information);
         return;
     }
-    if (granted("YONETICI")) {
-        list.remove();
-    } else {
-        list.edit();
-        list.setField(QStringLiteral("SIL"), 1);
-        list.post();
-    }
-    company_.Transaction.commitRetaining();
+    booking::removeOrRetire(company_, granted("YONETICI"));
 }
 
 void TFRMANAFORM::kullaniciTanimlari()

@@ -1,6 +1,8 @@
 // The main window: the reservation board, its range controls, the command bar and the status bar.
 #pragma once
 
+#include "Codes.h"
+
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -30,9 +32,9 @@ public:
     // answer for the keyboard.
     void setShiftProbe(std::function<bool()> probe) { shiftHeld_ = std::move(probe); }
 
-    // Rebuilds and reopens the board: 0 every reservation, 1 the date range, 2 the range for the
+    // Rebuilds and reopens the board: every reservation, the date range, or the range for the
     // hall under the hall list's cursor.
-    void Liste_Sorgula(int mode);
+    void Liste_Sorgula(ListeMode mode);
     // The range of the reminder period: today to today + HATIRLATMA_GUN, then the board.
     void uyariListesi();
 

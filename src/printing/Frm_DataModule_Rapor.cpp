@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Formats.h"
+#include "Codes.h"
 #include "ReservationStatus.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
@@ -60,7 +61,7 @@ void addCodeTexts(Data& row, const QString& field, const QVariant& v)
     if (field == QLatin1String("REZERVASYON_ONAY"))
         row.set("DURUM", utf8(status::word(v)));
     else if (field == QLatin1String("NIKAH_DURUM"))
-        row.set("NIKAH", code == 2 ? "Nikah Var" : code == 1 ? "Nikah Yok" : "");
+        row.set("NIKAH", utf8(nikahText(v)));
     else if (field == QLatin1String("ODENDIMI"))
         row.set("ODEME_DURUMU", code == 2 ? "Ödendi" : "Ödenmedi");
 }

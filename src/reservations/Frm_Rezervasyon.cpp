@@ -1,5 +1,6 @@
 #include "Frm_Rezervasyon.h"
 
+#include "Booking.h"
 #include "Catalogues.h"
 #include "Command.h"
 #include "DataModules.h"
@@ -24,14 +25,6 @@
 namespace {
 
 const QString kUyari = QStringLiteral("Uyarı");
-
-// The datasets whose pending rows saving stores and cancelling discards, in this order.
-std::vector<Dataset*> pendingDatasets(TFrm_DataModule& dm)
-{
-    return {&dm.Tbl_Rezervasyon,         &dm.Tbl_Rezervasyon_Menu,    &dm.Tbl_Rezervasyon_Ozel_Istek,
-            &dm.Tbl_Rezervasyon_SHizmet, &dm.Tbl_Rezervasyon_Ekipman, &dm.Tbl_Rezervasyon_Susleme,
-            &dm.Tbl_Rezervasyon_Tahsilat, &dm.Tbl_Taksit,             &dm.Tbl_Sozlesme_Sablon};
-}
 
 QPushButton* button(const QString& text, QWidget* parent)
 {
@@ -260,28 +253,12 @@ bool TFrm_Rezervasyon::prepare()
 {
     bool ok = true;
     ui::runCommand(this, [&] {
-        Dataset& r = dm_.Tbl_Rezervasyon;
-        if (Rez_Mod == 1) {
-            dm_.positionRezervasyon(QVariant());  // nothing but the new row
-            r.append();
-            const QDate today = QDate::currentDate();
-            r.setField(QStringLiteral("ISLEM_TARIHI"), today);
-            r.setField(QStringLiteral("REZERVASYON_TARIHI"), today);
-            r.setField(QStringLiteral("SOZLESME_TARIHI"), today);
-            r.setField(QStringLiteral("REZERVASYON_NO"), dm_.Rez_No());
-            r.setField(QStringLiteral("SOZLESME_NO"), dm_.Soz_No());
-            r.post();
-            r.edit();
-        } else if (Rez_Mod == 2) {
-            Dataset& list = dm_.Tbl_Rezervasyon_Liste;
-            const QVariant id = list.isOpen() && list.currentRow() >= 0 ? list.field(QStringLiteral("ID")) : QVariant();
-            if (!dm_.positionRezervasyon(id)) {
-                ui::message(this, QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."),
-                            kUyari, MessageService::Icon::Warning);
-                ok = false;
-                return;
-            }
-            r.edit();
+        if (Rez_Mod == RezMod::Add) {
+            booking::beginNew(dm_);
+        } else if (Rez_Mod == RezMod::BoardCurrent && !booking::openBoardCurrent(dm_)) {
+            ui::message(this, QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."),
+                        kUyari, MessageService::Icon::Warning);
+            ok = false;
         }
     });
     pages_->setCurrentIndex(0);
@@ -289,7 +266,7 @@ bool TFrm_Rezervasyon::prepare()
     showStatus();
     if (!ok) {
         closeDatasets();
-        Rez_Mod = 0;
+        Rez_Mod = RezMod::Prepared;
         Cakisma = 0;
         finished_ = true;
     }
@@ -302,12 +279,9 @@ void TFrm_Rezervasyon::onHeaderChanged(const QString& row)
     if (!r.isOpen())
         return;
     static const QStringList storeThenCheck{QStringLiteral("vg_salon"), QStringLiteral("vg_zaman"),
-                                            QStringLiteral("vg_basalama_saat"), QStringLiteral("vg_bitis_saat")};
+                                            QStringLiteral("vg_basalama_saat"), QStringLiteral("vg_bitis_saat"),
+                                            QStringLiteral("vg_rezervasyon_tarihi")};
     if (storeThenCheck.contains(row)) {
-        r.edit();
-        r.post();
-        Saat_Kontrol();
-    } else if (row == QLatin1String("vg_rezervasyon_tarihi")) {
         Saat_Kontrol();
     } else if (row == QLatin1String("vg_banket")) {
         r.edit();
@@ -317,73 +291,30 @@ void TFrm_Rezervasyon::onHeaderChanged(const QString& row)
     }
 }
 
-void TFrm_Rezervasyon::Saat_Kontrol()
-{
-    Dataset& r = dm_.Tbl_Rezervasyon;
-    if (!r.isOpen())
-        return;
-    r.edit();
-    r.post();
-    r.fullRefresh();
+void TFrm_Rezervasyon::Saat_Kontrol() { showClash(booking::Saat_Kontrol(dm_)); }
 
-    Dataset& q = dm_.Tbl_Srg;
-    q.close();
-    q.clearSql();
-    q.addSql(QStringLiteral("select ID,REZERVASYON_TARIHI,BASLAMA_SAATI,BITIS_SAATI,REZERVASYON_ONAY,SIL,SALON_ID from REZERVASYON "));
-    q.addSql(QStringLiteral(" WHERE REZERVASYON_ONAY<>2 AND SIL<>1"));
-    q.addSql(QStringLiteral(" AND REZERVASYON_TARIHI =:t1  "));
-    q.addSql(QStringLiteral(" AND ((rezervasyon.baslama_saati>=:T3 AND rezervasyon.baslama_saati<=:T4 ) OR "
-                            "(rezervasyon.bitis_saati>=:T3 AND rezervasyon.bitis_saati<=:T4 ) OR "
-                            "(rezervasyon.baslama_saati<=:T3 AND rezervasyon.bitis_saati>=:T4 ))"));
-    q.setParam(QStringLiteral("t1"), r.field(QStringLiteral("REZERVASYON_TARIHI")));
-    q.setParam(QStringLiteral("t3"), r.field(QStringLiteral("BASLAMA_SAATI")));
-    q.setParam(QStringLiteral("t4"), r.field(QStringLiteral("BITIS_SAATI")));
-    const QVariant salon = r.field(QStringLiteral("SALON_ID"));
-    if (!salon.isNull() && salon.isValid()) {
-        q.addSql(QStringLiteral(" AND SALON_ID =:t5 "));
-        q.setParam(QStringLiteral("t5"), salon);
-    }
-    q.open();
-    const QVariant own = r.field(QStringLiteral("ID"));
-    bool clash = false;
-    for (q.first(); !q.eof() && !clash; q.next())
-        clash = q.field(QStringLiteral("ID")) != own;
-    if (!clash) {
-        Cakisma = 0;
+void TFrm_Rezervasyon::showClash(bool clash)
+{
+    Cakisma = clash ? 1 : 0;
+    if (!clash)
         return;
-    }
     ui::message(this, QStringLiteral("Aynı Saatte Rezervasyon Var !"), kUyari, MessageService::Icon::Warning);
-    Cakisma = 1;
     header_->focusRow(QStringLiteral("vg_zaman"));
-}
-
-void TFrm_Rezervasyon::setStatus(int value)
-{
-    Dataset& r = dm_.Tbl_Rezervasyon;
-    r.edit();
-    r.setField(QStringLiteral("REZERVASYON_ONAY"), value);
-    r.post();
 }
 
 void TFrm_Rezervasyon::onayla()
 {
-    ui::runCommand(this, [this] {
-        setStatus(1);
-        Saat_Kontrol();
-    });
+    ui::runCommand(this, [this] { showClash(booking::setStatus(dm_, RezervasyonOnay::Confirmed)); });
 }
 
 void TFrm_Rezervasyon::onayBekliyor()
 {
-    ui::runCommand(this, [this] {
-        setStatus(0);
-        Saat_Kontrol();
-    });
+    ui::runCommand(this, [this] { showClash(booking::setStatus(dm_, RezervasyonOnay::Awaiting)); });
 }
 
 void TFrm_Rezervasyon::iptalEt()
 {
-    ui::runCommand(this, [this] { setStatus(2); });
+    ui::runCommand(this, [this] { booking::setStatus(dm_, RezervasyonOnay::Cancelled); });
 }
 
 void TFrm_Rezervasyon::showStatus()
@@ -402,87 +333,27 @@ void TFrm_Rezervasyon::Kaydet()
 
 void TFrm_Rezervasyon::save()
 {
-    Dataset& r = dm_.Tbl_Rezervasyon;
-    r.refresh();
-    const std::tuple<const char*, const char*, const char*> required[] = {
-        {"REZERVASYON_NO", "Rezervasyon No Giriniz.", "vg_rezervasyon_no"},
-        {"REZERVASYON_TARIHI", "Rezervasyon Tarihi Giriniz.", "vg_rezervasyon_tarihi"},
-        {"BANKET_ID", "Rezervasyon Türü Seçiniz.", "vg_banket"},
-        {"ZAMAN_ID", "Bir Zaman Seçiniz.", "vg_zaman"},
-        {"SALON_ID", "Bir Solun Seçiniz.", "vg_salon"},
-    };
-    for (auto [field, message, row] : required) {
-        const QVariant v = r.currentRow() >= 0 ? r.field(QLatin1String(field)) : QVariant();
-        if (v.isNull() || !v.isValid()) {
-            ui::message(this, QString::fromUtf8(message), kUyari, MessageService::Icon::Warning);
-            header_->focusRow(QLatin1String(row));
-            return;
-        }
-    }
-    Saat_Kontrol();
-    if (Cakisma == 1)
+    const booking::SaveResult result = booking::save(dm_, Rez_Mod);
+    switch (result.outcome) {
+    case booking::SaveOutcome::Missing:
+        ui::message(this, result.missing.message, kUyari, MessageService::Icon::Warning);
+        header_->focusRow(result.missing.row);
         return;
-    if (Rez_Mod == 1)
-        numberChecks();
-    for (Dataset* ds : pendingDatasets(dm_))
-        ds->storePending();
-    dm_.Transaction.commitRetaining();
-    r.fullRefresh();
-    if (dm_.Tbl_Rezervasyon_Liste.isOpen())
-        dm_.Tbl_Rezervasyon_Liste.fullRefresh();
-    finish(QDialog::Accepted);
-}
-
-bool TFrm_Rezervasyon::numberTaken(const QString& column, const QVariant& value)
-{
-    Dataset& q = dm_.Tbl_Srg;
-    q.close();
-    q.clearSql();
-    q.addSql(QStringLiteral("select %1 from REZERVASYON").arg(column));
-    q.addSql(QStringLiteral(" where %1=:p1").arg(column));
-    q.setParam(QStringLiteral("p1"), value);
-    q.open();
-    return !q.isEmpty();
-}
-
-void TFrm_Rezervasyon::numberChecks()
-{
-    Dataset& r = dm_.Tbl_Rezervasyon;
-    if (numberTaken(QStringLiteral("REZERVASYON_NO"), r.field(QStringLiteral("REZERVASYON_NO")))) {
-        r.edit();
-        r.setField(QStringLiteral("REZERVASYON_NO"), dm_.Rez_No());
-        r.post();
-        r.edit();
+    case booking::SaveOutcome::Clash:
+        showClash(true);
+        return;
+    case booking::SaveOutcome::Saved:
+        finish(QDialog::Accepted);
+        return;
     }
-    if (numberTaken(QStringLiteral("SOZLESME_NO"), r.field(QStringLiteral("SOZLESME_NO")))) {
-        r.edit();
-        r.setField(QStringLiteral("SOZLESME_NO"), dm_.Soz_No());
-        r.post();
-        r.edit();
-    }
-    Dataset& t = dm_.Tbl_Tanimlar;
-    t.edit();
-    t.setField(QStringLiteral("REZERVASYON_NO"), dm_.Yeni_Rez_No);
-    t.setField(QStringLiteral("SOZLESME_NO"), dm_.Yeni_Soz_No);
-    t.post();
-    dm_.TR_TANIM.commitRetaining();
-    t.fullRefresh();
 }
 
 void TFrm_Rezervasyon::Vazgec()
 {
-    ui::runCommand(this, [this] { cancel(); });
-}
-
-void TFrm_Rezervasyon::cancel()
-{
-    for (Dataset* ds : pendingDatasets(dm_))
-        ds->discardPending();
-    dm_.Transaction.rollbackRetaining();
-    dm_.Tbl_Rezervasyon.fullRefresh();
-    if (dm_.Tbl_Rezervasyon_Liste.isOpen())
-        dm_.Tbl_Rezervasyon_Liste.fullRefresh();
-    finish(QDialog::Rejected);
+    ui::runCommand(this, [this] {
+        booking::cancel(dm_);
+        finish(QDialog::Rejected);
+    });
 }
 
 void TFrm_Rezervasyon::rehbereAktar()
@@ -506,7 +377,7 @@ void TFrm_Rezervasyon::finish(int result)
 {
     closeDatasets();
     Cakisma = 0;
-    Rez_Mod = 0;
+    Rez_Mod = RezMod::Prepared;
     finished_ = true;
     decide(result);
 }

@@ -1,6 +1,7 @@
 // The reservation editor: one booking's header, status, checks, saving and cancelling.
 #pragma once
 
+#include "Codes.h"
 #include "DecidingDialog.h"
 
 class PropertyGrid;
@@ -15,9 +16,8 @@ class TFrm_DataModule;
 class TFrm_Rezervasyon : public DecidingDialog {
     Q_OBJECT
 public:
-    // Open mode, set by the caller before opening and reset to 0 on close:
-    // 1 new reservation, 2 the board's current reservation, 0 the row Tbl_Rezervasyon stands on.
-    static inline int Rez_Mod = 0;
+    // Open mode, set by the caller before opening and reset to Prepared on close.
+    static inline RezMod Rez_Mod = RezMod::Prepared;
     // 1 when the last time-conflict check found a clash; read by saving, reset on close.
     static inline int Cakisma = 0;
 
@@ -52,12 +52,9 @@ private:
     QWidget* buildStatusStrip();
     QWidget* buildCommandBar();
     void onHeaderChanged(const QString& row);
-    void setStatus(int value);
+    void showClash(bool clash);
     void showStatus();
     void save();
-    void numberChecks();
-    bool numberTaken(const QString& column, const QVariant& value);
-    void cancel();
     void finish(int result);
     void closeDatasets();
 

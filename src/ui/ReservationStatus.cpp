@@ -1,18 +1,18 @@
 #include "ReservationStatus.h"
 
+#include "Codes.h"
+
 #include <QApplication>
 #include <QStyle>
 
 namespace status {
 
 namespace {
-// -1 for NULL or an unknown code.
-int known(const QVariant& code)
+// -1 for NULL or an unknown code, else the index into the tables below.
+int known(const QVariant& value)
 {
-    if (code.isNull() || !code.isValid())
-        return -1;
-    const int c = code.toInt();
-    return c >= 0 && c <= 2 ? c : -1;
+    const auto s = rezervasyonOnay(value);
+    return s ? code(*s) : -1;
 }
 }  // namespace
 

@@ -201,7 +201,7 @@ void TstAnaForm::typingStartDateLeavesBoard()
     QCOMPARE(w->calendar()->selectedDate(), kToday.addDays(5));
     QCOMPARE(w->endDate()->text(), kToday.addDays(6).toString(QStringLiteral("dd.MM.yyyy")));  // N is 1
     QCOMPARE(f.board(), before);
-    w->Liste_Sorgula(1);
+    w->Liste_Sorgula(ListeMode::DateRange);
     QCOMPARE(f.board(), QStringList{"Silinmiş"});
 }
 
@@ -218,7 +218,7 @@ void TstAnaForm::allReservationsAndHallClick()
 {
     Fixture f;
     auto w = f.window();
-    w->Liste_Sorgula(0);
+    w->Liste_Sorgula(ListeMode::All);
     QCOMPARE(f.board().size(), 5);
     w->takvimSecildi(kToday);
     w->donemDegisti(5);
@@ -232,7 +232,7 @@ void TstAnaForm::clearedDateGoesToErrorDisplay()
     Fixture f;
     auto w = f.window();
     w->startDate()->clear();
-    ui::runCommand(w.get(), [&] { w->Liste_Sorgula(1); });
+    ui::runCommand(w.get(), [&] { w->Liste_Sorgula(ListeMode::DateRange); });
     QCOMPARE(f.messages.shown.size(), 1);
     QCOMPARE(f.messages.shown[0].caption, ui::errorCaption());
     QVERIFY(!f.c.dm.Tbl_Rezervasyon_Liste.isOpen());
@@ -284,7 +284,7 @@ void TstAnaForm::rights()
         QCOMPARE(f.messages.texts(), QStringList{message});
         QCOMPARE(f.messages.shown[0].caption, caption);
     }
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, 0);
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
 }
 
 void TstAnaForm::deletion_data()

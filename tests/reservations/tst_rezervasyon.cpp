@@ -20,7 +20,7 @@ struct Fixture {
 
     Fixture()
     {
-        TFrm_Rezervasyon::Rez_Mod = 0;
+        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
                                 "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
                                 "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
@@ -58,7 +58,7 @@ struct Fixture {
         return s.value(0);
     }
 
-    std::unique_ptr<TFrm_Rezervasyon> open(int mode)
+    std::unique_ptr<TFrm_Rezervasyon> open(RezMod mode)
     {
         TFrm_Rezervasyon::Rez_Mod = mode;
         auto w = std::make_unique<TFrm_Rezervasyon>(dm);
@@ -107,7 +107,7 @@ private slots:
 void TstRezervasyon::newReservationCancelledLeavesNothing()
 {
     Fixture f;
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     Dataset& r = f.dm.Tbl_Rezervasyon;
     QCOMPARE(r.state(), Dataset::State::Edit);
     QCOMPARE(r.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
@@ -117,11 +117,11 @@ void TstRezervasyon::newReservationCancelledLeavesNothing()
     QCOMPARE(w->statusText()->text(), QStringLiteral("Ön Rezervasyon (Onay Bekliyor)"));  // the database's default
     w->Vazgec();
     QCOMPARE(w->result(), int(QDialog::Rejected));
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, 0);
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
     QVERIFY(!r.isOpen());
     QVERIFY(f.dm.Tbl_Salon_Tanim.isOpen() && f.dm.Tbl_Tanimlar.isOpen());  // the main window keeps these
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
-    auto again = f.open(1);
+    auto again = f.open(RezMod::Add);
     QCOMPARE(r.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
     QCOMPARE(r.field(QStringLiteral("SOZLESME_NO")).toString(), QStringLiteral("000001"));
     QVERIFY(f.messages.shown.isEmpty());
@@ -130,7 +130,7 @@ void TstRezervasyon::newReservationCancelledLeavesNothing()
 void TstRezervasyon::newReservationSaveWritesIssuedNumbers()
 {
     Fixture f;
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     f.complete();
     Dataset& r = f.dm.Tbl_Rezervasyon;
     r.setField(QStringLiteral("REZERVASYON_NO"), QStringLiteral("000777"));  // typed over the proposal
@@ -141,8 +141,8 @@ void TstRezervasyon::newReservationSaveWritesIssuedNumbers()
     QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000001"));
     QCOMPARE(f.committed(QStringLiteral("select SOZLESME_NO from TANIMLAR")).toString(), QStringLiteral("000001"));
     QCOMPARE(f.committed(QStringLiteral("select SIL from REZERVASYON")).toInt(), 0);
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, 0);
-    auto next = f.open(1);
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
+    auto next = f.open(RezMod::Add);
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000002"));
 }
 
@@ -151,7 +151,7 @@ void TstRezervasyon::takenNumberReplacedOnce()
     Fixture f;
     f.run(QStringLiteral("update TANIMLAR set REZERVASYON_NO = '000005', SOZLESME_NO = '000005'"));
     f.dm.Transaction.commitRetaining();
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000006"));
     {
         // Meanwhile another workstation saves number 000006 and writes it back.
@@ -178,7 +178,7 @@ void TstRezervasyon::changeSavesDuplicateNumberAsTyped()
     f.saved(2, 2, QTime(10, 0), QTime(11, 0), 0, 0, QStringLiteral("000002"));
     f.dm.Tbl_Rezervasyon_Liste.open();
     QVERIFY(f.dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 2));
-    auto w = f.open(2);
+    auto w = f.open(RezMod::BoardCurrent);
     QVERIFY(w);
     Dataset& r = f.dm.Tbl_Rezervasyon;
     QCOMPARE(r.field(QStringLiteral("ID")).toInt(), 2);
@@ -209,7 +209,7 @@ void TstRezervasyon::validations()
     QFETCH(QString, message);
     QFETCH(QString, row);
     Fixture f;
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     w->show();
     f.complete();
     for (const QString& field : cleared)
@@ -262,7 +262,7 @@ void TstRezervasyon::clashes()
     QFETCH(bool, clash);
     Fixture f;
     f.saved(1, oldHall, oldStart, oldEnd, oldOnay, oldSil);
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     w->show();
     f.complete(newHall, newStart, newEnd);
     w->Saat_Kontrol();
@@ -280,7 +280,7 @@ void TstRezervasyon::savedReservationDoesNotClashWithItself()
     Fixture f;
     f.saved(1, 1, QTime(12, 0), QTime(16, 0), 1);
     QVERIFY(f.dm.positionRezervasyon(1));
-    auto w = f.open(0);
+    auto w = f.open(RezMod::Prepared);
     f.dm.Tbl_Rezervasyon.edit();
     f.dm.Tbl_Rezervasyon.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Yeni Ad"));
     w->Kaydet();
@@ -293,7 +293,7 @@ void TstRezervasyon::confirmingClashBlocksSave()
 {
     Fixture f;
     f.saved(1, 1, QTime(12, 0), QTime(16, 0));
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     f.complete(1, QTime(15, 0), QTime(18, 0));
     w->iptalEt();  // a cancelled booking is checked exactly like a live one
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), 2);
@@ -315,7 +315,7 @@ void TstRezervasyon::confirmingClashBlocksSave()
 void TstRezervasyon::statusCommands()
 {
     Fixture f;
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     f.complete();
     w->onayla();
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), 1);
@@ -332,7 +332,7 @@ void TstRezervasyon::headerChangeRunsCheck()
 {
     Fixture f;
     f.saved(1, 2, QTime(12, 0), QTime(16, 0));
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     w->show();
     f.complete(1, QTime(13, 0), QTime(14, 0));
     f.dm.Tbl_Rezervasyon.post();
@@ -347,7 +347,7 @@ void TstRezervasyon::headerChangeRunsCheck()
 void TstRezervasyon::directoryEntrySurvivesCancel()
 {
     Fixture f;
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     Dataset& r = f.dm.Tbl_Rezervasyon;
     r.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Yılmaz Ailesi"));
     r.setField(QStringLiteral("GSM"), QStringLiteral("05320000000"));
@@ -369,16 +369,16 @@ void TstRezervasyon::vanishedBoardReservationRefusesToOpen()
     f.dm.Tbl_Rezervasyon_Liste.open();
     f.run(QStringLiteral("delete from REZERVASYON"));
     f.dm.Transaction.commitRetaining();
-    QVERIFY(!f.open(2));
+    QVERIFY(!f.open(RezMod::BoardCurrent));
     QCOMPARE(f.messages.shown.size(), 1);
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, 0);
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
     QVERIFY(!f.dm.Tbl_Rezervasyon.isOpen());
 }
 
 void TstRezervasyon::windowSystemCloseIsCancel()
 {
     Fixture f;
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     w->show();
     f.complete();
     w->close();
@@ -392,7 +392,7 @@ void TstRezervasyon::windowSystemCloseIsCancel()
 void TstRezervasyon::layoutHasPartsRowsAndPages()
 {
     Fixture f;
-    auto w = f.open(1);
+    auto w = f.open(RezMod::Add);
     QCOMPARE(w->windowTitle(), QStringLiteral("Rezervasyon İşlemleri"));
     QStringList pages;
     for (int i = 0; i < w->pages()->count(); ++i)

@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
     }
     if (what == QLatin1String("rezervasyon")) {
         dm.Transaction.commitRetaining();
-        TFrm_Rezervasyon::Rez_Mod = 1;
+        TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
         TFrm_Rezervasyon editor(dm);
         editor.prepare();
         editor.show();

@@ -1,0 +1,229 @@
+#include "Booking.h"
+
+#include "DataModules.h"
+#include "Failure.h"
+
+namespace booking {
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+
+// The datasets whose pending rows saving stores and cancelling discards, in this order.
+std::vector<Dataset*> pendingDatasets(TFrm_DataModule& dm)
+{
+    return {&dm.Tbl_Rezervasyon,         &dm.Tbl_Rezervasyon_Menu,    &dm.Tbl_Rezervasyon_Ozel_Istek,
+            &dm.Tbl_Rezervasyon_SHizmet, &dm.Tbl_Rezervasyon_Ekipman, &dm.Tbl_Rezervasyon_Susleme,
+            &dm.Tbl_Rezervasyon_Tahsilat, &dm.Tbl_Taksit,             &dm.Tbl_Sozlesme_Sablon};
+}
+
+bool isEmpty(const QVariant& v) { return v.isNull() || !v.isValid(); }
+
+// Stores the reservation row as it stands (an unchanged row is written back as it is).
+void store(Dataset& r)
+{
+    r.edit();
+    r.post();
+}
+
+bool numberTaken(TFrm_DataModule& dm, const QString& column, const QVariant& value)
+{
+    Dataset& q = dm.Tbl_Srg;
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select %1 from REZERVASYON").arg(column));
+    q.addSql(QStringLiteral(" where %1=:p1").arg(column));
+    q.setParam(QStringLiteral("p1"), value);
+    q.open();
+    return !q.isEmpty();
+}
+
+void replaceIfTaken(TFrm_DataModule& dm, const QString& column, QString (TFrm_DataModule::*next)())
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    if (!numberTaken(dm, column, r.field(column)))
+        return;
+    r.edit();
+    r.setField(column, (dm.*next)());
+    r.post();
+    r.edit();
+}
+
+// A new reservation's numbers: replaced when a saved reservation carries them already, and the
+// numbers issued so far written back to TANIMLAR at once, apart from the reservation.
+void numberChecks(TFrm_DataModule& dm)
+{
+    replaceIfTaken(dm, QStringLiteral("REZERVASYON_NO"), &TFrm_DataModule::Rez_No);
+    replaceIfTaken(dm, QStringLiteral("SOZLESME_NO"), &TFrm_DataModule::Soz_No);
+    Dataset& t = dm.Tbl_Tanimlar;
+    t.edit();
+    t.setField(QStringLiteral("REZERVASYON_NO"), dm.Yeni_Rez_No);
+    t.setField(QStringLiteral("SOZLESME_NO"), dm.Yeni_Soz_No);
+    t.post();
+    dm.TR_TANIM.commitRetaining();
+    t.fullRefresh();
+}
+
+std::optional<MissingField> firstMissing(Dataset& r)
+{
+    static const MissingField required[] = {
+        {QStringLiteral("Rezervasyon No Giriniz."), QStringLiteral("vg_rezervasyon_no")},
+        {QStringLiteral("Rezervasyon Tarihi Giriniz."), QStringLiteral("vg_rezervasyon_tarihi")},
+        {QStringLiteral("Rezervasyon Türü Seçiniz."), QStringLiteral("vg_banket")},
+        {QStringLiteral("Bir Zaman Seçiniz."), QStringLiteral("vg_zaman")},
+        {QStringLiteral("Bir Solun Seçiniz."), QStringLiteral("vg_salon")},
+    };
+    static const char* const fields[] = {"REZERVASYON_NO", "REZERVASYON_TARIHI", "BANKET_ID", "ZAMAN_ID", "SALON_ID"};
+    for (size_t i = 0; i < std::size(required); ++i) {
+        if (r.currentRow() < 0 || isEmpty(r.field(QLatin1String(fields[i]))))
+            return required[i];
+    }
+    return std::nullopt;
+}
+
+void rereadAfterDecision(TFrm_DataModule& dm)
+{
+    dm.Tbl_Rezervasyon.fullRefresh();
+    if (dm.Tbl_Rezervasyon_Liste.isOpen())
+        dm.Tbl_Rezervasyon_Liste.fullRefresh();
+}
+
+}  // namespace
+
+bool Saat_Kontrol(TFrm_DataModule& dm)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    if (!r.isOpen())
+        return false;
+    store(r);
+    r.fullRefresh();
+
+    Dataset& q = dm.Tbl_Srg;
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select ID,REZERVASYON_TARIHI,BASLAMA_SAATI,BITIS_SAATI,REZERVASYON_ONAY,SIL,SALON_ID from REZERVASYON "));
+    q.addSql(QStringLiteral(" WHERE REZERVASYON_ONAY<>2 AND SIL<>1"));
+    q.addSql(QStringLiteral(" AND REZERVASYON_TARIHI =:t1  "));
+    q.addSql(QStringLiteral(" AND ((rezervasyon.baslama_saati>=:T3 AND rezervasyon.baslama_saati<=:T4 ) OR "
+                            "(rezervasyon.bitis_saati>=:T3 AND rezervasyon.bitis_saati<=:T4 ) OR "
+                            "(rezervasyon.baslama_saati<=:T3 AND rezervasyon.bitis_saati>=:T4 ))"));
+    q.setParam(QStringLiteral("t1"), r.field(QStringLiteral("REZERVASYON_TARIHI")));
+    q.setParam(QStringLiteral("t3"), r.field(QStringLiteral("BASLAMA_SAATI")));
+    q.setParam(QStringLiteral("t4"), r.field(QStringLiteral("BITIS_SAATI")));
+    const QVariant salon = r.field(QStringLiteral("SALON_ID"));
+    if (!isEmpty(salon)) {
+        q.addSql(QStringLiteral(" AND SALON_ID =:t5 "));
+        q.setParam(QStringLiteral("t5"), salon);
+    }
+    q.open();
+    const QVariant own = r.field(kId);
+    for (q.first(); !q.eof(); q.next()) {
+        if (q.field(kId) != own)
+            return true;
+    }
+    return false;
+}
+
+void beginNew(TFrm_DataModule& dm)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    dm.positionRezervasyon(QVariant());  // nothing but the new row
+    r.append();
+    const QDate today = QDate::currentDate();
+    r.setField(QStringLiteral("ISLEM_TARIHI"), today);
+    r.setField(QStringLiteral("REZERVASYON_TARIHI"), today);
+    r.setField(QStringLiteral("SOZLESME_TARIHI"), today);
+    r.setField(QStringLiteral("REZERVASYON_NO"), dm.Rez_No());
+    r.setField(QStringLiteral("SOZLESME_NO"), dm.Soz_No());
+    r.post();
+    r.edit();
+}
+
+bool openBoardCurrent(TFrm_DataModule& dm)
+{
+    Dataset& list = dm.Tbl_Rezervasyon_Liste;
+    const QVariant id = list.isOpen() && list.currentRow() >= 0 ? list.field(kId) : QVariant();
+    if (!dm.positionRezervasyon(id))
+        return false;
+    dm.Tbl_Rezervasyon.edit();
+    return true;
+}
+
+SaveResult save(TFrm_DataModule& dm, RezMod mode)
+{
+    db::Savepoint scope(dm.Transaction);
+    Dataset& r = dm.Tbl_Rezervasyon;
+    r.refresh();
+    if (const auto missing = firstMissing(r))
+        return {SaveOutcome::Missing, *missing};
+    if (Saat_Kontrol(dm))
+        return {SaveOutcome::Clash, {}};
+    if (mode == RezMod::Add)
+        numberChecks(dm);
+    for (Dataset* ds : pendingDatasets(dm))
+        ds->storePending();
+    dm.Transaction.commitRetaining();
+    rereadAfterDecision(dm);
+    return {};
+}
+
+void cancel(TFrm_DataModule& dm)
+{
+    for (Dataset* ds : pendingDatasets(dm))
+        ds->discardPending();
+    dm.Transaction.rollbackRetaining();
+    rereadAfterDecision(dm);
+}
+
+bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status)
+{
+    db::Savepoint scope(dm.Transaction);
+    Dataset& r = dm.Tbl_Rezervasyon;
+    r.edit();
+    r.setField(QStringLiteral("REZERVASYON_ONAY"), code(status));
+    r.post();
+    return status != RezervasyonOnay::Cancelled && Saat_Kontrol(dm);
+}
+
+Removal removeOrRetire(TFrm_DataModule& dm, bool administrator)
+{
+    db::Savepoint scope(dm.Transaction);
+    Dataset& list = dm.Tbl_Rezervasyon_Liste;
+    Removal done = Removal::Retired;
+    if (administrator) {
+        list.remove();
+        done = Removal::Deleted;
+    } else {
+        list.edit();
+        list.setField(QStringLiteral("SIL"), 1);
+        list.post();
+    }
+    dm.Transaction.commitRetaining();
+    return done;
+}
+
+void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from, const QDate& to, const QVariant& hall)
+{
+    Dataset& list = dm.Tbl_Rezervasyon_Liste;
+    list.close();
+    list.clearSql();
+    for (const QString& line : TFrm_DataModule::listeSelectLines())
+        list.addSql(line);
+    if (mode == ListeMode::All) {
+        list.open();
+        return;
+    }
+    if (!from.isValid() || !to.isValid())
+        throw err::ValidationError(QStringLiteral("Geçerli bir tarih giriniz (GG.AA.YYYY)."));
+    list.addSql(QStringLiteral(" WHERE"));
+    list.addSql(QStringLiteral(" (rezervasyon_tarihi>=:baslangic AND rezervasyon_tarihi<=:bitis)"));
+    list.setParam(QStringLiteral("baslangic"), from);
+    list.setParam(QStringLiteral("bitis"), to);
+    if (mode == ListeMode::HallRange) {
+        list.addSql(QStringLiteral(" AND (SALON_ID=:salon) "));
+        list.setParam(QStringLiteral("salon"), hall);
+    }
+    list.open();
+}
+
+}  // namespace booking

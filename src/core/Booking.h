@@ -1,0 +1,63 @@
+// The rules of a reservation, over the company module's shared datasets: the time-conflict
+// check, opening, saving, cancelling and status changes of the editor's reservation, and the
+// board's delete-or-retire and its statement. They return what happened or raise; the windows
+// turn that into their messages.
+#pragma once
+
+#include "Codes.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+class TFrm_DataModule;
+
+namespace booking {
+
+// Saat_Kontrol: stores the editor's reservation, reads it back and looks among committed live
+// bookings (not cancelled, not retired) of the same date and hall for one, other than itself,
+// whose times touch or overlap its times. True on a clash.
+bool Saat_Kontrol(TFrm_DataModule& dm);
+
+// Opening the editor. A new reservation: appended, dated today, numbered from Rez_No and
+// Soz_No, stored and left in editing. The board's current one: false when it no longer exists.
+void beginNew(TFrm_DataModule& dm);
+bool openBoardCurrent(TFrm_DataModule& dm);
+
+// A required header field left empty: its message and the form row to focus.
+struct MissingField {
+    QString message;
+    QString row;
+};
+
+enum class SaveOutcome { Saved, Missing, Clash };
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Saved;
+    MissingField missing;  // when Missing
+};
+
+// "Kaydet": the required fields in order, the time-conflict check, for a new reservation the
+// number tests (a number a saved reservation already carries is replaced by the next one) and
+// the write-back of the issued numbers to TANIMLAR, then every pending row is stored and
+// Transaction committed; the editor's and the board's datasets are read again.
+SaveResult save(TFrm_DataModule& dm, RezMod mode);
+
+// "Vazgeç": every pending row discarded, Transaction rolled back, the datasets read again.
+void cancel(TFrm_DataModule& dm);
+
+// The status commands store the new status at once; confirming or awaiting again runs the
+// time-conflict check (a cancelled reservation clashes with nothing). True on a clash.
+bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status);
+
+// "Rezervasyon Sil" on the board's current reservation, once asked and allowed: an
+// administrator deletes it with its lines, anyone else retires it (SIL = 1); committed at once.
+enum class Removal { Deleted, Retired };
+Removal removeOrRetire(TFrm_DataModule& dm, bool administrator);
+
+// Liste_Sorgula: recomposes and reopens the board. The dates and the hall are bound values.
+// For DateRange and HallRange both dates must be valid; for HallRange `hall` is the hall's ID.
+void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from = {}, const QDate& to = {},
+                   const QVariant& hall = {});
+
+}  // namespace booking
