@@ -5,6 +5,7 @@
 #include "DataModules.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
+#include "Registry.h"
 #include "Settings.h"
 
 #include <QLabel>
@@ -86,11 +87,11 @@ void TFrm_Firma_Tanimlari::showEvent(QShowEvent* event)
 
 void TFrm_Firma_Tanimlari::FirmaEkle()
 {
-    adding_ = true;
     enterEditing(QStringLiteral("vg_firma_kodu"));
     Dataset& companies = registry_.Tbl_Firma_Tanim;
     companies.append();
     companies.post();
+    addingId_ = companies.field(QStringLiteral("ID"));
     form()->focusRow(QStringLiteral("vg_firma_kodu"));
 }
 
@@ -100,7 +101,7 @@ void TFrm_Firma_Tanimlari::FirmaDegistir()
         ui::message(this, QStringLiteral("Değiştirilecek firma kaydı bulunamadı !"), kBilgi, MessageService::Icon::Information);
         return;
     }
-    adding_ = false;
+    addingId_.clear();
     enterEditing(QStringLiteral("vg_firma_kodu"));
 }
 
@@ -109,37 +110,17 @@ void TFrm_Firma_Tanimlari::Kaydet()
     ui::runCommand(this, [this] { save(); });
 }
 
-// The code is checked before any file is made, so a refused save leaves no database behind.
 bool TFrm_Firma_Tanimlari::save()
 {
-    Dataset& companies = registry_.Tbl_Firma_Tanim;
-    if (companies.field(QStringLiteral("FIRMA_KODU")).toString().isEmpty()) {
+    if (companies::save(registry_, dataFolder_, clock_(), addingId_) == companies::SaveOutcome::MissingCode) {
         ui::message(this, QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz."), kBilgi,
                     MessageService::Icon::Information);
         form()->focusRow(QStringLiteral("vg_firma_kodu"));
         return false;
     }
-    if (adding_) {
-        const QString name = datafolder::copyTemplateForCompany(dataFolder_, clock_());
-        companies.edit();
-        companies.setField(QStringLiteral("DATA_YOL"), name);
-        companies.post();
-    }
-    companies.storePending();
-    registry_.IBTransaction.commitRetaining();
-    reopen();
-    adding_ = false;
+    addingId_.clear();
     enterBrowsing();
     return true;
-}
-
-void TFrm_Firma_Tanimlari::reopen()
-{
-    Dataset& companies = registry_.Tbl_Firma_Tanim;
-    if (companies.currentRow() >= 0)
-        companies.refresh();
-    companies.close();
-    companies.open();
 }
 
 void TFrm_Firma_Tanimlari::Vazgec()
@@ -149,12 +130,8 @@ void TFrm_Firma_Tanimlari::Vazgec()
 
 void TFrm_Firma_Tanimlari::cancel()
 {
-    Dataset& companies = registry_.Tbl_Firma_Tanim;
-    companies.discardPending();
-    registry_.IBTransaction.rollbackRetaining();
-    companies.close();
-    companies.open();
-    adding_ = false;
+    companies::cancel(registry_);
+    addingId_.clear();
     enterBrowsing();
 }
 

@@ -4,6 +4,7 @@
 #include "ListFormWindow.h"
 
 #include <QDateTime>
+#include <QVariant>
 #include <functional>
 
 class TFrm_DataModule_Firma;
@@ -19,7 +20,7 @@ public:
     // The moment a new company's database is named by; the wall clock unless a test sets another.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
     const QString& dataFolder() const { return dataFolder_; }
-    bool isAdding() const { return adding_; }
+    bool isAdding() const { return addingId_.isValid(); }
 
     void FirmaEkle();
     void FirmaDegistir();
@@ -33,10 +34,9 @@ protected:
 private:
     bool save();
     void cancel();
-    void reopen();
 
     TFrm_DataModule_Firma& registry_;
     QString dataFolder_;
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
-    bool adding_ = false;
+    QVariant addingId_;  // the row "Firma Ekle" appended, until it is saved or given up
 };

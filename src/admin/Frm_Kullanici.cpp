@@ -4,7 +4,8 @@
 #include "DataGrid.h"
 #include "DataModules.h"
 #include "MessageService.h"
-#include "Password.h"
+#include "Dataset.h"
+#include "Registry.h"
 #include "PropertyGrid.h"
 #include "Vendor.h"
 
@@ -72,12 +73,15 @@ TFrm_Kullanici::TFrm_Kullanici(TFrm_DataModule_Firma& registry, QWidget* parent)
     connect(saveButton(), &QPushButton::clicked, this, &TFrm_Kullanici::Kaydet);
     connect(cancelButton(), &QPushButton::clicked, this, &TFrm_Kullanici::Vazgec);
     connect(closeButton(), &QPushButton::clicked, this, &TFrm_Kullanici::Kapat);
+    // A typed password belongs to the row it was typed for: another row drops it.
+    connect(&users, &Dataset::currentChanged, this, [this] { form()->resetRow(kPassword); });
 }
 
 TFrm_Kullanici::~TFrm_Kullanici() { registry_.Tbl_Kullanici.close(); }
 
 void TFrm_Kullanici::KullaniciEkle()
 {
+    form()->resetRow(kPassword);
     enterEditing(QStringLiteral("vg_kullanici_adi"));
     Dataset& users = registry_.Tbl_Kullanici;
     users.append();
@@ -115,25 +119,12 @@ void TFrm_Kullanici::Kaydet()
 // True when saved; false when the check refused it (the form stays in editing).
 bool TFrm_Kullanici::save()
 {
-    Dataset& users = registry_.Tbl_Kullanici;
-    const QString typed = form()->rowText(kPassword);
-    const bool hasName = !users.field(QStringLiteral("KULLANICI_ADI")).toString().isEmpty();
-    const bool hasPassword = !typed.isEmpty() || !users.field(QStringLiteral("SIFRE")).toString().isEmpty();
-    if (!hasName || !hasPassword) {
+    if (users::save(registry_, form()->rowText(kPassword)) == users::SaveOutcome::MissingNameOrPassword) {
         ui::message(this, QStringLiteral("Kullanıcı adı şifre boş bırakılamaz. Lütfen giriş yapınız."), kBilgi,
                     MessageService::Icon::Information);
         form()->focusRow(QStringLiteral("vg_kullanici_adi"));
         return false;
     }
-    if (!typed.isEmpty()) {
-        users.edit();
-        users.setField(QStringLiteral("SIFRE"), hashPassword(typed));
-    }
-    users.storePending();
-    registry_.IBTransaction.commitRetaining();
-    users.fullRefresh();
-    if (registry_.Tbl_Kullanicilar.isOpen())
-        registry_.Tbl_Kullanicilar.fullRefresh();
     form()->resetRow(kPassword);
     enterBrowsing();
     return true;
@@ -146,11 +137,7 @@ void TFrm_Kullanici::Vazgec()
 
 void TFrm_Kullanici::cancel()
 {
-    Dataset& users = registry_.Tbl_Kullanici;
-    users.discardPending();
-    registry_.IBTransaction.rollbackRetaining();
-    users.close();
-    users.open();
+    users::cancel(registry_);
     form()->resetRow(kPassword);
     enterBrowsing();
 }

@@ -159,7 +159,8 @@ void TFrm_Rezervasyon::buildHeader()
 
     g.addGroup(QStringLiteral("NİKAH BİLGİLERİ"));
     g.addRow(QStringLiteral("vg_nikah"), QStringLiteral("Nikah Durum"), QStringLiteral("NIKAH_DURUM"), E::Choice);
-    g.setChoices(QStringLiteral("vg_nikah"), {{QStringLiteral("Nikah Var"), 2}, {QStringLiteral("Nikah Yok"), 1}});
+    g.setChoices(QStringLiteral("vg_nikah"), {{nikahText(code(NikahDurum::Var)), code(NikahDurum::Var)},
+                                              {nikahText(code(NikahDurum::Yok)), code(NikahDurum::Yok)}});
     g.addRow(QStringLiteral("vg_nikah_aciklama"), QStringLiteral("Nikah Açıklama"), QStringLiteral("NIKAH_ACIKLAMA"), E::Text);
     g.addRow(QStringLiteral("vg_gelin_adi"), QStringLiteral("Gelin Adı"), QStringLiteral("GELIN_ISIM"), E::Text);
     g.addRow(QStringLiteral("vg_damat_adi"), QStringLiteral("Damat Adı"), QStringLiteral("DAMAT_ISIM"), E::Text);

@@ -105,6 +105,10 @@ private slots:
     void emptyCodeRefusedBeforeAnyFile();
     void changeNeverTouchesDatabaseFile();
     void missingTemplateCommitsNothing();
+    void typedPasswordStaysWithItsRow_data();
+    void typedPasswordStaysWithItsRow();
+    void deletingSignedInUserLeavesNoRights();
+    void addingWritesOnlyTheNewCompany();
 };
 
 void TstAdmin::newUserWithoutTicksHasNoRights()
@@ -386,6 +390,87 @@ void TstAdmin::missingTemplateCommitsNothing()
     QVERIFY(r.messages.shown[0].text.contains(QLatin1String("DATA.FDB")));
     QCOMPARE(r.committed(QStringLiteral("select count(*) from FIRMA_TANIM")).toInt(), 1);
     QVERIFY(w.isAdding());
+}
+
+void TstAdmin::typedPasswordStaysWithItsRow_data()
+{
+    QTest::addColumn<bool>("startAdd");
+    QTest::newRow("selection moves to another user") << false;
+    QTest::newRow("Kullanıcı Ekle starts") << true;
+}
+
+// A password typed into the form for one user is never stored on another user's row.
+void TstAdmin::typedPasswordStaysWithItsRow()
+{
+    QFETCH(bool, startAdd);
+    Registry r;
+    r.run(QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI, SIFRE) values (gen_id(GEN_FIRMA_TANIM_ID, 1), 'ayse', :h)"),
+          {{"h", hashPassword(QStringLiteral("ayseninki"))}});
+    r.m.IBTransaction.commitRetaining();
+    TFrm_Kullanici w(r.m);
+    w.show();
+    Dataset& users = r.m.Tbl_Kullanici;
+    QVERIFY(users.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("admin")));
+    w.KullaniciDegistir();
+    typeRow(w.form(), QStringLiteral("vg_sifre"), QStringLiteral("adminicin"));
+    if (startAdd) {
+        w.KullaniciEkle();
+        typeRow(w.form(), QStringLiteral("vg_kullanici_adi"), QStringLiteral("yeni"));
+    } else {
+        QVERIFY(users.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("ayse")));
+    }
+    QVERIFY(w.form()->rowText(QStringLiteral("vg_sifre")).isEmpty());
+    w.Kaydet();
+    if (startAdd)  // the new user has no password of its own yet
+        QCOMPARE(r.messages.texts(), QStringList{"Kullanıcı adı şifre boş bırakılamaz. Lütfen giriş yapınız."});
+    else
+        QVERIFY(r.messages.shown.isEmpty());
+    auto hashOf = [&](const char* name) {
+        return r.committed(QStringLiteral("select SIFRE from KULLANICI where KULLANICI_ADI = '%1'").arg(QLatin1String(name))).toString();
+    };
+    QVERIFY(verifyPassword(hashOf("ayse"), QStringLiteral("ayseninki")));
+    QVERIFY(verifyPassword(hashOf("admin"), QStringLiteral("eski")));
+}
+
+// The signed-in user deletes their own row: the session does not become another user.
+void TstAdmin::deletingSignedInUserLeavesNoRights()
+{
+    Registry r;
+    r.run(QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI, SIFRE, YONETICI, EKLE) values (gen_id(GEN_FIRMA_TANIM_ID, 1), 'ayse', 'x', 'True', 'True')"));
+    r.m.IBTransaction.commitRetaining();
+    r.m.Tbl_Kullanicilar.close();
+    r.m.Tbl_Kullanicilar.open();
+    QVERIFY(r.m.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("admin")));
+    r.messages.answers = {true};
+    TFrm_Kullanici w(r.m);
+    w.show();
+    QVERIFY(r.m.Tbl_Kullanici.locate(QStringLiteral("KULLANICI_ADI"), QStringLiteral("admin")));
+    w.KullaniciSil();
+    w.KullaniciDegistir();
+    w.Kaydet();
+    QCOMPARE(r.committed(QStringLiteral("select count(*) from KULLANICI where KULLANICI_ADI = 'admin'")).toInt(), 0);
+    for (const char* flag : {"YONETICI", "EKLE", "SIL", "DEGISTIR"})
+        QVERIFY2(!rights::of(r.m.Tbl_Kullanicilar, QLatin1String(flag)), flag);
+    QVERIFY(!r.m.Tbl_Kullanicilar.isOpen() || r.m.Tbl_Kullanicilar.field(QStringLiteral("KULLANICI_ADI")) != QStringLiteral("ayse"));
+}
+
+// "Firma Ekle", then another company selected in the list before "Kaydet": the new company gets
+// the new database, the selected one keeps its own.
+void TstAdmin::addingWritesOnlyTheNewCompany()
+{
+    Registry r;
+    TFrm_Firma_Tanimlari w(r.m);
+    w.setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)); });
+    w.show();
+    w.FirmaEkle();
+    typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("YENİ"));
+    QVERIFY(r.m.Tbl_Firma_Tanim.locate(QStringLiteral("FIRMA_KODU"), QStringLiteral("DEMO")));
+    w.Kaydet();
+    QVERIFY2(r.messages.shown.isEmpty(), qPrintable(r.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(r.committed(QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'DEMO'")).toString(), QStringLiteral("DEMO"));
+    QCOMPARE(r.committed(QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'YENİ'")).toString(),
+             QStringLiteral("2024_14_05_09"));
+    QVERIFY(!w.isAdding());
 }
 
 QTEST_MAIN(TstAdmin)

@@ -1,0 +1,97 @@
+#include "Registry.h"
+
+#include "DataFolder.h"
+#include "DataModules.h"
+#include "Failure.h"
+#include "Password.h"
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+
+bool isBlank(const QVariant& v) { return v.isNull() || !v.isValid() || v.toString().isEmpty(); }
+
+void reopen(Dataset& ds)
+{
+    ds.close();
+    ds.open();
+}
+
+}  // namespace
+
+namespace users {
+
+SaveOutcome save(TFrm_DataModule_Firma& registry, const QString& typedPassword)
+{
+    db::Savepoint scope(registry.IBTransaction);
+    Dataset& users = registry.Tbl_Kullanici;
+    const bool hasName = !isBlank(users.field(QStringLiteral("KULLANICI_ADI")));
+    const bool hasPassword = !typedPassword.isEmpty() || !isBlank(users.field(QStringLiteral("SIFRE")));
+    if (!hasName || !hasPassword)
+        return SaveOutcome::MissingNameOrPassword;
+    if (!typedPassword.isEmpty()) {
+        users.edit();
+        users.setField(QStringLiteral("SIFRE"), hashPassword(typedPassword));
+    }
+    users.storePending();
+    registry.IBTransaction.commitRetaining();
+    users.fullRefresh();
+    rereadSignedIn(registry.Tbl_Kullanicilar);
+    return SaveOutcome::Saved;
+}
+
+void cancel(TFrm_DataModule_Firma& registry)
+{
+    Dataset& users = registry.Tbl_Kullanici;
+    users.discardPending();
+    registry.IBTransaction.rollbackRetaining();
+    reopen(users);
+    rereadSignedIn(registry.Tbl_Kullanicilar);
+}
+
+void rereadSignedIn(Dataset& kullanicilar)
+{
+    if (!kullanicilar.isOpen() || kullanicilar.currentRow() < 0)
+        return;
+    const QVariant id = kullanicilar.field(kId);
+    reopen(kullanicilar);
+    if (!kullanicilar.locate(kId, id))
+        kullanicilar.close();
+}
+
+}  // namespace users
+
+namespace companies {
+
+SaveOutcome save(TFrm_DataModule_Firma& registry, const QString& dataFolder, const QDateTime& at, const QVariant& addingId)
+{
+    db::Savepoint scope(registry.IBTransaction);
+    Dataset& companies = registry.Tbl_Firma_Tanim;
+    const bool adding = !isBlank(addingId);
+    if (adding && !companies.locate(kId, addingId))
+        throw err::MisuseError(QStringLiteral("Eklenen firma kaydı bulunamadı: %1").arg(addingId.toString()));
+    if (isBlank(companies.field(QStringLiteral("FIRMA_KODU"))))
+        return SaveOutcome::MissingCode;
+    if (adding) {
+        const QString name = datafolder::copyTemplateForCompany(dataFolder, at);
+        companies.edit();
+        companies.setField(QStringLiteral("DATA_YOL"), name);
+        companies.post();
+    }
+    companies.storePending();
+    registry.IBTransaction.commitRetaining();
+    if (companies.currentRow() >= 0)
+        companies.refresh();
+    reopen(companies);
+    return SaveOutcome::Saved;
+}
+
+void cancel(TFrm_DataModule_Firma& registry)
+{
+    Dataset& companies = registry.Tbl_Firma_Tanim;
+    companies.discardPending();
+    registry.IBTransaction.rollbackRetaining();
+    reopen(companies);
+}
+
+}  // namespace companies
