@@ -3,6 +3,7 @@
 #include "Booking.h"
 #include "Catalogues.h"
 #include "Command.h"
+#include "EditorPages.h"
 #include "DataModules.h"
 #include "FieldBinding.h"
 #include "MessageService.h"
@@ -79,12 +80,9 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, QWidget* parent)
     notes_->setAccessibleName(QStringLiteral("Notlar"));
     pages_->addTab(notes_, QStringLiteral("Notlar"));
     ui::bindMemo(notes_, dm.Tbl_Rezervasyon, QStringLiteral("NOTLAR"));
-    for (const char* page : {"Menü Bilgiler", "Özel İstekler", "Servis ve Hizmetler", "Ekipman Bilgileri", "Özel Süslemeler",
-                             "Tahsilatlar", "Taksitler", "Sözleşme Yazdır"}) {
-        auto* empty = new QWidget(pages_);
-        empty->setObjectName(QString::fromUtf8(page));
-        pages_->addTab(empty, QString::fromUtf8(page));
-    }
+    editorpages::addLinePages(pages_, dm, this);
+    editorpages::addPaymentPages(pages_, dm, this);
+    editorpages::addContractPage(pages_, dm, this);
 
     auto* directoryBox = new QVBoxLayout;
     directoryBox->addWidget(toDirectory);
