@@ -74,4 +74,38 @@ void createCompanyTemplate(const QString& path, const DbLogin& login)
     createDatabase(path, login, schema::companyScript());
 }
 
+int upgradeDatabase(const QString& path, const DbLogin& login, schema::DatabaseKind kind)
+{
+    db::Attachment a;
+    a.setDatabase(path);
+    a.setCredentials(login.user, login.password);
+    a.open();
+    int found = 1;
+    {
+        db::Transaction probe(a);
+        db::Statement s(a, probe);
+        s.prepare(QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"));
+        s.execute();
+        found = schema::versionOf(s.value(0));
+    }
+    if (found >= schema::kCurrentVersion) {
+        a.close();
+        return found;
+    }
+    a.close();
+    if (QFileInfo::exists(path)) {
+        const QString aside = QStringLiteral("%1.surum%2.yedek").arg(path).arg(found);
+        QFile::remove(aside);
+        if (!QFile::copy(path, aside))
+            throw err::FileError(QStringLiteral("Veri tabanı yükseltilmeden önce yedeklenemedi: %1").arg(QDir::toNativeSeparators(aside)));
+    }
+    a.open();
+    db::Transaction tr(a);
+    for (const QString& sql : schema::upgradeStatements(kind, found))
+        a.executeImmediate(sql, tr);
+    tr.commit();
+    a.close();
+    return found;
+}
+
 }  // namespace datafolder

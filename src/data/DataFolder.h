@@ -1,6 +1,8 @@
 // The data folder: the registry, the company databases and the empty company template.
 #pragma once
 
+#include "Schema.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -34,5 +36,11 @@ QString copyTemplateForCompany(const QString& folder, const QDateTime& at);
 void createDatabase(const QString& path, const DbLogin& login, const QStringList& script);
 void createRegistry(const QString& path, const DbLogin& login);
 void createCompanyTemplate(const QString& path, const DbLogin& login);
+
+// Brings a database made by an earlier version of the program to the current schema, before
+// anyone works on it: the file is first copied aside ("FILE.surum1.yedek"; a database on a
+// server is not copied), then every step runs in one transaction, so it is upgraded wholly or
+// not at all. Returns the version the database had.
+int upgradeDatabase(const QString& path, const DbLogin& login, schema::DatabaseKind kind);
 
 }  // namespace datafolder

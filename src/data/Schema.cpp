@@ -173,7 +173,10 @@ const LineRule kLines[] = {
 };
 
 // A reservation's derived amounts are recomputed from its lines and collections whenever the
-// row is written, so a stale value sent by a client can never stick.
+// row is written, so a stale value sent by a client can never stick. Before that, a newly
+// chosen time slot brings its times and a newly chosen hall its fee, unless the user typed
+// their own: times or a fee that still equal the previous slot's or hall's, or are empty,
+// count as not typed.
 QString reservationTrigger()
 {
     QString sums;
@@ -184,12 +187,41 @@ QString reservationTrigger()
         total += QStringLiteral(" + NEW.%1").arg(QLatin1String(l.sumColumn));
     }
     return QStringLiteral(
-               "CREATE TRIGGER REZERVASYON_BIU FOR REZERVASYON ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+               "CREATE OR ALTER TRIGGER REZERVASYON_BIU FOR REZERVASYON ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+               "DECLARE VARIABLE YENI_BAS TIME;\n"
+               "DECLARE VARIABLE YENI_BIT TIME;\n"
+               "DECLARE VARIABLE ESKI_BAS TIME;\n"
+               "DECLARE VARIABLE ESKI_BIT TIME;\n"
+               "DECLARE VARIABLE ESKI_FIYAT NUMERIC(18,2);\n"
                "BEGIN\n"
                "  IF (INSERTING) THEN\n"
                "  BEGIN\n"
                "    IF (NEW.SIL IS NULL) THEN NEW.SIL = 0;\n"
                "    IF (NEW.REZERVASYON_ONAY IS NULL) THEN NEW.REZERVASYON_ONAY = 0;\n"
+               "  END\n"
+               "  IF (NEW.ZAMAN_ID IS NOT NULL AND (INSERTING OR NEW.ZAMAN_ID IS DISTINCT FROM OLD.ZAMAN_ID)\n"
+               "      AND (INSERTING OR (NEW.BASLAMA_SAATI IS NOT DISTINCT FROM OLD.BASLAMA_SAATI\n"
+               "                         AND NEW.BITIS_SAATI IS NOT DISTINCT FROM OLD.BITIS_SAATI))) THEN\n"
+               "  BEGIN\n"
+               "    YENI_BAS = NULL; YENI_BIT = NULL; ESKI_BAS = NULL; ESKI_BIT = NULL;\n"
+               "    SELECT BASLAMA_SAAT, BITIS_SAAT FROM ZAMAN_TANIM WHERE ID = NEW.ZAMAN_ID INTO :YENI_BAS, :YENI_BIT;\n"
+               "    IF (UPDATING) THEN\n"
+               "      SELECT BASLAMA_SAAT, BITIS_SAAT FROM ZAMAN_TANIM WHERE ID = OLD.ZAMAN_ID INTO :ESKI_BAS, :ESKI_BIT;\n"
+               "    IF (YENI_BAS IS NOT NULL AND YENI_BIT IS NOT NULL\n"
+               "        AND ((NEW.BASLAMA_SAATI IS NULL AND NEW.BITIS_SAATI IS NULL)\n"
+               "             OR (ESKI_BAS IS NOT NULL AND NEW.BASLAMA_SAATI = ESKI_BAS AND NEW.BITIS_SAATI = ESKI_BIT))) THEN\n"
+               "    BEGIN\n"
+               "      NEW.BASLAMA_SAATI = YENI_BAS;\n"
+               "      NEW.BITIS_SAATI = YENI_BIT;\n"
+               "    END\n"
+               "  END\n"
+               "  IF (NEW.SALON_ID IS NOT NULL AND (INSERTING OR NEW.SALON_ID IS DISTINCT FROM OLD.SALON_ID)\n"
+               "      AND (INSERTING OR NEW.SALON_TUTAR IS NOT DISTINCT FROM OLD.SALON_TUTAR)) THEN\n"
+               "  BEGIN\n"
+               "    ESKI_FIYAT = NULL;\n"
+               "    IF (UPDATING) THEN SELECT FIYAT FROM SALON_TANIM WHERE ID = OLD.SALON_ID INTO :ESKI_FIYAT;\n"
+               "    IF (NEW.SALON_TUTAR IS NULL OR NEW.SALON_TUTAR = ESKI_FIYAT) THEN\n"
+               "      NEW.SALON_TUTAR = (SELECT FIYAT FROM SALON_TANIM WHERE ID = NEW.SALON_ID);\n"
                "  END\n"
                "%1"
                "  NEW.TOPLAM_TUTAR = %2;\n"
@@ -319,7 +351,32 @@ QString Select::refreshSql(const QString& tableName) const
     return columnsAndFrom + QStringLiteral(" where ") + (where.isEmpty() ? byKey : where + QStringLiteral(" and ") + byKey);
 }
 
-QStringList registryScript() { return tablesAndGenerators(registryTables()); }
+QString versionStamp(int version)
+{
+    return QStringLiteral("COMMENT ON DATABASE IS '%1%2'").arg(QString::fromUtf8(kVersionPrefix)).arg(version);
+}
+
+int versionOf(const QVariant& description)
+{
+    const QString prefix = QString::fromUtf8(kVersionPrefix);
+    const QString text = description.toString();
+    if (!text.startsWith(prefix))
+        return 1;  // made before databases carried a version
+    bool ok = false;
+    const int v = text.mid(prefix.size()).toInt(&ok);
+    return ok ? v : 1;
+}
+
+QStringList upgradeStatements(DatabaseKind kind, int from)
+{
+    QStringList steps;
+    if (kind == DatabaseKind::Company && from < 2)
+        steps << reservationTrigger();  // a chosen slot brings its times, a chosen hall its fee
+    steps << versionStamp(kCurrentVersion);
+    return steps;
+}
+
+QStringList registryScript() { return tablesAndGenerators(registryTables()) << versionStamp(kCurrentVersion); }
 
 QStringList companyScript()
 {
@@ -351,7 +408,8 @@ QStringList companyScript()
            << QStringLiteral("CREATE INDEX IX_TAHSILAT_TARIH ON REZERVASYON_TAHSILAT (TARIH)")
            << QStringLiteral("CREATE INDEX IX_GIDER_TARIH ON GIDER (TARIH)")
            << QStringLiteral("INSERT INTO TANIMLAR (ID, REZERVASYON_NO, SOZLESME_NO, HATIRLATMA_GUN) "
-                             "VALUES (1, '000000', '000000', 7)");
+                             "VALUES (1, '000000', '000000', 7)")
+           << versionStamp(kCurrentVersion);
     return script;
 }
 

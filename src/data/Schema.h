@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 namespace schema {
@@ -42,6 +43,17 @@ struct Select {
     QString sql() const;
     QString refreshSql(const QString& tableName) const;
 };
+
+// The version of the schema this program makes and expects, carried by each database in its
+// description ("Nivora şema sürümü 2"); a database without one is version 1.
+constexpr int kCurrentVersion = 2;
+inline constexpr const char* kVersionPrefix = "Nivora şema sürümü ";
+enum class DatabaseKind { Registry, Company };
+QString versionStamp(int version);
+int versionOf(const QVariant& description);  // RDB$DATABASE.RDB$DESCRIPTION
+// The statements that bring a database of version `from` to kCurrentVersion, in one
+// transaction; the last one stamps the new version.
+QStringList upgradeStatements(DatabaseKind kind, int from);
 
 // Complete scripts, statement by statement, for a new database.
 QStringList registryScript();

@@ -1,4 +1,5 @@
 // The databases' own rules: defaults, derived amounts, cascades, keys and generated statements.
+#include "DataFolder.h"
 #include "Schema.h"
 #include "TestDb.h"
 
@@ -58,6 +59,9 @@ private slots:
     void companiesAndUsersShareGenerator();
     void missingCatalogueRowLeavesNameEmpty();
     void templateHoldsOneSettingsRow();
+    void slotAndHallBringTheirValues_data();
+    void slotAndHallBringTheirValues();
+    void olderDatabaseIsUpgradedOnce();
 };
 
 void TstSchema::statementsFollowColumnOrder()
@@ -284,6 +288,93 @@ void TstSchema::templateHoldsOneSettingsRow()
     QCOMPARE(t.recordCount(), 1);
     QCOMPARE(t.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000000"));
     QCOMPARE(t.field(QStringLiteral("SOZLESME_NO")).toString(), QStringLiteral("000000"));
+}
+
+// Each step is one write of reservation 1; the result is "start-end/fee" after the last one.
+void TstSchema::slotAndHallBringTheirValues_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("pick slot") << QStringList{"ZAMAN_ID = 1"} << "12:00-17:00/";
+    QTest::newRow("change slot") << QStringList{"ZAMAN_ID = 1", "ZAMAN_ID = 2"} << "18:00-23:00/";
+    QTest::newRow("typed times stay") << QStringList{"ZAMAN_ID = 1", "BASLAMA_SAATI = '14:00', BITIS_SAATI = '16:00'", "ZAMAN_ID = 2"}
+                                      << "14:00-16:00/";
+    QTest::newRow("times typed with the slot") << QStringList{"ZAMAN_ID = 2, BASLAMA_SAATI = '19:00'"} << "19:00-/";
+    QTest::newRow("slot without times") << QStringList{"ZAMAN_ID = 1", "ZAMAN_ID = 3"} << "12:00-17:00/";
+    QTest::newRow("free-hall search times stay") << QStringList{"BASLAMA_SAATI = '10:00', BITIS_SAATI = '11:00'", "ZAMAN_ID = 1"}
+                                                 << "10:00-11:00/";
+    QTest::newRow("pick hall") << QStringList{"SALON_ID = 1"} << "-/1000";
+    QTest::newRow("change hall") << QStringList{"SALON_ID = 1", "SALON_ID = 2"} << "-/2500.5";
+    QTest::newRow("typed fee stays") << QStringList{"SALON_ID = 1", "SALON_TUTAR = 1500", "SALON_ID = 2"} << "-/1500";
+    QTest::newRow("fee typed with the hall") << QStringList{"SALON_ID = 2, SALON_TUTAR = 700"} << "-/700";
+    QTest::newRow("change hall again") << QStringList{"SALON_ID = 2", "SALON_ID = 1", "SALON_ID = 2"} << "-/2500.5";
+}
+
+void TstSchema::slotAndHallBringTheirValues()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, result);
+    testdb::Company c;
+    db::Transaction& tr = c.dm.Transaction;
+    const Sql sql{c, tr};
+    for (const char* text : {"insert into ZAMAN_TANIM (ID, ZAMAN, BASLAMA_SAAT, BITIS_SAAT) values (1, 'Öğle', '12:00', '17:00')",
+                             "insert into ZAMAN_TANIM (ID, ZAMAN, BASLAMA_SAAT, BITIS_SAAT) values (2, 'Akşam', '18:00', '23:00')",
+                             "insert into ZAMAN_TANIM (ID, ZAMAN) values (3, 'Serbest')",
+                             "insert into SALON_TANIM (ID, SALON, FIYAT) values (1, 'Kristal', 1000)",
+                             "insert into SALON_TANIM (ID, SALON, FIYAT) values (2, 'Bahçe', 2500.50)",
+                             "insert into REZERVASYON (ID) values (1)"})
+        sql.run(QString::fromUtf8(text));
+    for (const QString& step : steps)
+        sql.run(QStringLiteral("update REZERVASYON set %1 where ID = 1").arg(step));
+    db::Statement s(c.dm.Database, tr);
+    s.prepare(QStringLiteral("select BASLAMA_SAATI, BITIS_SAATI, SALON_TUTAR, TOPLAM_TUTAR from REZERVASYON where ID = 1"));
+    s.execute();
+    auto time = [&](int i) { return s.value(i).isNull() ? QString() : s.value(i).toTime().toString(QStringLiteral("hh:mm")); };
+    const QString fee = s.value(2).isNull() ? QString() : QString::number(s.value(2).toDouble());
+    QCOMPARE(time(0) + QLatin1Char('-') + time(1) + QLatin1Char('/') + fee, result);
+    QCOMPARE(s.value(3).toDouble(), s.value(2).toDouble());  // the fee reaches the total in the same write
+}
+
+// A database as the first version made it (no version, a reservation trigger without the slot
+// and hall rules) is copied aside and upgraded at its first opening, and only then.
+void TstSchema::olderDatabaseIsUpgradedOnce()
+{
+    testdb::Folder folder;
+    const QString path = folder.company(QStringLiteral("ESKI"));
+    {
+        db::Attachment a;
+        a.setDatabase(path);
+        a.setCredentials(testdb::login().user, testdb::login().password);
+        a.open();
+        db::Transaction tr(a);
+        a.executeImmediate(QStringLiteral("COMMENT ON DATABASE IS NULL"), tr);
+        a.executeImmediate(QStringLiteral(
+            "CREATE OR ALTER TRIGGER REZERVASYON_BIU FOR REZERVASYON ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+            "BEGIN\n"
+            "  IF (INSERTING) THEN BEGIN IF (NEW.SIL IS NULL) THEN NEW.SIL = 0;\n"
+            "    IF (NEW.REZERVASYON_ONAY IS NULL) THEN NEW.REZERVASYON_ONAY = 0; END\n"
+            "  NEW.TOPLAM_TUTAR = COALESCE(NEW.SALON_TUTAR, 0);\n"
+            "  NEW.TAHSILAT_TUTAR = 0; NEW.BAKIYE_TUTAR = NEW.TOPLAM_TUTAR;\n"
+            "END"), tr);
+        tr.commit();
+        a.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (1, 'Kristal', 1000)"), tr);
+        tr.commit();
+    }
+    QCOMPARE(datafolder::upgradeDatabase(path, testdb::login(), schema::DatabaseKind::Company), 1);
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".surum1.yedek")));
+    QCOMPARE(datafolder::upgradeDatabase(path, testdb::login(), schema::DatabaseKind::Company), schema::kCurrentVersion);
+    db::Attachment a;
+    a.setDatabase(path);
+    a.setCredentials(testdb::login().user, testdb::login().password);
+    a.open();
+    db::Transaction tr(a);
+    a.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, SALON_ID) values (1, 1)"), tr);
+    db::Statement s(a, tr);
+    s.prepare(QStringLiteral("select SALON_TUTAR from REZERVASYON where ID = 1"));
+    s.execute();
+    QCOMPARE(s.value(0).toDouble(), 1000.0);  // the new rules work in the upgraded database
+    QCOMPARE(datafolder::upgradeDatabase(folder.registry(), testdb::login(), schema::DatabaseKind::Registry),
+             schema::kCurrentVersion);  // a new registry carries the current version from the start
 }
 
 QTEST_GUILESS_MAIN(TstSchema)
