@@ -1,6 +1,7 @@
 #include "Catalogues.h"
 
 #include "DataModules.h"
+#include "Formats.h"
 
 namespace catalogue {
 
@@ -13,9 +14,16 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind,
     return c;
 }
 
+// Catalogue prices are shown as typed, unrounded: a menu at 12,50 a head must not read "13".
+GridColumn price(const char* field, const char* caption)
+{
+    GridColumn c = column(field, caption, GridColumn::Kind::Number, 100);
+    c.text = fmt::plain;
+    return c;
+}
+
 constexpr auto Text = GridColumn::Kind::Text;
 constexpr auto Amount = GridColumn::Kind::Amount;
-constexpr auto Number = GridColumn::Kind::Number;
 constexpr auto Time = GridColumn::Kind::Time;
 
 }  // namespace
@@ -42,8 +50,8 @@ CatalogueConfig config(Kind kind, TFrm_DataModule& dm)
                 QStringLiteral("Zaman &Ekle"), QStringLiteral("Zaman &Sil"), {}, {}};
     case Kind::Menu:
         return {QStringLiteral("Frm_Menu_Tanim"), QStringLiteral("Menü Tanımları"), &dm.Tbl_Menu_Tanim,
-                {column("MENU", "Menü Adı", Text, 200), column("KISI_FIYAT", "Kişi Fiyat", Number, 100),
-                 column("FIX_FIYAT", "Fix Fiyat", Number, 100)},
+                {column("MENU", "Menü Adı", Text, 200), price("KISI_FIYAT", "Kişi Fiyat"),
+                 price("FIX_FIYAT", "Fix Fiyat")},
                 QStringLiteral("Menü &Ekle"), QStringLiteral("Menü &Sil"), QStringLiteral("ICINDEKILER"),
                 QStringLiteral("MENÜ İÇİNDEKİLER")};
     case Kind::OzelIstek:
@@ -52,8 +60,8 @@ CatalogueConfig config(Kind kind, TFrm_DataModule& dm)
                 QStringLiteral("Özel İstek &Ekle"), QStringLiteral("Özel İstek &Sil"), {}, {}};
     case Kind::ServisHizmet:
         return {QStringLiteral("Frm_Servis_Hizmet"), QStringLiteral("Servis/Hizmet Tanımları"), &dm.Tbl_Servis_Hizmet,
-                {column("SERVIS_HIZMET", "Servis/Hizmet", Text, 220), column("UCRET_KISI", "Kişi Fiyat", Number, 100),
-                 column("UCRET_FIX", "Fix Fiyat", Number, 100)},
+                {column("SERVIS_HIZMET", "Servis/Hizmet", Text, 220), price("UCRET_KISI", "Kişi Fiyat"),
+                 price("UCRET_FIX", "Fix Fiyat")},
                 QStringLiteral("Servis/Hizmet &Ekle"), QStringLiteral("Servis/Hizmet &Sil"), {}, {}};
     case Kind::Ekipman:
         return {QStringLiteral("Frm_Ekipman"), QStringLiteral("Ekipman Tanımları"), &dm.Tbl_Ekipman,
@@ -61,8 +69,8 @@ CatalogueConfig config(Kind kind, TFrm_DataModule& dm)
                 QStringLiteral("Ekipman &Ekle"), QStringLiteral("Ekipman &Sil"), {}, {}};
     case Kind::OzelSusleme:
         return {QStringLiteral("Frm_Ozel_Susleme"), QStringLiteral("Özel Süsleme Tanımları"), &dm.Tbl_Ozel_Susleme,
-                {column("SUSLEME", "Özel Süsleme", Text, 220), column("BIRIM_FIYAT", "Birim Fiyat", Number, 100),
-                 column("FIX_FIYAT", "Fix Fiyat", Number, 100)},
+                {column("SUSLEME", "Özel Süsleme", Text, 220), price("BIRIM_FIYAT", "Birim Fiyat"),
+                 price("FIX_FIYAT", "Fix Fiyat")},
                 QStringLiteral("Süsleme &Ekle"), QStringLiteral("Süsleme &Sil"), {}, {}};
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "Formats.h"
+#include "MessageService.h"
 
 #include <QCollator>
 #include <QDir>
@@ -269,6 +270,9 @@ public:
         case GridColumn::Kind::Amount:
             e->setText(v.isNull() || !v.isValid() ? QString() : fmt::number(v.toDouble(), QStringLiteral("0.00")));
             break;
+        case GridColumn::Kind::Number:
+            e->setText(fmt::plain(v));
+            break;
         default:
             e->setText(v.toString());
         }
@@ -282,11 +286,29 @@ public:
             value = memo->toPlainText();
         } else {
             const QString text = static_cast<QLineEdit*>(editor)->text();
+            const QString problem = unparsed(column(index).kind, text);
+            if (!problem.isEmpty()) {
+                // The stored value goes back into the editor before the box takes the focus, so
+                // the editor's closing finds nothing new to store and does not ask again.
+                setEditorData(editor, index);
+                ui::message(grid_, problem, QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+                return;
+            }
             value = typed(column(index).kind, text);
         }
         if (value == index.data(Qt::EditRole))
             return;
         ui::runCommand(grid_, [&] { model->setData(index, value, Qt::EditRole); });
+    }
+
+    // A typed date or time that does not parse is refused, never stored as empty.
+    static QString unparsed(GridColumn::Kind kind, const QString& text)
+    {
+        if (kind == GridColumn::Kind::Date)
+            return fmt::dateProblem(text);
+        if (kind == GridColumn::Kind::Time)
+            return fmt::timeProblem(text);
+        return {};
     }
 
     static QVariant typed(GridColumn::Kind kind, const QString& text)

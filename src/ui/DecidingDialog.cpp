@@ -1,8 +1,18 @@
 #include "DecidingDialog.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
-DecidingDialog::DecidingDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+void EscapeKeepingDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+DecidingDialog::DecidingDialog(QWidget* parent) : EscapeKeepingDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
 
 void DecidingDialog::decide(int result)
 {
@@ -20,6 +30,8 @@ void DecidingDialog::closeEvent(QCloseEvent* event)
     Vazgec();
 }
 
+// How QDialog and its callers end a dialog without accepting it; undecided, that is the user's
+// "&Vazgeç".
 void DecidingDialog::reject()
 {
     if (decided_)

@@ -1,6 +1,7 @@
 #include "Formats.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
@@ -132,6 +133,31 @@ std::optional<QTime> parseTime(const QString& text)
             return v;
     }
     return std::nullopt;
+}
+
+bool nothingTyped(const QString& text)
+{
+    for (QChar c : text)
+        if (c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+QString dateProblem(const QString& text)
+{
+    return nothingTyped(text) || parseDate(text) ? QString() : QStringLiteral("Geçerli bir tarih giriniz (GG.AA.YYYY).");
+}
+
+QString timeProblem(const QString& text)
+{
+    return nothingTyped(text) || parseTime(text) ? QString() : QStringLiteral("Geçerli bir saat giriniz (SS:DD).");
+}
+
+QString plain(const QVariant& v)
+{
+    if (isNull(v))
+        return {};
+    return QLocale::c().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString searchKey(const QString& text)

@@ -23,6 +23,18 @@ std::optional<double> parseAmount(const QString& text);
 std::optional<QDate> parseDate(const QString& text);  // "dd.MM.yyyy", blanks and '_' of a mask ignored
 std::optional<QTime> parseTime(const QString& text);  // "hh:mm"
 
+// Only the blanks and separators of a mask, or nothing at all.
+bool nothingTyped(const QString& text);
+
+// What to tell the user about a typed date or time that does not parse; empty when it parses or
+// when nothing was typed, which means "no value".
+QString dateProblem(const QString& text);
+QString timeProblem(const QString& text);
+
+// A number as the user would type it back: decimal comma, no grouping and no rounding
+// ("12,5", "12", "1234,5"); empty for NULL.
+QString plain(const QVariant& v);
+
 // Folds Turkish letters and case so that searches find "İSTANBUL" by "istanbul" and "ışık" by "IŞIK".
 QString searchKey(const QString& text);
 

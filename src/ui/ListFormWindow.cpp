@@ -24,7 +24,7 @@ QPushButton* makeButton(const QString& text, QWidget* parent)
 }  // namespace
 
 ListFormWindow::ListFormWindow(const QString& caption, const QString& listPage, const QString& formPage, QWidget* parent)
-    : QDialog(parent)
+    : EscapeKeepingDialog(parent)
 {
     setWindowTitle(caption);
     setAccessibleName(caption);
@@ -129,9 +129,9 @@ void ListFormWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    if (editing_)
-        Vazgec();
-    Kapat();
+    // While a row is being edited only "Vazgeç" may give it up, never a click on the frame.
+    if (close_->isEnabled())
+        Kapat();
 }
 
 void ListFormWindow::reject()

@@ -3,7 +3,8 @@
 // enable the commands; the windows built on it supply what the commands do.
 #pragma once
 
-#include <QDialog>
+#include "DecidingDialog.h"
+
 #include <functional>
 
 class DataGrid;
@@ -13,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-class ListFormWindow : public QDialog {
+class ListFormWindow : public EscapeKeepingDialog {
     Q_OBJECT
 public:
     ListFormWindow(const QString& caption, const QString& listPage, const QString& formPage, QWidget* parent);
@@ -34,7 +35,8 @@ protected:
     void enterEditing(const QString& focusRow);
     // Browsing: back to the list, form and "Kaydet"/"Vazgeç" disabled, "Kapat" enabled.
     void enterBrowsing();
-    // The window system's close (or Escape) is a "Kapat", after a "Vazgeç" when editing.
+    // The window system's close is a "Kapat", refused while "Kapat" is disabled (a row is being
+    // edited: only "Vazgeç" gives it up). Escape never closes the window.
     virtual void Vazgec() = 0;
     virtual void Kapat() = 0;
     // The end of "Kapat": a row still being edited is saved (Yes, through the window's own save

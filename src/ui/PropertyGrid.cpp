@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "Formats.h"
+#include "MessageService.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -44,11 +45,13 @@ struct PropertyGrid::Row {
 
 namespace {
 
-// Filters the keys of a row's editor: Enter finishes the row and goes on to the next one.
+// Filters the keys of a row's editor: Enter finishes the row and goes on to the next one;
+// Escape undoes what was typed into the row and, when there was nothing to undo, is left to the
+// window (which never closes on it).
 class RowKeys : public QObject {
 public:
-    RowKeys(PropertyGrid* grid, QString name, std::function<void()> finish)
-        : QObject(grid), grid_(grid), name_(std::move(name)), finish_(std::move(finish))
+    RowKeys(PropertyGrid* grid, QString name, std::function<void()> finish, std::function<bool()> undo)
+        : QObject(grid), grid_(grid), name_(std::move(name)), finish_(std::move(finish)), undo_(std::move(undo))
     {
     }
 
@@ -56,12 +59,14 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 finish_();
                 grid_->focusNextRow(name_);
                 return true;
             }
+            if (key->matches(QKeySequence::Cancel) && undo_())
+                return true;
         }
         return QObject::eventFilter(object, event);
     }
@@ -70,6 +75,39 @@ private:
     PropertyGrid* grid_;
     QString name_;
     std::function<void()> finish_;
+    std::function<bool()> undo_;
+};
+
+// A wheel notch over a closed combo is meant for the form, not for the value: the combo passes it
+// on to the scroll area (an ignored wheel event travels to the parents).
+class WheelScrollsForm : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+class OnFocusIn : public QObject {
+public:
+    OnFocusIn(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            run_();
+        return false;
+    }
+
+private:
+    std::function<void()> run_;
 };
 
 QString lineFormatted(PropertyGrid::Editor kind, const QVariant& v)
@@ -88,14 +126,6 @@ QString lineFormatted(PropertyGrid::Editor kind, const QVariant& v)
     default:
         return v.toString();
     }
-}
-
-bool isBlankMasked(const QString& text)
-{
-    for (QChar c : text)
-        if (c.isLetterOrNumber())
-            return false;
-    return true;
 }
 
 }  // namespace
@@ -196,140 +226,168 @@ QWidget* PropertyGrid::addRow(const QString& name, const QString& caption, const
     return r.focus;
 }
 
+// One editor per kind of row; each finishes through commit().
 QWidget* PropertyGrid::makeEditor(Row& r)
 {
-    auto finish = [this, &r] { commit(r); };
-    auto* keys = new RowKeys(this, r.name, finish);
-    auto withButton = [&](QWidget* main, QToolButton* button) {
-        auto* box = new QWidget(body_);
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(0);
-        h->addWidget(main, 1);
-        h->addWidget(button);
-        r.button = button;
-        return box;
-    };
     switch (r.kind) {
-    case Editor::Check: {
-        r.check = new QCheckBox(body_);
-        r.focus = r.check;
-        connect(r.check, &QCheckBox::clicked, this, finish);
-        r.check->installEventFilter(keys);
-        return r.check;
-    }
+    case Editor::Check:
+        return makeCheck(r);
     case Editor::Lookup:
-    case Editor::Choice: {
-        r.combo = new QComboBox(body_);
-        auto* list = new QListView(r.combo);  // a plain list: no header, no grid lines
-        r.combo->setView(list);
-        r.focus = r.combo;
-        connect(r.combo, &QComboBox::activated, this, finish);
-        r.combo->installEventFilter(keys);
-        return r.combo;
-    }
+    case Editor::Choice:
+        return makeCombo(r);
     default:
         break;
     }
-    r.line = new QLineEdit(body_);
-    r.line->setFrame(false);
-    r.focus = r.line;
-    r.line->installEventFilter(keys);
-    connect(r.line, &QLineEdit::textEdited, this, [&r] { r.dirty = true; });
-    if (r.kind == Editor::Password)
-        r.line->setEchoMode(QLineEdit::Password);
-    connect(r.line, &QLineEdit::editingFinished, this, finish);
+    makeLine(r);
     switch (r.kind) {
-    case Editor::Date: {
-        r.line->setInputMask(QStringLiteral("99.99.9999;_"));
-        auto* button = new QToolButton(body_);
-        button->setArrowType(Qt::DownArrow);
-        button->setAccessibleName(r.caption + QStringLiteral(" takvim"));
-        button->setFocusPolicy(Qt::NoFocus);
-        auto* menu = new QMenu(button);
-        auto* calendar = new QCalendarWidget(menu);
-        calendar->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
-        auto* action = new QWidgetAction(menu);
-        action->setDefaultWidget(calendar);
-        menu->addAction(action);
-        connect(menu, &QMenu::aboutToShow, calendar, [this, &r, calendar] {
-            const auto d = fmt::parseDate(r.line->text());
-            calendar->setSelectedDate(d ? *d : QDate::currentDate());
-        });
-        connect(calendar, &QCalendarWidget::clicked, this, [this, &r, menu](const QDate& d) {
-            menu->hide();
-            r.line->setText(fmt::date(d));
-            r.dirty = true;
-            commit(r);
-        });
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        return withButton(r.line, button);
-    }
+    case Editor::Date:
+        return makeDate(r);
     case Editor::Time:
         r.line->setInputMask(QStringLiteral("99:99;_"));
         return r.line;
     case Editor::Integer:
-    case Editor::Amount: {
-        if (r.kind == Editor::Integer)
-            r.line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*")), r.line));
-        r.line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Typed without grouping; shown with it once the row is left.
-        class AmountFocus : public QObject {
-        public:
-            AmountFocus(Row& row, PropertyGrid* grid) : QObject(grid), r(row) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::FocusIn && !r.readOnly && !r.dirty) {
-                    const auto v = fmt::parseAmount(r.line->text());
-                    r.line->setText(v ? fmt::number(*v, QLatin1String(r.kind == Editor::Integer ? "0" : "0.00")) : QString());
-                }
-                return false;
-            }
-            Row& r;
-        };
-        r.line->installEventFilter(new AmountFocus(r, this));
-        return r.line;
-    }
-    case Editor::Memo: {
-        r.line->setReadOnly(true);
-        auto* button = new QToolButton(body_);
-        button->setArrowType(Qt::DownArrow);
-        button->setAccessibleName(r.caption + QStringLiteral(" aç"));
-        button->setFocusPolicy(Qt::NoFocus);
-        auto* menu = new QMenu(button);
-        auto* text = new QPlainTextEdit(menu);
-        text->setMinimumSize(320, 160);
-        text->setAccessibleName(r.caption);
-        auto* action = new QWidgetAction(menu);
-        action->setDefaultWidget(text);
-        menu->addAction(action);
-        connect(menu, &QMenu::aboutToShow, text, [&r, text] {
-            text->setPlainText(r.memo);
-            text->setFocus();
-        });
-        connect(menu, &QMenu::aboutToHide, this, [this, &r, text] {
-            if (text->toPlainText() != r.memo) {
-                r.memo = text->toPlainText();
-                r.dirty = true;
-                commit(r);
-            }
-        });
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        return withButton(r.line, button);
-    }
-    case Editor::Ellipsis: {
-        auto* button = new QToolButton(body_);
-        button->setText(QStringLiteral("…"));
-        button->setAccessibleName(r.caption + QStringLiteral(" …"));
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, name = r.name] { emit buttonClicked(name); });
-        return withButton(r.line, button);
-    }
+    case Editor::Amount:
+        return makeNumber(r);
+    case Editor::Memo:
+        return makeMemo(r);
+    case Editor::Ellipsis:
+        return makeEllipsis(r);
     default:
         return r.line;
     }
+}
+
+QObject* PropertyGrid::keysOf(Row& r)
+{
+    return new RowKeys(this, r.name, [this, &r] { commit(r); }, [this, &r] { return undo(r); });
+}
+
+QWidget* PropertyGrid::makeCheck(Row& r)
+{
+    r.check = new QCheckBox(body_);
+    r.focus = r.check;
+    connect(r.check, &QCheckBox::clicked, this, [this, &r] { commit(r); });
+    r.check->installEventFilter(keysOf(r));
+    return r.check;
+}
+
+QWidget* PropertyGrid::makeCombo(Row& r)
+{
+    r.combo = new QComboBox(body_);
+    auto* list = new QListView(r.combo);  // a plain list: no header, no grid lines
+    r.combo->setView(list);
+    r.focus = r.combo;
+    connect(r.combo, &QComboBox::activated, this, [this, &r] { commit(r); });
+    r.combo->installEventFilter(keysOf(r));
+    r.combo->installEventFilter(new WheelScrollsForm(r.combo));
+    return r.combo;
+}
+
+void PropertyGrid::makeLine(Row& r)
+{
+    r.line = new QLineEdit(body_);
+    r.line->setFrame(false);
+    r.focus = r.line;
+    r.line->installEventFilter(keysOf(r));
+    connect(r.line, &QLineEdit::textEdited, this, [&r] { r.dirty = true; });
+    if (r.kind == Editor::Password)
+        r.line->setEchoMode(QLineEdit::Password);
+    connect(r.line, &QLineEdit::editingFinished, this, [this, &r] { commit(r); });
+}
+
+QWidget* PropertyGrid::makeDate(Row& r)
+{
+    r.line->setInputMask(QStringLiteral("99.99.9999;_"));
+    auto* calendar = new QCalendarWidget;
+    calendar->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QToolButton* button = dropButton(r.caption + QStringLiteral(" takvim"), calendar);
+    QMenu* menu = button->menu();
+    connect(menu, &QMenu::aboutToShow, calendar, [&r, calendar] {
+        const auto d = fmt::parseDate(r.line->text());
+        calendar->setSelectedDate(d ? *d : QDate::currentDate());
+    });
+    connect(calendar, &QCalendarWidget::clicked, this, [this, &r, menu](const QDate& d) {
+        menu->hide();
+        r.line->setText(fmt::date(d));
+        r.dirty = true;
+        commit(r);
+    });
+    return withButton(r, button);
+}
+
+QWidget* PropertyGrid::makeNumber(Row& r)
+{
+    if (r.kind == Editor::Integer)
+        r.line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*")), r.line));
+    r.line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Typed without grouping; shown with it once the row is left.
+    r.line->installEventFilter(new OnFocusIn(r.line, [&r] {
+        if (r.readOnly || r.dirty)
+            return;
+        const auto v = fmt::parseAmount(r.line->text());
+        r.line->setText(v ? fmt::number(*v, QLatin1String(r.kind == Editor::Integer ? "0" : "0.00")) : QString());
+    }));
+    return r.line;
+}
+
+QWidget* PropertyGrid::makeMemo(Row& r)
+{
+    r.line->setReadOnly(true);
+    auto* text = new QPlainTextEdit;
+    text->setMinimumSize(320, 160);
+    text->setAccessibleName(r.caption);
+    QToolButton* button = dropButton(r.caption + QStringLiteral(" aç"), text);
+    QMenu* menu = button->menu();
+    connect(menu, &QMenu::aboutToShow, text, [&r, text] {
+        text->setPlainText(r.memo);
+        text->setFocus();
+    });
+    connect(menu, &QMenu::aboutToHide, this, [this, &r, text] {
+        if (text->toPlainText() != r.memo) {
+            r.memo = text->toPlainText();
+            r.dirty = true;
+            commit(r);
+        }
+    });
+    return withButton(r, button);
+}
+
+QWidget* PropertyGrid::makeEllipsis(Row& r)
+{
+    auto* button = new QToolButton(body_);
+    button->setText(QStringLiteral("…"));
+    button->setAccessibleName(r.caption + QStringLiteral(" …"));
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [this, name = r.name] { emit buttonClicked(name); });
+    return withButton(r, button);
+}
+
+// A drop-down arrow beside a row's text that opens `content` (a calendar, a memo) in a pop-up.
+QToolButton* PropertyGrid::dropButton(const QString& accessibleName, QWidget* content)
+{
+    auto* button = new QToolButton(body_);
+    button->setArrowType(Qt::DownArrow);
+    button->setAccessibleName(accessibleName);
+    button->setFocusPolicy(Qt::NoFocus);
+    auto* menu = new QMenu(button);
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(content);
+    menu->addAction(action);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
+}
+
+QWidget* PropertyGrid::withButton(Row& r, QToolButton* button)
+{
+    auto* box = new QWidget(body_);
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    h->addWidget(r.line, 1);
+    h->addWidget(button);
+    r.button = button;
+    return box;
 }
 
 void PropertyGrid::setLookup(const QString& name, Dataset& catalogue, const QString& displayField, const QString& keyField)
@@ -393,7 +451,7 @@ QWidget* PropertyGrid::addPairRow(const QString& name, const QString& caption, c
     r.field2 = secondField;
     r.container = box;
     connect(r.line2, &QLineEdit::editingFinished, this, [this, &r] { commitSecond(r); });
-    r.line2->installEventFilter(new RowKeys(this, name, [this, &r] { commitSecond(r); }));
+    r.line2->installEventFilter(new RowKeys(this, name, [this, &r] { commitSecond(r); }, [this, &r] { return undoSecond(r); }));
     load(r);
     return first;
 }
@@ -552,15 +610,54 @@ void PropertyGrid::load(Row& r)
         r.line->setText(typing ? (v.isNull() || !v.isValid() ? QString() : fmt::number(v.toDouble(), plain))
                                : lineFormatted(r.kind, v));
         r.line->setCursorPosition(0);
-        if (r.line2 && !r.line2->isModified()) {
-            QVariant second;
-            if (dataset_ && dataset_->isOpen() && dataset_->currentRow() >= 0 && dataset_->fieldIndex(r.field2) >= 0)
-                second = dataset_->field(r.field2);
-            r.line2->setText(second.toString());
-            r.line2->setCursorPosition(0);
-        }
+        if (r.line2 && !r.line2->isModified())
+            loadSecond(r);
     }
     loading_ = false;
+}
+
+void PropertyGrid::loadSecond(Row& r)
+{
+    QVariant second;
+    if (dataset_ && dataset_->isOpen() && dataset_->currentRow() >= 0 && dataset_->fieldIndex(r.field2) >= 0)
+        second = dataset_->field(r.field2);
+    r.line2->setText(second.toString());
+    r.line2->setCursorPosition(0);
+}
+
+bool PropertyGrid::undo(Row& r)
+{
+    if (!r.dirty)
+        return false;
+    r.dirty = false;
+    load(r);
+    return true;
+}
+
+bool PropertyGrid::undoSecond(Row& r)
+{
+    if (!r.line2->isModified())
+        return false;
+    r.line2->setModified(false);
+    loadSecond(r);
+    return true;
+}
+
+bool PropertyGrid::refuseUnparsed(Row& r)
+{
+    QString problem;
+    if (r.kind == Editor::Date)
+        problem = fmt::dateProblem(r.line->text());
+    else if (r.kind == Editor::Time)
+        problem = fmt::timeProblem(r.line->text());
+    if (problem.isEmpty())
+        return false;
+    // The stored value is back in the row before the box takes the focus, so leaving the row
+    // meanwhile finds nothing to store and does not ask again.
+    r.dirty = false;
+    load(r);
+    ui::message(this, problem, QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+    return true;
 }
 
 QVariant PropertyGrid::editorValue(const Row& r) const
@@ -590,7 +687,7 @@ QVariant PropertyGrid::editorValue(const Row& r) const
     case Editor::Memo:
         return r.memo.isEmpty() ? QVariant() : QVariant(r.memo);
     case Editor::Masked:
-        return isBlankMasked(text) ? QVariant() : QVariant(text);
+        return fmt::nothingTyped(text) ? QVariant() : QVariant(text);
     default:
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
@@ -605,6 +702,8 @@ void PropertyGrid::commit(Row& r)
             emit rowChanged(r.name);
         return;
     }
+    if (refuseUnparsed(r))
+        return;
     const QVariant value = editorValue(r);
     r.dirty = false;
     if (dataset_->currentRow() < 0 && !dataset_->isEditing() && (value.isNull() || !value.isValid()))

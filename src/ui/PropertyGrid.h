@@ -10,6 +10,7 @@
 
 class QGridLayout;
 class QLabel;
+class QToolButton;
 
 class PropertyGrid : public QScrollArea {
     Q_OBJECT
@@ -69,8 +70,24 @@ private:
     void commit(Row& r);
     void commitSecond(Row& r);
     QVariant editorValue(const Row& r) const;
+    // Escape: forgets what was typed into the row; false when nothing was.
+    bool undo(Row& r);
+    bool undoSecond(Row& r);
+    void loadSecond(Row& r);
+    // A typed date or time that does not parse: told, and the row shows the stored value again.
+    bool refuseUnparsed(Row& r);
     void fillLookup(Row& r);
     QWidget* makeEditor(Row& r);
+    QObject* keysOf(Row& r);
+    QWidget* makeCheck(Row& r);
+    QWidget* makeCombo(Row& r);
+    void makeLine(Row& r);
+    QWidget* makeDate(Row& r);
+    QWidget* makeNumber(Row& r);
+    QWidget* makeMemo(Row& r);
+    QWidget* makeEllipsis(Row& r);
+    QToolButton* dropButton(const QString& accessibleName, QWidget* content);
+    QWidget* withButton(Row& r, QToolButton* button);
     int rowHeight() const;
 
     Dataset* dataset_ = nullptr;

@@ -1,6 +1,7 @@
 // The nine catalogue editors as one table of configurations, and the general settings.
 #include "Catalogues.h"
 #include "DataGrid.h"
+#include "Formats.h"
 #include "Frm_Rezervasyon.h"
 #include "Frm_Tanimlar.h"
 #include "PropertyGrid.h"
@@ -22,6 +23,15 @@ struct Fixture {
     testdb::Company c;
     ScriptedMessages messages;
 
+    // The editor of `kind` opening its own dataset, shown, with a new row begun.
+    std::unique_ptr<CatalogueEditor> adding(Kind kind)
+    {
+        auto w = std::make_unique<CatalogueEditor>(catalogue::config(kind, c.dm), catalogue::mark(kind) = 1, c.dm, nullptr);
+        w->show();
+        w->Ekle();
+        return w;
+    }
+
     QVariant committed(const QString& sql)
     {
         db::Statement s(c.dm.Database, c.dm.TR_SORGU);
@@ -30,6 +40,27 @@ struct Fixture {
         return s.value(0);
     }
 };
+
+// Opens the grid editor of the current row's cell of `field`, as a double-click or F2 does.
+QLineEdit* cellEditor(CatalogueEditor& w, const QString& field)
+{
+    DataGrid* grid = w.list();
+    const int column = grid->columnOf(field);
+    const int row = w.dataset().currentRow();
+    grid->setCurrentCell(row, column);
+    QTableView* view = grid->viewOf(column);
+    const QModelIndex at = grid->proxy()->mapFromSource(grid->model()->index(row, column));
+    view->setFocus();
+    view->edit(at);
+    return qobject_cast<QLineEdit*>(view->indexWidget(at));
+}
+
+QString shownCell(CatalogueEditor& w, const QString& field)
+{
+    DataGrid* grid = w.list();
+    const int column = grid->columnOf(field);
+    return grid->proxy()->mapFromSource(grid->model()->index(w.dataset().currentRow(), column)).data().toString();
+}
 
 QString tableOf(Dataset& ds)
 {
@@ -59,6 +90,17 @@ private slots:
     void generalSettings_data();
     void generalSettings();
     void generalSettingsCancel();
+    void escapeKeepsCatalogueWork_data() { everyEditor(); }
+    void escapeKeepsCatalogueWork();
+    void windowSystemCloseIsCancel_data() { everyEditor(); }
+    void windowSystemCloseIsCancel();
+    void escapeKeepsGeneralSettings();
+    void priceColumnsShowPlainValues_data();
+    void priceColumnsShowPlainValues();
+    void priceColumnsTakeTypedDecimals_data();
+    void priceColumnsTakeTypedDecimals();
+    void typedTimesInZaman_data();
+    void typedTimesInZaman();
 
 private:
     static void everyEditor();
@@ -226,8 +268,9 @@ void TstCatalogues::hallShowsAtOnceInHallList()
 void TstCatalogues::fromReservationEditor()
 {
     Fixture f;
-    TFrm_Rezervasyon::Rez_Mod = 1;
-    TFrm_Rezervasyon editor(f.c.dm);
+    TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
+    TFrm_DataModule_Rapor rapor;
+    TFrm_Rezervasyon editor(f.c.dm, rapor);
     editor.prepare();
     Dataset& r = f.c.dm.Tbl_Rezervasyon;
     r.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Bekleyen Değişiklik"));
@@ -283,8 +326,9 @@ void TstCatalogues::generalSettings()
     QVERIFY(f.c.dm.Tbl_Tanimlar.isOpen());
     if (row == QLatin1String("vg_rezervasyon_no")) {
         QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("500"));
-        TFrm_Rezervasyon::Rez_Mod = 1;
-        TFrm_Rezervasyon editor(f.c.dm);
+        TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
+        TFrm_DataModule_Rapor rapor;
+        TFrm_Rezervasyon editor(f.c.dm, rapor);
         editor.prepare();
         QCOMPARE(f.c.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("501"));
         editor.Vazgec();
@@ -306,6 +350,189 @@ void TstCatalogues::generalSettingsCancel()
     w.Vazgec();
     QCOMPARE(f.committed(QStringLiteral("select HATIRLATMA_GUN from TANIMLAR")).toInt(), 7);
     QCOMPARE(f.c.dm.Tbl_Tanimlar.field(QStringLiteral("HATIRLATMA_GUN")).toInt(), 7);  // re-read
+}
+
+void TstCatalogues::escapeKeepsCatalogueWork()
+{
+    QFETCH(Kind, kind);
+    Fixture f;
+    const QString name = catalogue::config(kind, f.c.dm).columns.first().field;
+    auto editor = f.adding(kind);
+    CatalogueEditor& w = *editor;
+    const QString table = tableOf(w.dataset());
+    QLineEdit* e = cellEditor(w, name);
+    QVERIFY(e);
+    QTest::keyClicks(e, QStringLiteral("Yeni"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(w.dataset().field(name).toString(), QStringLiteral("Yeni"));
+
+    e = cellEditor(w, name);
+    QVERIFY(e);
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("Vazgecilen"));
+    QTest::keyClick(e, Qt::Key_Escape);  // undoes the cell...
+    QCOMPARE(shownCell(w, name), QStringLiteral("Yeni"));
+    QTest::keyClick(w.list()->viewOf(w.list()->columnOf(name)), Qt::Key_Escape);  // ...and nothing more
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isDecided());
+    QCOMPARE(w.dataset().recordCount(), 1);
+    QCOMPARE(w.dataset().field(name).toString(), QStringLiteral("Yeni"));
+    QVERIFY(f.messages.shown.isEmpty());
+    w.Kaydet();
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from %1 where %2 = 'Yeni'").arg(table, name)).toInt(), 1);
+}
+
+void TstCatalogues::windowSystemCloseIsCancel()
+{
+    QFETCH(Kind, kind);
+    Fixture f;
+    auto editor = f.adding(kind);
+    CatalogueEditor& w = *editor;
+    w.close();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from ") + tableOf(w.dataset())).toInt(), 0);
+    QCOMPARE(catalogue::mark(kind), 0);
+}
+
+void TstCatalogues::escapeKeepsGeneralSettings()
+{
+    Fixture f;
+    TFrm_Tanimlar w(f.c.dm);
+    w.show();
+    auto* e = qobject_cast<QLineEdit*>(w.properties()->editor(QStringLiteral("vg_hatirlatma_gun")));
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("99"));
+    QTest::keyClick(e, Qt::Key_Return);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("5"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(e->text(), QStringLiteral("99"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isDecided());
+    QCOMPARE(f.c.dm.Tbl_Tanimlar.field(QStringLiteral("HATIRLATMA_GUN")).toInt(), 99);
+    QVERIFY(f.messages.shown.isEmpty());
+    w.close();  // the window system's close is still "&Vazgeç"
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(f.committed(QStringLiteral("select HATIRLATMA_GUN from TANIMLAR")).toInt(), 7);
+}
+
+void TstCatalogues::priceColumnsShowPlainValues_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Menü Kişi Fiyat 12,50") << Kind::Menu << "KISI_FIYAT" << 12.5 << "12,5";
+    QTest::newRow("Menü Fix Fiyat 12") << Kind::Menu << "FIX_FIYAT" << 12.0 << "12";
+    QTest::newRow("Menü Fix Fiyat 1234,5") << Kind::Menu << "FIX_FIYAT" << 1234.5 << "1234,5";
+    QTest::newRow("Servis Kişi Fiyat 0,25") << Kind::ServisHizmet << "UCRET_KISI" << 0.25 << "0,25";
+    QTest::newRow("Servis Fix Fiyat 1234,5") << Kind::ServisHizmet << "UCRET_FIX" << 1234.5 << "1234,5";
+    QTest::newRow("Süsleme Birim Fiyat 12,5") << Kind::OzelSusleme << "BIRIM_FIYAT" << 12.5 << "12,5";
+    QTest::newRow("Süsleme Fix Fiyat 99,99") << Kind::OzelSusleme << "FIX_FIYAT" << 99.99 << "99,99";
+}
+
+void TstCatalogues::priceColumnsShowPlainValues()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    Fixture f;
+    auto editor = f.adding(kind);
+    CatalogueEditor& w = *editor;
+    Dataset& ds = w.dataset();
+    ds.edit();
+    ds.setField(field, value);
+    ds.post();
+    ds.refresh();  // as the database gives it back
+    QCOMPARE(shownCell(w, field), shown);
+}
+
+void TstCatalogues::priceColumnsTakeTypedDecimals_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("Menü Kişi Fiyat") << Kind::Menu << "KISI_FIYAT" << "12,5" << 12.5;
+    QTest::newRow("Servis Fix Fiyat") << Kind::ServisHizmet << "UCRET_FIX" << "1234,5" << 1234.5;
+    QTest::newRow("Süsleme Birim Fiyat") << Kind::OzelSusleme << "BIRIM_FIYAT" << "0,75" << 0.75;
+}
+
+void TstCatalogues::priceColumnsTakeTypedDecimals()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    Fixture f;
+    auto editor = f.adding(kind);
+    CatalogueEditor& w = *editor;
+    QLineEdit* e = cellEditor(w, field);
+    QVERIFY(e);
+    e->selectAll();
+    QTest::keyClicks(e, typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(w.dataset().field(field).toDouble(), stored);
+    QCOMPARE(shownCell(w, field), typed);
+    e = cellEditor(w, field);  // opened again, the cell offers what it shows
+    QVERIFY(e);
+    QCOMPARE(e->text(), typed);
+    QVERIFY(f.messages.shown.isEmpty());
+    w.Kaydet();
+    QCOMPARE(f.committed(QStringLiteral("select %1 from %2").arg(field, tableOf(w.dataset()))).toDouble(), stored);
+}
+
+void TstCatalogues::typedTimesInZaman_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("24:00 refused") << "BASLAMA_SAAT" << "2400" << QVariant(QTime(18, 0)) << "Geçerli bir saat giriniz (SS:DD).";
+    QTest::newRow("23:75 refused") << "BITIS_SAAT" << "2375" << QVariant(QTime(18, 0)) << "Geçerli bir saat giriniz (SS:DD).";
+    QTest::newRow("19:30 stored") << "BASLAMA_SAAT" << "1930" << QVariant(QTime(19, 30)) << "";
+    QTest::newRow("cleared") << "BITIS_SAAT" << "" << QVariant() << "";
+}
+
+void TstCatalogues::typedTimesInZaman()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, message);
+    Fixture f;
+    auto editor = f.adding(Kind::Zaman);
+    CatalogueEditor& w = *editor;
+    Dataset& ds = w.dataset();
+    ds.edit();
+    ds.setField(field, QTime(18, 0));
+    ds.post();
+    QLineEdit* e = cellEditor(w, field);
+    QVERIFY(e);
+    e->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
+    else
+        QTest::keyClicks(e, typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(f.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) {
+        QCOMPARE(f.messages.shown.first().caption, QStringLiteral("Uyarı"));
+        QCOMPARE(f.messages.shown.first().icon, MessageService::Icon::Warning);
+        QCOMPARE(ds.state(), Dataset::State::Browse);  // the dataset was not touched
+    }
+    QCOMPARE(ds.field(field).isNull(), stored.isNull());
+    if (!stored.isNull())
+        QCOMPARE(ds.field(field).toTime(), stored.toTime());
+    QCOMPARE(shownCell(w, field), fmt::time(stored));
 }
 
 QTEST_MAIN(TstCatalogues)

@@ -15,6 +15,10 @@ private slots:
     void parseAmount_data();
     void parseAmount();
     void parseDateAndTime();
+    void plainNumber_data();
+    void plainNumber();
+    void typedDateOrTimeProblem_data();
+    void typedDateOrTimeProblem();
     void inputMask();
     void searchKeyFoldsTurkishLetters();
     void failingCommandShowsDatabaseTextOnce();
@@ -45,6 +49,53 @@ void TstFormats::numberFormat()
     QFETCH(QString, format);
     QFETCH(QString, text);
     QCOMPARE(fmt::number(value, format), text);
+}
+
+void TstFormats::plainNumber_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("half") << QVariant(12.5) << "12,5";
+    QTest::newRow("whole") << QVariant(12.0) << "12";
+    QTest::newRow("no grouping") << QVariant(1234.5) << "1234,5";
+    QTest::newRow("two decimals") << QVariant(99.99) << "99,99";
+    QTest::newRow("below one") << QVariant(0.25) << "0,25";
+    QTest::newRow("negative") << QVariant(-7.5) << "-7,5";
+    QTest::newRow("integer value") << QVariant(qlonglong(1500)) << "1500";
+    QTest::newRow("null") << QVariant() << "";
+}
+
+void TstFormats::plainNumber()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(fmt::plain(value), text);
+}
+
+void TstFormats::typedDateOrTimeProblem_data()
+{
+    QTest::addColumn<bool>("isDate");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem");
+    const QString date = QStringLiteral("Geçerli bir tarih giriniz (GG.AA.YYYY).");
+    const QString time = QStringLiteral("Geçerli bir saat giriniz (SS:DD).");
+    QTest::newRow("date") << true << "14.06.2027" << "";
+    QTest::newRow("date cleared (mask blanks)") << true << "__.__.____" << "";
+    QTest::newRow("date cleared (separators)") << true << ".." << "";
+    QTest::newRow("31.02.2027") << true << "31.02.2027" << date;
+    QTest::newRow("half a date") << true << "14.06.____" << date;
+    QTest::newRow("time") << false << "19:30" << "";
+    QTest::newRow("time cleared") << false << "__:__" << "";
+    QTest::newRow("24:00") << false << "24:00" << time;
+    QTest::newRow("19:60") << false << "19:60" << time;
+}
+
+void TstFormats::typedDateOrTimeProblem()
+{
+    QFETCH(bool, isDate);
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    QCOMPARE(isDate ? fmt::dateProblem(typed) : fmt::timeProblem(typed), problem);
 }
 
 void TstFormats::parseAmount_data()

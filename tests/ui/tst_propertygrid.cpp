@@ -75,6 +75,12 @@ private slots:
     void enterMovesToNextRow();
     void followsTheDataset();
     void rowsCarryCaptionsForAccessibility();
+    void unparsableDateOrTimeIsRefused_data();
+    void unparsableDateOrTimeIsRefused();
+    void clearedDateOrTimeStoresEmpty_data();
+    void clearedDateOrTimeStoresEmpty();
+    void escapeUndoesTheCell_data();
+    void escapeUndoesTheCell();
 };
 
 void TstPropertyGrid::showsCurrentRowFormatted()
@@ -214,6 +220,114 @@ void TstPropertyGrid::rowsCarryCaptionsForAccessibility()
         QVERIFY(name.startsWith(QLatin1String("vg_")));
         QCOMPARE(f.grid.editor(name)->accessibleName(), f.grid.captionLabel(name)->text());
     }
+}
+
+void TstPropertyGrid::unparsableDateOrTimeIsRefused_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("previous");
+    QTest::addColumn<QString>("message");
+    const QString time = QStringLiteral("Geçerli bir saat giriniz (SS:DD).");
+    const QString date = QStringLiteral("Geçerli bir tarih giriniz (GG.AA.YYYY).");
+    QTest::newRow("24:00") << "vg_baslama_saati" << "2400" << "BASLAMA_SAATI" << QVariant(QTime(18, 30)) << time;
+    QTest::newRow("19:60") << "vg_baslama_saati" << "1960" << "BASLAMA_SAATI" << QVariant(QTime(18, 30)) << time;
+    QTest::newRow("time over an empty field") << "vg_baslama_saati" << "2400" << "BASLAMA_SAATI" << QVariant() << time;
+    QTest::newRow("31.02.2027") << "vg_rezervasyon_tarihi" << "31022027" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << date;
+    QTest::newRow("00.13.2027") << "vg_rezervasyon_tarihi" << "00132027" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << date;
+    QTest::newRow("half a date") << "vg_rezervasyon_tarihi" << "1406" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << date;
+}
+
+void TstPropertyGrid::unparsableDateOrTimeIsRefused()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QVariant, previous);
+    QFETCH(QString, message);
+    ScriptedMessages messages;
+    Fixture f;
+    f.r.edit();
+    f.r.setField(field, previous);
+    f.r.post();
+    const QString shown = f.grid.rowText(row);
+    QSignalSpy changed(&f.grid, &PropertyGrid::rowChanged);
+    f.type(row.toLatin1().constData(), typed);
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(messages.shown.first().caption, QStringLiteral("Uyarı"));
+    QCOMPARE(messages.shown.first().icon, MessageService::Icon::Warning);
+    QCOMPARE(f.r.state(), Dataset::State::Browse);  // the dataset was not touched
+    QCOMPARE(f.r.field(field).isNull(), previous.isNull());
+    if (!previous.isNull())
+        QCOMPARE(f.r.field(field), previous);
+    QCOMPARE(f.grid.rowText(row), shown);
+    QCOMPARE(changed.count(), 0);
+    // Leaving the row afterwards does not ask again.
+    f.line(row.toLatin1().constData())->clearFocus();
+    QCOMPARE(messages.shown.size(), 1);
+}
+
+void TstPropertyGrid::clearedDateOrTimeStoresEmpty_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("previous");
+    QTest::newRow("time") << "vg_baslama_saati" << "BASLAMA_SAATI" << QVariant(QTime(18, 30));
+    QTest::newRow("date") << "vg_rezervasyon_tarihi" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14));
+}
+
+void TstPropertyGrid::clearedDateOrTimeStoresEmpty()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, field);
+    QFETCH(QVariant, previous);
+    ScriptedMessages messages;
+    Fixture f;
+    f.r.edit();
+    f.r.setField(field, previous);
+    f.r.post();
+    QLineEdit* e = f.line(row.toLatin1().constData());
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClick(e, Qt::Key_Return);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(f.r.field(field).isNull());
+}
+
+void TstPropertyGrid::escapeUndoesTheCell_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("text") << "vg_ad_unvan" << "Yeni Ad" << "AD_UNVAN";
+    QTest::newRow("time") << "vg_baslama_saati" << "2400" << "BASLAMA_SAATI";
+    QTest::newRow("amount") << "vg_salon_tutar" << "5" << "SALON_TUTAR";
+}
+
+void TstPropertyGrid::escapeUndoesTheCell()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    ScriptedMessages messages;
+    Fixture f;
+    const QString shown = f.grid.rowText(row);
+    const QVariant stored = f.r.field(field);
+    QSignalSpy changed(&f.grid, &PropertyGrid::rowChanged);
+    QLineEdit* e = f.line(row.toLatin1().constData());
+    e->setFocus();
+    e->selectAll();
+    typeText(e, typed);
+    QVERIFY(e->text() != shown);
+    QTest::keyClick(e, Qt::Key_Escape);
+    e->clearFocus();  // leaving the row afterwards stores nothing
+    QCOMPARE(f.grid.rowText(row), shown);
+    QCOMPARE(f.r.field(field), stored);
+    QCOMPARE(f.r.state(), Dataset::State::Browse);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TstPropertyGrid)

@@ -1,0 +1,319 @@
+// The shared form machinery as the user meets it in the reservation editor, the users window and
+// the companies window: Escape, the window system's close, the mouse wheel and typed times.
+#include "Frm_Firma_Tanimlari.h"
+#include "Frm_Kullanici.h"
+#include "Frm_DataModule_Rapor.h"
+#include "Frm_Rezervasyon.h"
+#include "PropertyGrid.h"
+#include "ScriptedMessages.h"
+#include "TestDb.h"
+#include "Typing.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace {
+
+struct Company {
+    testdb::Company c;
+    ScriptedMessages messages;
+    TFrm_DataModule_Rapor rapor;
+    TFrm_DataModule& dm = c.dm;
+
+    Company()
+    {
+        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
+                                "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
+                                "insert into SALON_TANIM (ID, SALON) values (3, 'Teras')",
+                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
+                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')"})
+            dm.Database.executeImmediate(QString::fromUtf8(sql), dm.Transaction);
+        dm.Transaction.commitRetaining();
+    }
+
+    // A new reservation, shown, with its hall and times filled in.
+    std::unique_ptr<TFrm_Rezervasyon> newReservation()
+    {
+        TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
+        auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
+        if (!w->prepare())
+            return nullptr;
+        Dataset& r = dm.Tbl_Rezervasyon;
+        r.edit();
+        r.setField(QStringLiteral("SALON_ID"), 2);
+        r.setField(QStringLiteral("ZAMAN_ID"), 1);
+        r.setField(QStringLiteral("NIKAH_DURUM"), 2);
+        r.setField(QStringLiteral("BASLAMA_SAATI"), QTime(18, 0));
+        r.setField(QStringLiteral("BITIS_SAATI"), QTime(23, 0));
+        w->show();
+        return w;
+    }
+
+    QVariant committed(const QString& sql)
+    {
+        db::Statement s(dm.Database, dm.TR_SORGU);
+        s.prepare(sql);
+        s.execute();
+        return s.value(0);
+    }
+};
+
+// A registry with one company and one user, as the administration windows find it.
+struct Registry {
+    testdb::Folder data;
+    QTemporaryDir program;
+    TFrm_DataModule_Firma m;
+    ScriptedMessages messages;
+
+    Registry()
+    {
+        qputenv("NIVORA_KLASOR", program.path().toUtf8());  // no settings of a real installation
+        m.setLogin(testdb::login());
+        m.IBDatabase.setDatabase(data.registry());
+        m.IBDatabase.open();
+        for (const char* sql : {"insert into FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) values (gen_id(GEN_FIRMA_TANIM_ID, 1), 'DEMO', 'DEMO')",
+                                "insert into KULLANICI (ID, KULLANICI_ADI, SIFRE, YONETICI) values (gen_id(GEN_FIRMA_TANIM_ID, 1), 'admin', 'x', 'True')"})
+            m.IBDatabase.executeImmediate(QLatin1String(sql), m.IBTransaction);
+        m.IBTransaction.commitRetaining();
+    }
+
+    // The window of `which` on its form page, a new row begun and its first row typed into.
+    std::unique_ptr<ListFormWindow> editing(const QString& which, const QString& typed)
+    {
+        std::unique_ptr<ListFormWindow> w;
+        if (which == QLatin1String("Kullanıcı Bilgisi")) {
+            auto users = std::make_unique<TFrm_Kullanici>(m);
+            users->show();
+            users->KullaniciEkle();
+            w = std::move(users);
+        } else {
+            auto companies = std::make_unique<TFrm_Firma_Tanimlari>(m);
+            companies->show();
+            companies->FirmaEkle();
+            w = std::move(companies);
+        }
+        auto* e = firstEditor(which, *w);
+        e->setFocus();
+        typeText(e, typed);
+        QTest::keyClick(e, Qt::Key_Return);
+        return w;
+    }
+
+    static QLineEdit* firstEditor(const QString& which, ListFormWindow& w)
+    {
+        const bool users = which == QLatin1String("Kullanıcı Bilgisi");
+        return qobject_cast<QLineEdit*>(w.form()->editor(users ? QStringLiteral("vg_kullanici_adi") : QStringLiteral("vg_firma_kodu")));
+    }
+    Dataset& dataset(const QString& which) { return which == QLatin1String("Kullanıcı Bilgisi") ? m.Tbl_Kullanici : m.Tbl_Firma_Tanim; }
+    QString field(const QString& which) const
+    {
+        return which == QLatin1String("Kullanıcı Bilgisi") ? QStringLiteral("KULLANICI_ADI") : QStringLiteral("FIRMA_KODU");
+    }
+};
+
+// A wheel notch as the window system delivers it, so that an ignored one travels to the parents.
+void wheel(QWidget* target, int angle)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(target, &event);
+}
+
+}  // namespace
+
+class TstFormwork : public QObject {
+    Q_OBJECT
+private slots:
+    void escapeUndoesOnlyTheCellInReservationEditor();
+    void escapeKeepsListFormWork_data();
+    void escapeKeepsListFormWork();
+    void windowSystemCloseOfListForm_data();
+    void windowSystemCloseOfListForm();
+    void wheelOverComboScrollsTheForm_data();
+    void wheelOverComboScrollsTheForm();
+    void unparsableTimeKeepsTheStoredOne_data();
+    void unparsableTimeKeepsTheStoredOne();
+};
+
+void TstFormwork::escapeUndoesOnlyTheCellInReservationEditor()
+{
+    Company f;
+    auto w = f.newReservation();
+    QVERIFY(w);
+    Dataset& r = f.dm.Tbl_Rezervasyon;
+    auto* name = qobject_cast<QLineEdit*>(w->header()->editor(QStringLiteral("vg_ad_unvan")));
+    name->setFocus();
+    typeText(name, QStringLiteral("Yılmaz Ailesi"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(r.field(QStringLiteral("AD_UNVAN")).toString(), QStringLiteral("Yılmaz Ailesi"));
+
+    name->setFocus();
+    name->selectAll();
+    typeText(name, QStringLiteral("Vazgeçilen"));
+    QTest::keyClick(name, Qt::Key_Escape);
+    QCOMPARE(name->text(), QStringLiteral("Yılmaz Ailesi"));  // the cell is undone...
+    QVERIFY(w->isVisible());                                   // ...and nothing more
+    QVERIFY(!w->isDecided());
+    QTest::keyClick(name, Qt::Key_Escape);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->isDecided());
+    QCOMPARE(r.state(), Dataset::State::Edit);
+    QCOMPARE(r.field(QStringLiteral("AD_UNVAN")).toString(), QStringLiteral("Yılmaz Ailesi"));
+    QCOMPARE(r.field(QStringLiteral("SALON_ID")).toInt(), 2);
+    QVERIFY(f.messages.shown.isEmpty());
+    w->Vazgec();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
+}
+
+void TstFormwork::escapeKeepsListFormWork_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("users") << "Kullanıcı Bilgisi";
+    QTest::newRow("companies") << "Firma Bilgisi";
+}
+
+void TstFormwork::escapeKeepsListFormWork()
+{
+    QFETCH(QString, window);
+    Registry reg;
+    auto w = reg.editing(window, QStringLiteral("YENI"));
+    Dataset& ds = reg.dataset(window);
+    QCOMPARE(ds.field(reg.field(window)).toString(), QStringLiteral("YENI"));
+    QLineEdit* e = Registry::firstEditor(window, *w);
+    e->setFocus();
+    typeText(e, QStringLiteral("X"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(e->text(), QStringLiteral("YENI"));  // the cell is undone, nothing more
+    QTest::keyClick(e, Qt::Key_Escape);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QVERIFY(w->isEditing());
+    QCOMPARE(w->pages()->currentIndex(), 1);
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(ds.field(reg.field(window)).toString(), QStringLiteral("YENI"));
+    QVERIFY2(reg.messages.shown.isEmpty(), qPrintable(reg.messages.texts().join(QLatin1Char('|'))));
+}
+
+void TstFormwork::windowSystemCloseOfListForm_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("users, editing: refused") << "Kullanıcı Bilgisi" << true;
+    QTest::newRow("users, browsing: Kapat") << "Kullanıcı Bilgisi" << false;
+    QTest::newRow("companies, editing: refused") << "Firma Bilgisi" << true;
+    QTest::newRow("companies, browsing: Kapat") << "Firma Bilgisi" << false;
+}
+
+void TstFormwork::windowSystemCloseOfListForm()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, editing);
+    Registry reg;
+    auto w = reg.editing(window, QStringLiteral("YENI"));
+    Dataset& ds = reg.dataset(window);
+    if (!editing)
+        w->cancelButton()->click();
+    QCOMPARE(w->closeButton()->isEnabled(), !editing);
+    w->close();
+    QCOMPARE(w->isVisible(), editing);
+    QCOMPARE(w->isEditing(), editing);
+    QVERIFY2(reg.messages.shown.isEmpty(), qPrintable(reg.messages.texts().join(QLatin1Char('|'))));
+    if (editing) {
+        QCOMPARE(ds.field(reg.field(window)).toString(), QStringLiteral("YENI"));
+        QCOMPARE(ds.recordCount(), 2);
+    } else {
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+    }
+}
+
+void TstFormwork::wheelOverComboScrollsTheForm_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("angle");
+    QTest::newRow("Salon, down") << "vg_salon" << "SALON_ID" << 2 << -120;
+    QTest::newRow("Salon, up") << "vg_salon" << "SALON_ID" << 2 << 120;
+    QTest::newRow("Nikah Var, down") << "vg_nikah" << "NIKAH_DURUM" << 2 << -120;
+    QTest::newRow("Nikah Yok, up") << "vg_nikah" << "NIKAH_DURUM" << 1 << 120;
+}
+
+void TstFormwork::wheelOverComboScrollsTheForm()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QFETCH(int, angle);
+    Company f;
+    auto w = f.newReservation();
+    QVERIFY(w);
+    f.dm.Tbl_Rezervasyon.setField(field, value);
+    PropertyGrid* header = w->header();
+    auto* combo = qobject_cast<QComboBox*>(header->editor(row));
+    QVERIFY(combo);
+    QScrollBar* bar = header->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);  // room to scroll either way
+    const int shownIndex = combo->currentIndex();
+    const QString shown = combo->currentText();
+    const QVariant stored = f.dm.Tbl_Rezervasyon.field(field);
+    QVERIFY(angle < 0 ? shownIndex < combo->count() - 1 : shownIndex > 0);  // a notch could move it
+    const int before = bar->value();
+    wheel(combo, angle);
+    QCOMPARE(combo->currentIndex(), shownIndex);
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(field), stored);
+    QVERIFY(angle < 0 ? bar->value() > before : bar->value() < before);  // the form scrolled instead
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TstFormwork::unparsableTimeKeepsTheStoredOne_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("kept");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Başlama Saati 24:00") << "vg_basalama_saat" << "2400" << "BASLAMA_SAATI" << QVariant(QTime(18, 0))
+                                         << "Geçerli bir saat giriniz (SS:DD).";
+    QTest::newRow("Bitiş Saati 23:75") << "vg_bitis_saat" << "2375" << "BITIS_SAATI" << QVariant(QTime(23, 0))
+                                       << "Geçerli bir saat giriniz (SS:DD).";
+    QTest::newRow("Rezervasyon Tarihi 31.02.2027") << "vg_rezervasyon_tarihi" << "31022027" << "REZERVASYON_TARIHI"
+                                                   << QVariant(QDate::currentDate()) << "Geçerli bir tarih giriniz (GG.AA.YYYY).";
+}
+
+void TstFormwork::unparsableTimeKeepsTheStoredOne()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QVariant, kept);
+    QFETCH(QString, message);
+    Company f;
+    auto w = f.newReservation();
+    QVERIFY(w);
+    auto* e = qobject_cast<QLineEdit*>(w->header()->editor(row));
+    const QString shown = e->text();
+    e->setFocus();
+    e->selectAll();
+    typeText(e, typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(f.messages.texts(), QStringList{message});
+    QCOMPARE(f.messages.shown.first().caption, QStringLiteral("Uyarı"));
+    QCOMPARE(f.messages.shown.first().icon, MessageService::Icon::Warning);
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(field), kept);  // never empty: the clash check still has it
+    QCOMPARE(e->text(), shown);
+    QVERIFY(w->isVisible());
+}
+
+QTEST_MAIN(TstFormwork)
+#include "tst_formwork.moc"
