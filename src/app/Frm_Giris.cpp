@@ -26,14 +26,6 @@
 
 namespace {
 
-// A file of the data folder: "folder/name", its letter case as found on disk.
-QString dataFile(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty())
-        return QLatin1Char('/') + name;
-    return datafolder::findFile(folder, name);
-}
-
 QLabel* fieldCaption(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -188,7 +180,9 @@ void TFrm_Giris::prepare()
 
     companyCode_->clear();
     registry_.IBDatabase.close();
-    registry_.IBDatabase.setDatabase(dataFile(dataFolder_, QStringLiteral("FIRMA.FDB")));
+    if (!checkDataFolder())
+        return;
+    registry_.IBDatabase.setDatabase(datafolder::findFile(dataFolder_, QStringLiteral("FIRMA.FDB")));
     registry_.IBDatabase.open();
     Dataset& firmalar = registry_.Tbl_Firmalar;
     firmalar.open();
@@ -212,8 +206,21 @@ void TFrm_Giris::Tamam()
     ui::runCommand(this, [this] { signIn(); });
 }
 
+bool TFrm_Giris::checkDataFolder()
+{
+    // A missing or unreadable file reads as empty too. Without a folder the engine would be
+    // asked for "/FIRMA.FDB" and answer with a message about that file, not about the settings.
+    if (!dataFolder_.isEmpty())
+        return true;
+    ui::message(this, QStringLiteral("Ayar dosyası okunamadı ya da veri tabanı yolu boş: Ayarlar/Db_Ayar.ini"),
+                QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+    return false;
+}
+
 void TFrm_Giris::signIn()
 {
+    if (!checkDataFolder())
+        return;
     Dataset& kullanicilar = registry_.Tbl_Kullanicilar;
     Dataset& firmalar = registry_.Tbl_Firmalar;
     kullanicilar.close();
@@ -238,7 +245,7 @@ void TFrm_Giris::signIn()
 
     company_.Database.close();
     company_.Database.setDatabase(
-        dataFile(dataFolder_, firmalar.field(QStringLiteral("DATA_YOL")).toString() + QStringLiteral(".Fdb")));
+        datafolder::findFile(dataFolder_, firmalar.field(QStringLiteral("DATA_YOL")).toString() + QStringLiteral(".Fdb")));
     company_.Database.open();
 
     signedIn_ = true;

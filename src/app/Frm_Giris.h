@@ -47,6 +47,8 @@ protected:
 private:
     QWidget* makeVendorPanel();
     void signIn();
+    // False, after a warning, when Db_Ayar.ini gave no data folder.
+    bool checkDataFolder();
 
     TFrm_DataModule_Firma& registry_;
     TFrm_DataModule& company_;

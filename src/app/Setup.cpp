@@ -7,67 +7,106 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 #include <QTime>
 
 namespace {
 
-// The database login a new installation writes into Db_Ayar.ini unless told otherwise.
-const char* kDefaultDbUser = "SYSDBA";
-const char* kDefaultDbPassword = "tulipbark";
+// The files and folders this run has made, so that a failed setup leaves the disk as it found
+// it: the same command then runs again, and no registry is left holding a first administrator
+// whose generated password nobody has seen.
+class MadeHere {
+public:
+    MadeHere() = default;
+    MadeHere(const MadeHere&) = delete;
+    MadeHere& operator=(const MadeHere&) = delete;
+    ~MadeHere() { undo(); }  // whatever way the run leaves, unless it kept its work
 
-struct Options {
-    QString dataFolder;
-    QString company = QStringLiteral("DEMO");
-    QString user = QStringLiteral("yonetici");
-    QString password;
-    QString dbUser = QLatin1String(kDefaultDbUser);
-    QString dbPassword = QLatin1String(kDefaultDbPassword);
-    bool samples = false;
+    // Makes `path` and every missing folder above it; false when it cannot be a folder.
+    bool folder(const QString& path);
+    // A file this run is about to make; noted before, so a half-made database goes too.
+    void file(const QString& path) { made_.append(path); }
+    bool isEmpty() const { return made_.isEmpty(); }
+    void keep() { made_.clear(); }
+    // Removes what was noted, newest first; returns what could not be removed.
+    QStringList undo();
+
+private:
+    QStringList made_;
 };
 
-bool parse(const QStringList& args, Options& o, QString& error)
+bool MadeHere::folder(const QString& path)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto next = [&](QString& into) {
-            if (i + 1 >= args.size()) {
-                error = QStringLiteral("%1 için değer eksik").arg(a);
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == QLatin1String("--firma"))
-            ok = next(o.company);
-        else if (a == QLatin1String("--kullanici"))
-            ok = next(o.user);
-        else if (a == QLatin1String("--sifre"))
-            ok = next(o.password);
-        else if (a == QLatin1String("--db-kullanici"))
-            ok = next(o.dbUser);
-        else if (a == QLatin1String("--db-sifre"))
-            ok = next(o.dbPassword);
-        else if (a == QLatin1String("--ornek"))
-            o.samples = true;
-        else if (!a.startsWith(QLatin1String("--")) && o.dataFolder.isEmpty())
-            o.dataFolder = a;
-        else {
-            error = QStringLiteral("Bilinmeyen seçenek: %1").arg(a);
+    QStringList missing;
+    for (QFileInfo at(QDir(path).absolutePath()); !at.exists(); at = QFileInfo(at.absolutePath()))
+        missing.prepend(at.absoluteFilePath());
+    for (const QString& dir : missing) {
+        if (!QDir().mkdir(dir))
             return false;
-        }
-        if (!ok)
-            return false;
+        made_.append(dir);
     }
-    if (o.dataFolder.isEmpty())
-        error = QStringLiteral("Kullanım: nivora --kur <veri klasörü> [--firma KOD] [--kullanici AD] [--sifre ŞİFRE]");
-    else if (o.company.trimmed().isEmpty() || o.user.trimmed().isEmpty())
-        error = QStringLiteral("Firma kodu ve kullanıcı adı boş olamaz");
-    return error.isEmpty();
+    return QFileInfo(path).isDir();
 }
 
-void addCompanyAndUser(const QString& registryPath, const DbLogin& login, const Options& o,
+QStringList MadeHere::undo()
+{
+    QStringList left;
+    for (auto it = made_.crbegin(); it != made_.crend(); ++it) {
+        const QFileInfo info(*it);
+        const bool gone = !info.exists() || (info.isDir() ? QDir().rmdir(*it) : QFile::remove(*it));
+        if (!gone)
+            left.append(QDir::toNativeSeparators(*it));
+    }
+    made_.clear();
+    return left;
+}
+
+int characters(const QString& s) { return int(s.toUcs4().size()); }
+
+// A value longer than its column would be refused by the engine only once the databases exist.
+void checkFits(const QString& value, const QString& what, const char* tableName, const char* columnName)
+{
+    for (const schema::Column& c : schema::table(QLatin1String(tableName)).columns) {
+        if (c.name == QLatin1String(columnName) && characters(value) > c.length)
+            throw err::ValidationError(QStringLiteral("%1 en fazla %2 karakter olabilir (verilen: %3 karakter)")
+                                           .arg(what)
+                                           .arg(c.length)
+                                           .arg(characters(value)));
+    }
+}
+
+void validate(const SetupOptions& o)
+{
+    if (o.dataFolder.trimmed().isEmpty())
+        throw err::ValidationError(QStringLiteral("Veri klasörü boş olamaz"));
+    if (o.company.trimmed().isEmpty() || o.user.trimmed().isEmpty())
+        throw err::ValidationError(QStringLiteral("Firma kodu ve kullanıcı adı boş olamaz"));
+    // The code is the company's title too until its own window gives it one.
+    checkFits(o.company, QStringLiteral("Firma kodu"), "FIRMA_TANIM", "FIRMA_KODU");
+    checkFits(o.company, QStringLiteral("Firma kodu"), "FIRMA_TANIM", "UNVANI");
+    checkFits(o.user, QStringLiteral("Kullanıcı adı"), "KULLANICI", "KULLANICI_ADI");
+}
+
+err::FileError settingsNotWritten(const QString& path)
+{
+    return err::FileError(QStringLiteral("Ayar dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+// Db_Ayar.ini is written last, once the databases exist; a program folder that cannot take it
+// has to be found before anything is made.
+void checkSettingsWritable(const QString& path, MadeHere& made)
+{
+    const QFileInfo info(path);
+    if (!made.folder(info.absolutePath()) || (info.exists() && !info.isFile()))
+        throw settingsNotWritten(path);
+    QSaveFile probe(path);  // the way the file is written: a new file beside it, renamed over it
+    if (!probe.open(QIODevice::WriteOnly))
+        throw settingsNotWritten(path);
+    probe.cancelWriting();
+}
+
+void addCompanyAndUser(const QString& registryPath, const DbLogin& login, const SetupOptions& o,
                        const QString& databaseName, const QString& password)
 {
     TFrm_DataModule_Firma m;
@@ -160,16 +199,46 @@ void addSamples(const QString& companyPath, const DbLogin& login)
     m.Database.close();
 }
 
+// Makes the data folder's databases, the first company and administrator and Db_Ayar.ini,
+// noting in `made` what it makes. Returns the administrator's password.
+QString install(const SetupOptions& o, const QString& folder, const QString& registry, MadeHere& made)
+{
+    const QString settingsPath = settingsFile(QStringLiteral("Db_Ayar.ini"));
+    checkSettingsWritable(settingsPath, made);
+    if (!made.folder(QDir(folder).filePath(QStringLiteral("Bos_Data"))))
+        throw err::FileError(QStringLiteral("Veri klasörü oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder)));
+
+    const DbLogin login{o.dbUser, o.dbPassword};
+    const QString templatePath = datafolder::findFile(folder, QLatin1String(datafolder::kTemplateFile));
+    if (!QFileInfo::exists(templatePath)) {
+        made.file(templatePath);
+        datafolder::createCompanyTemplate(templatePath, login);
+    }
+    made.file(registry);
+    datafolder::createRegistry(registry, login);
+    const QString name = datafolder::copyTemplateForCompany(folder, QDateTime::currentDateTime());
+    const QString companyPath = QDir(folder).filePath(name + QStringLiteral(".FDB"));
+    made.file(companyPath);
+
+    const QString password = o.password.isEmpty() ? generatePassword() : o.password;
+    addCompanyAndUser(registry, login, o, name, password);
+    if (o.samples)
+        addSamples(companyPath, login);
+    if (!DbSettings{folder, login}.write())
+        throw settingsNotWritten(settingsPath);
+    return password;
+}
+
 }  // namespace
 
-int runSetup(const QStringList& arguments)
+int runSetup(const SetupOptions& o)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    Options o;
-    QString error;
-    if (!parse(arguments, o, error)) {
-        err << error << Qt::endl;
+    try {
+        validate(o);
+    } catch (const err::ValidationError& e) {
+        err << QStringLiteral("Kurulum yapılamadı: %1").arg(e.message()) << Qt::endl;
         return 2;
     }
     const QString folder = QDir(o.dataFolder).absolutePath();
@@ -181,36 +250,28 @@ int runSetup(const QStringList& arguments)
             << Qt::endl;
         return 2;
     }
-    const DbLogin login{o.dbUser, o.dbPassword};
+    MadeHere made;
     try {
-        QDir().mkpath(QDir(folder).filePath(QStringLiteral("Bos_Data")));
-        const QString templatePath = datafolder::findFile(folder, QLatin1String(datafolder::kTemplateFile));
-        if (!QFileInfo::exists(templatePath))
-            datafolder::createCompanyTemplate(templatePath, login);
-        datafolder::createRegistry(registry, login);
-
-        const QString name = datafolder::copyTemplateForCompany(folder, QDateTime::currentDateTime());
-        const QString companyPath = QDir(folder).filePath(name + QStringLiteral(".FDB"));
-
-        const bool generated = o.password.isEmpty();
-        const QString password = generated ? generatePassword() : o.password;
-        addCompanyAndUser(registry, login, o, name, password);
-        if (o.samples)
-            addSamples(companyPath, login);
-
-        const DbSettings settings{folder, login};
-        if (!settings.write())
-            throw err::FileError(QStringLiteral("Ayar dosyası yazılamadı: %1").arg(settingsFile(QStringLiteral("Db_Ayar.ini"))));
-
+        const QString password = install(o, folder, registry, made);
+        made.keep();
         out << QStringLiteral("Kurulum tamamlandı: %1").arg(folder) << Qt::endl
             << QStringLiteral("Firma kodu : %1").arg(o.company) << Qt::endl
             << QStringLiteral("Kullanıcı  : %1").arg(o.user) << Qt::endl;
-        if (generated)
+        if (o.password.isEmpty())
             out << QStringLiteral("Şifre      : %1   (yalnızca bu kez gösterilir; not alınız)").arg(password)
                 << Qt::endl;
         return 0;
     } catch (const err::Failure& e) {
         err << QStringLiteral("Kurulum yapılamadı: %1").arg(e.message()) << Qt::endl;
+        const bool madeSomething = !made.isEmpty();
+        const QStringList left = made.undo();
+        if (!left.isEmpty())
+            err << QStringLiteral("Bu kurulumun oluşturduğu şu dosya ve klasörler silinemedi: %1")
+                       .arg(left.join(QStringLiteral(", ")))
+                << Qt::endl;
+        else if (madeSomething)
+            err << QStringLiteral("Bu kurulumun oluşturduğu dosya ve klasörler silindi; komut yeniden çalıştırılabilir.")
+                << Qt::endl;
         return 1;
     }
 }

@@ -1,8 +1,19 @@
 // "nivora --kur": a new installation's data folder, first company and first administrator.
 #pragma once
 
-#include <QStringList>
+#include <QString>
 
-// Runs the setup for the command-line arguments after "--kur"; returns the exit code
-// (0 done, 1 failed, 2 refused because the folder already holds data or the call is wrong).
-int runSetup(const QStringList& arguments);
+struct SetupOptions {
+    QString dataFolder;
+    QString company = QStringLiteral("DEMO");
+    QString user = QStringLiteral("yonetici");
+    QString password;  // empty: one is generated and printed once the setup has succeeded
+    QString dbUser = QStringLiteral("SYSDBA");
+    QString dbPassword = QStringLiteral("tulipbark");
+    bool samples = false;  // sample halls, catalogues and a month of bookings
+};
+
+// Runs the setup and returns the exit code: 0 done; 1 failed, and everything this run had
+// made is gone again, so the same command can run again; 2 refused before anything was made,
+// because the folder already holds data or a value cannot be stored.
+int runSetup(const SetupOptions& options);

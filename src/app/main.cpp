@@ -4,42 +4,74 @@
 #include "FRMANAFORM.h"
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Giris.h"
-#include "Vendor.h"
 #include "Settings.h"
-#include "Setup.h"
+#include "Startup.h"
 #include "Turkish.h"
+#include "Vendor.h"
+#include "Version.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QTextStream>
 #include <memory>
 
 namespace {
 
-// "--klasor DIR" points the program folder elsewhere, as NIVORA_KLASOR does.
-void takeProgramFolderOption(QStringList& args)
+// Both kinds of application object: the name and version the parser's --version and --help show,
+// and the locale the engine needs before it opens the first database.
+void prepareProcess()
 {
-    const int at = int(args.indexOf(QStringLiteral("--klasor")));
-    if (at > 0 && at + 1 < args.size()) {
-        qputenv("NIVORA_KLASOR", QDir(args[at + 1]).absolutePath().toUtf8());
-        args.remove(at, 2);
+    QCoreApplication::setApplicationName(QStringLiteral("Nivora"));
+    QCoreApplication::setApplicationVersion(version::number());
+    useUtf8FileNames();
+}
+
+void applyProgramFolder(const CommandLine& line)
+{
+    if (!line.programFolder().isEmpty())
+        qputenv("NIVORA_KLASOR", line.programFolder().toUtf8());
+}
+
+// Everything but signing in: a wrong line, the help, the version and the setup.
+int runWithoutWindows(const CommandLine& line)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!line.error().isEmpty()) {
+        err << line.error() << Qt::endl << QStringLiteral("Seçenekler: nivora --help") << Qt::endl;
+        return 2;
     }
+    if (line.helpAsked()) {
+        out << line.helpText();
+        return 0;
+    }
+    if (line.versionAsked()) {
+        out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << Qt::endl;
+        return 0;
+    }
+    applyProgramFolder(line);
+    return runSetup(line.setupOptions());
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    QStringList args;
+    QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    takeProgramFolderOption(args);
-    if (args.size() > 1 && args[1] == QLatin1String("--kur")) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!CommandLine(arguments).needsWindows()) {
         QCoreApplication app(argc, argv);
-        return runSetup(args.mid(2));
+        prepareProcess();
+        return runWithoutWindows(CommandLine(app.arguments()));
     }
 
     ui::Application app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Nivora"));
+    prepareProcess();
+    // Read again from the application: Qt has taken its own options (-platform, -style) out by now.
+    const CommandLine line(app.arguments());
+    if (!line.error().isEmpty())
+        return runWithoutWindows(line);
+    applyProgramFolder(line);
     QGuiApplication::setApplicationDisplayName(vendor::productTitle());
     ui::installTurkish(app);
 

@@ -76,7 +76,9 @@ const QStringList& TFrm_DataModule::listeSelectLines()
     return lines;
 }
 
-TFrm_DataModule::TFrm_DataModule()
+namespace {
+
+void bindRezervasyon(TFrm_DataModule& m)
 {
     const QString reservationJoins = QStringLiteral(
         " from rezervasyon"
@@ -89,27 +91,34 @@ TFrm_DataModule::TFrm_DataModule()
     const schema::Select rezervasyon{QStringLiteral("select rezervasyon.*, banket_tanim.banket, salon_duzeni_tanim.salon_duzeni,"
                                                     " salon_tanim.salon, zaman_tanim.zaman") + reservationJoins,
                                      {}, {}};
-    bindTable(Tbl_Rezervasyon, QStringLiteral("REZERVASYON"),
+    bindTable(m.Tbl_Rezervasyon, QStringLiteral("REZERVASYON"),
               {rezervasyon.columnsAndFrom, QStringLiteral("rezervasyon.id = :rez_id"), {}});
-    Tbl_Rezervasyon.setRefreshSql(rezervasyon.refreshSql(QStringLiteral("REZERVASYON")));
-    Tbl_Rezervasyon.setKeyParam(QStringLiteral("rez_id"));
+    m.Tbl_Rezervasyon.setRefreshSql(rezervasyon.refreshSql(QStringLiteral("REZERVASYON")));
+    m.Tbl_Rezervasyon.setKeyParam(QStringLiteral("rez_id"));
     // Each store reads the row back, so the status default and the derived amounts the database
     // sets show at once.
-    Tbl_Rezervasyon.setRefreshAfterPost(true);
+    m.Tbl_Rezervasyon.setRefreshAfterPost(true);
+}
 
-    // The board never inserts and writes back only the columns it lists.
-    const schema::Select liste{listeSelectLines().join(QLatin1Char('\n')), {}, {}};
-    bindTable(Tbl_Rezervasyon_Liste, QStringLiteral("REZERVASYON"), liste, false);
-    Tbl_Rezervasyon_Liste.setInsertSql(QString());
-    Tbl_Rezervasyon_Liste.setUpdateSql(schema::table(QStringLiteral("REZERVASYON")).updateSql(
+// The board never inserts and writes back only the columns it lists.
+void bindRezervasyonListe(TFrm_DataModule& m)
+{
+    const schema::Select liste{TFrm_DataModule::listeSelectLines().join(QLatin1Char('\n')), {}, {}};
+    bindTable(m.Tbl_Rezervasyon_Liste, QStringLiteral("REZERVASYON"), liste, false);
+    m.Tbl_Rezervasyon_Liste.setInsertSql(QString());
+    m.Tbl_Rezervasyon_Liste.setUpdateSql(schema::table(QStringLiteral("REZERVASYON")).updateSql(
         {QStringLiteral("REZERVASYON_NO"), QStringLiteral("ISLEM_TARIHI"), QStringLiteral("REZERVASYON_TARIHI"),
          QStringLiteral("BASLAMA_SAATI"), QStringLiteral("BITIS_SAATI"), QStringLiteral("REZERVASYON_ONAY"),
          QStringLiteral("SOZLESME_TARIHI"), QStringLiteral("SOZLESME_NO"), QStringLiteral("AD_UNVAN"),
          QStringLiteral("TELEFON"), QStringLiteral("GSM"), QStringLiteral("TOPLAM_KISI"),
          QStringLiteral("TAHSILAT_TUTAR"), QStringLiteral("BAKIYE_TUTAR"), QStringLiteral("TOPLAM_TUTAR"),
          QStringLiteral("NOTLAR"), QStringLiteral("ADRES"), QStringLiteral("SIL")}));
-    Tbl_Rezervasyon_Liste.setTimeFormat(QStringLiteral("hh:mm "));
+    m.Tbl_Rezervasyon_Liste.setTimeFormat(QStringLiteral("hh:mm "));
+}
 
+// The reservation's lines, collections and instalments follow Tbl_Rezervasyon's current row.
+void bindRezervasyonDetails(TFrm_DataModule& m)
+{
     struct Detail {
         Dataset& ds;
         const char* table;
@@ -118,17 +127,17 @@ TFrm_DataModule::TFrm_DataModule()
         const char* ref;
     };
     const Detail details[] = {
-        {Tbl_Rezervasyon_Menu, "rezervasyon_menu", "rezervasyon_menu.*, menu_tanim.menu", "menu_tanim", "menu_id"},
-        {Tbl_Rezervasyon_Ozel_Istek, "rezervasyon_ozel_istek", "rezervasyon_ozel_istek.*, ozel_istek_tanim.ozel_istek",
+        {m.Tbl_Rezervasyon_Menu, "rezervasyon_menu", "rezervasyon_menu.*, menu_tanim.menu", "menu_tanim", "menu_id"},
+        {m.Tbl_Rezervasyon_Ozel_Istek, "rezervasyon_ozel_istek", "rezervasyon_ozel_istek.*, ozel_istek_tanim.ozel_istek",
          "ozel_istek_tanim", "ozel_istek_id"},
-        {Tbl_Rezervasyon_SHizmet, "rezervasyon_servis_hizmet",
+        {m.Tbl_Rezervasyon_SHizmet, "rezervasyon_servis_hizmet",
          "servis_hizmet_tanim.servis_hizmet, rezervasyon_servis_hizmet.id, rezervasyon_servis_hizmet.rezervasyon_id,"
          " rezervasyon_servis_hizmet.servis_hizmet_id, rezervasyon_servis_hizmet.birim_fiyat,"
          " rezervasyon_servis_hizmet.kisi_sayisi, rezervasyon_servis_hizmet.tutar",
          "servis_hizmet_tanim", "servis_hizmet_id"},
-        {Tbl_Rezervasyon_Ekipman, "rezervasyon_ekipman", "rezervasyon_ekipman.*, ekipman_tanim.ekipman",
+        {m.Tbl_Rezervasyon_Ekipman, "rezervasyon_ekipman", "rezervasyon_ekipman.*, ekipman_tanim.ekipman",
          "ekipman_tanim", "ekipman_id"},
-        {Tbl_Rezervasyon_Susleme, "rezervasyon_susleme",
+        {m.Tbl_Rezervasyon_Susleme, "rezervasyon_susleme",
          "ozel_susleme_tanim.susleme, rezervasyon_susleme.id, rezervasyon_susleme.rezervasyon_id,"
          " rezervasyon_susleme.susleme_id, rezervasyon_susleme.miktar, rezervasyon_susleme.birim_fiyat,"
          " rezervasyon_susleme.tutar",
@@ -138,39 +147,57 @@ TFrm_DataModule::TFrm_DataModule()
         bindTable(d.ds, QString::fromLatin1(d.table).toUpper(),
                   lines(QLatin1String(d.table), QLatin1String(d.columns), QLatin1String(d.catalogue),
                         QLatin1String(d.ref)));
-        d.ds.setMaster(&Tbl_Rezervasyon);
+        d.ds.setMaster(&m.Tbl_Rezervasyon);
     }
-    for (auto [ds, table] : {std::pair<Dataset*, const char*>{&Tbl_Rezervasyon_Tahsilat, "rezervasyon_tahsilat"},
-                             {&Tbl_Taksit, "taksit"}}) {
+    for (auto [ds, table] : {std::pair<Dataset*, const char*>{&m.Tbl_Rezervasyon_Tahsilat, "rezervasyon_tahsilat"},
+                             {&m.Tbl_Taksit, "taksit"}}) {
         bindTable(*ds, QString::fromLatin1(table).toUpper(),
                   {QStringLiteral("select * from %1").arg(QLatin1String(table)),
                    QStringLiteral("%1.rezervasyon_id=:id").arg(QLatin1String(table)),
                    QStringLiteral("%1.id").arg(QLatin1String(table))});
-        ds->setMaster(&Tbl_Rezervasyon);
+        ds->setMaster(&m.Tbl_Rezervasyon);
     }
+}
 
-    bindTable(Tbl_Salon_Tanim, QStringLiteral("SALON_TANIM"), {QStringLiteral("select * from SALON_TANIM"), {}, {}});
+void bindCatalogues(TFrm_DataModule& m)
+{
+    bindTable(m.Tbl_Salon_Tanim, QStringLiteral("SALON_TANIM"), {QStringLiteral("select * from SALON_TANIM"), {}, {}});
     const std::pair<Dataset*, const char*> catalogues[] = {
-        {&Tbl_Salon_Duzeni, "SALON_DUZENI_TANIM"}, {&Tbl_Banket, "BANKET_TANIM"},
-        {&Tbl_Zaman, "ZAMAN_TANIM"},               {&Tbl_Menu_Tanim, "MENU_TANIM"},
-        {&Tbl_Ozel_Istek, "OZEL_ISTEK_TANIM"},     {&Tbl_Servis_Hizmet, "SERVIS_HIZMET_TANIM"},
-        {&Tbl_Ekipman, "EKIPMAN_TANIM"},           {&Tbl_Ozel_Susleme, "OZEL_SUSLEME_TANIM"},
+        {&m.Tbl_Salon_Duzeni, "SALON_DUZENI_TANIM"}, {&m.Tbl_Banket, "BANKET_TANIM"},
+        {&m.Tbl_Zaman, "ZAMAN_TANIM"},               {&m.Tbl_Menu_Tanim, "MENU_TANIM"},
+        {&m.Tbl_Ozel_Istek, "OZEL_ISTEK_TANIM"},     {&m.Tbl_Servis_Hizmet, "SERVIS_HIZMET_TANIM"},
+        {&m.Tbl_Ekipman, "EKIPMAN_TANIM"},           {&m.Tbl_Ozel_Susleme, "OZEL_SUSLEME_TANIM"},
     };
     for (auto [ds, table] : catalogues)
         bindTable(*ds, QLatin1String(table), all(QLatin1String(table)));
-    Tbl_Zaman.setTimeFormat(QStringLiteral("hh:mm "));
+    m.Tbl_Zaman.setTimeFormat(QStringLiteral("hh:mm "));
+}
 
-    bindTable(Tbl_Sozlesme_Sablon, QStringLiteral("SOZLESME_SABLON"), all(QStringLiteral("sozlesme_sablon")));
-    bindTable(Tbl_Tanimlar, QStringLiteral("TANIMLAR"), {QStringLiteral("select * from TANIMLAR"), {}, {}});
-    bindTable(Tbl_Rehber, QStringLiteral("TELEFON_REHBERI"), all(QStringLiteral("telefon_rehberi")));
-    bindTable(Tbl_Rehber_Liste, QStringLiteral("TELEFON_REHBERI"), all(QStringLiteral("TELEFON_REHBERI")), false);
-    Tbl_Rehber_Liste.setInsertSql(QString());
-    Tbl_Rehber_Liste.setUpdateTransaction(Transaction);
-    bindTable(Tbl_Gider, QStringLiteral("GIDER"), all(QStringLiteral("gider")));
-    bindTable(Tbl_Gider_Liste, QStringLiteral("GIDER"), all(QStringLiteral("gider")), false);
-    Tbl_Gider_Liste.setInsertSql(QString());
-    bindTable(Tbl_Gider_Turu, QStringLiteral("GIDER_TURU"), all(QStringLiteral("gider_turu")));
-    Tbl_Rapor_Alt.setMaster(&Tbl_Rapor_Ust);
+// Settings, contract templates, the directory, expenses and the report datasets.
+void bindOtherTables(TFrm_DataModule& m)
+{
+    bindTable(m.Tbl_Sozlesme_Sablon, QStringLiteral("SOZLESME_SABLON"), all(QStringLiteral("sozlesme_sablon")));
+    bindTable(m.Tbl_Tanimlar, QStringLiteral("TANIMLAR"), {QStringLiteral("select * from TANIMLAR"), {}, {}});
+    bindTable(m.Tbl_Rehber, QStringLiteral("TELEFON_REHBERI"), all(QStringLiteral("telefon_rehberi")));
+    bindTable(m.Tbl_Rehber_Liste, QStringLiteral("TELEFON_REHBERI"), all(QStringLiteral("TELEFON_REHBERI")), false);
+    m.Tbl_Rehber_Liste.setInsertSql(QString());
+    m.Tbl_Rehber_Liste.setUpdateTransaction(m.Transaction);
+    bindTable(m.Tbl_Gider, QStringLiteral("GIDER"), all(QStringLiteral("gider")));
+    bindTable(m.Tbl_Gider_Liste, QStringLiteral("GIDER"), all(QStringLiteral("gider")), false);
+    m.Tbl_Gider_Liste.setInsertSql(QString());
+    bindTable(m.Tbl_Gider_Turu, QStringLiteral("GIDER_TURU"), all(QStringLiteral("gider_turu")));
+    m.Tbl_Rapor_Alt.setMaster(&m.Tbl_Rapor_Ust);
+}
+
+}  // namespace
+
+TFrm_DataModule::TFrm_DataModule()
+{
+    bindRezervasyon(*this);
+    bindRezervasyonListe(*this);
+    bindRezervasyonDetails(*this);
+    bindCatalogues(*this);
+    bindOtherTables(*this);
 }
 
 bool TFrm_DataModule::positionRezervasyon(const QVariant& id)

@@ -216,6 +216,11 @@ QByteArray Attachment::connectionBlock(bool creating, int pageSize) const
         b->insertString(st, isc_dpb_password, password_.toUtf8().constData());
         b->insertString(st, isc_dpb_lc_ctype, "UTF8");
         b->insertInt(st, isc_dpb_sql_dialect, 3);
+        // The file name and the strings above are UTF-8 whatever the locale; without this tag the
+        // client converts them from the locale's character set, and under "C" refuses a password
+        // with "ş" in it. The embedded engine still names the file in the locale's set, which is
+        // why the program makes its character type UTF-8 at start.
+        b->insertTag(st, isc_dpb_utf8_filename);
         if (creating) {
             b->insertInt(st, isc_dpb_page_size, pageSize);
             b->insertString(st, isc_dpb_set_db_charset, "UTF8");

@@ -269,44 +269,55 @@ private:
 constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kDifatSector = 0xFFFFFFFC;
 constexpr int kSector = 512;
 
-// Writes the compound document holding one "Workbook" stream, given as consecutive parts so the
-// large sheets are written where they lie instead of being copied into one buffer first.
-void writeCompoundDocument(QIODevice& file, const std::vector<const QByteArray*>& parts)
+// Where everything of the compound document lies: the stream's sectors first, then the
+// directory, the allocation table and, for large streams, its extension (DIFAT).
+struct Layout {
+    quint32 streamSize = 0;
+    int streamSectors = 0;
+    int fatSectors = 1;
+    int difatSectors = 0;
+    quint32 dirSector() const { return quint32(streamSectors); }
+    quint32 firstFat() const { return dirSector() + 1; }
+    quint32 firstDifat() const { return firstFat() + quint32(fatSectors); }
+};
+
+Layout layoutFor(qint64 size)
 {
-    qint64 size = 0;
-    for (const QByteArray* p : parts)
-        size += p->size();
+    Layout l;
     // Streams below 4096 bytes would belong in the mini stream; padding keeps one layout.
     const qint64 padded = std::max<qint64>(size, 4096);
-    const quint32 streamSize = quint32(padded);
-    const int streamSectors = int((padded + kSector - 1) / kSector);
-    const QByteArray padding(int(qint64(streamSectors) * kSector - size), '\0');
-
-    int fatSectors = 1, difatSectors = 0;
+    l.streamSize = quint32(padded);
+    l.streamSectors = int((padded + kSector - 1) / kSector);
+    // The table's own sectors are in the table: grow it until it covers itself.
     for (;;) {
-        const int total = streamSectors + 1 + fatSectors + difatSectors;
+        const int total = l.streamSectors + 1 + l.fatSectors + l.difatSectors;
         const int needFat = (total + 127) / 128;
         const int needDifat = needFat > 109 ? (needFat - 109 + 126) / 127 : 0;
-        if (needFat == fatSectors && needDifat == difatSectors)
+        if (needFat == l.fatSectors && needDifat == l.difatSectors)
             break;
-        fatSectors = needFat;
-        difatSectors = needDifat;
+        l.fatSectors = needFat;
+        l.difatSectors = needDifat;
     }
-    const quint32 dirSector = quint32(streamSectors);
-    const quint32 firstFat = dirSector + 1;
-    const quint32 firstDifat = firstFat + quint32(fatSectors);
+    return l;
+}
 
+Bytes allocationTable(const Layout& l)
+{
     Bytes fat;
-    for (int i = 0; i < streamSectors; ++i)
-        fat.u32(i + 1 < streamSectors ? quint32(i + 1) : kEnd);
+    for (int i = 0; i < l.streamSectors; ++i)
+        fat.u32(i + 1 < l.streamSectors ? quint32(i + 1) : kEnd);
     fat.u32(kEnd);  // directory
-    for (int i = 0; i < fatSectors; ++i)
+    for (int i = 0; i < l.fatSectors; ++i)
         fat.u32(kFatSector);
-    for (int i = 0; i < difatSectors; ++i)
+    for (int i = 0; i < l.difatSectors; ++i)
         fat.u32(kDifatSector);
-    while (fat.size() < fatSectors * kSector)
+    while (fat.size() < l.fatSectors * kSector)
         fat.u32(kFree);
+    return fat;
+}
 
+Bytes documentHeader(const Layout& l)
+{
     Bytes header;
     header.bytes(QByteArray::fromHex("D0CF11E0A1B11AE1"));
     header.bytes(QByteArray(16, '\0'));
@@ -317,59 +328,222 @@ void writeCompoundDocument(QIODevice& file, const std::vector<const QByteArray*>
     header.u16(6);
     header.bytes(QByteArray(6, '\0'));
     header.u32(0);
-    header.u32(quint32(fatSectors));
-    header.u32(dirSector);
+    header.u32(quint32(l.fatSectors));
+    header.u32(l.dirSector());
     header.u32(0);
     header.u32(4096);
     header.u32(kEnd);
     header.u32(0);
-    header.u32(difatSectors ? firstDifat : kEnd);
-    header.u32(quint32(difatSectors));
+    header.u32(l.difatSectors ? l.firstDifat() : kEnd);
+    header.u32(quint32(l.difatSectors));
     for (int i = 0; i < 109; ++i)
-        header.u32(i < fatSectors ? firstFat + quint32(i) : kFree);
+        header.u32(i < l.fatSectors ? l.firstFat() + quint32(i) : kFree);
+    return header;
+}
 
+// The allocation table's sectors beyond the 109 the header lists, 127 to a sector, chained.
+Bytes difatSectors(const Layout& l)
+{
     Bytes difat;
-    for (int d = 0; d < difatSectors; ++d) {
+    for (int d = 0; d < l.difatSectors; ++d) {
         for (int i = 0; i < 127; ++i) {
             const int fatIndex = 109 + d * 127 + i;
-            difat.u32(fatIndex < fatSectors ? firstFat + quint32(fatIndex) : kFree);
+            difat.u32(fatIndex < l.fatSectors ? l.firstFat() + quint32(fatIndex) : kFree);
         }
-        difat.u32(d + 1 < difatSectors ? firstDifat + quint32(d + 1) : kEnd);
+        difat.u32(d + 1 < l.difatSectors ? l.firstDifat() + quint32(d + 1) : kEnd);
     }
+    return difat;
+}
 
-    auto entry = [](Bytes& dir, const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
-        const int at = dir.size();
-        dir.utf16(name);
-        dir.u16(0);
-        dir.bytes(QByteArray(64 - (dir.size() - at), '\0'));
-        dir.u16(quint16(name.isEmpty() ? 0 : (name.size() + 1) * 2));
-        dir.u8(type);
-        dir.u8(1);  // black
-        dir.u32(kFree);
-        dir.u32(kFree);
-        dir.u32(child);
-        dir.bytes(QByteArray(16 + 4 + 16, '\0'));
-        dir.u32(start);
-        dir.u32(size);
-        dir.u32(0);
-    };
+void directoryEntry(Bytes& dir, const QString& name, quint8 type, quint32 child, quint32 start, quint32 size)
+{
+    const int at = dir.size();
+    dir.utf16(name);
+    dir.u16(0);
+    dir.bytes(QByteArray(64 - (dir.size() - at), '\0'));
+    dir.u16(quint16(name.isEmpty() ? 0 : (name.size() + 1) * 2));
+    dir.u8(type);
+    dir.u8(1);  // black
+    dir.u32(kFree);
+    dir.u32(kFree);
+    dir.u32(child);
+    dir.bytes(QByteArray(16 + 4 + 16, '\0'));
+    dir.u32(start);
+    dir.u32(size);
+    dir.u32(0);
+}
+
+// One sector of four entries: the root, the "Workbook" stream and two unused.
+Bytes directory(quint32 streamSize)
+{
     Bytes dir;
-    entry(dir, QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
-    entry(dir, QStringLiteral("Workbook"), 2, kFree, 0, streamSize);
-    entry(dir, QString(), 0, kFree, kFree, 0);
-    entry(dir, QString(), 0, kFree, kFree, 0);
+    directoryEntry(dir, QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
+    directoryEntry(dir, QStringLiteral("Workbook"), 2, kFree, 0, streamSize);
+    directoryEntry(dir, QString(), 0, kFree, kFree, 0);
+    directoryEntry(dir, QString(), 0, kFree, kFree, 0);
+    return dir;
+}
 
-    file.write(header.data);
+// Writes the compound document holding one "Workbook" stream, given as consecutive parts so the
+// large sheets are written where they lie instead of being copied into one buffer first.
+void writeCompoundDocument(QIODevice& file, const std::vector<const QByteArray*>& parts)
+{
+    qint64 size = 0;
+    for (const QByteArray* p : parts)
+        size += p->size();
+    const Layout layout = layoutFor(size);
+    const QByteArray padding(int(qint64(layout.streamSectors) * kSector - size), '\0');
+
+    file.write(documentHeader(layout).data);
     for (const QByteArray* p : parts)
         file.write(*p);
     file.write(padding);
-    for (const QByteArray* part : {&dir.data, &fat.data, &difat.data})
-        file.write(*part);
+    file.write(directory(layout.streamSize).data);
+    file.write(allocationTable(layout).data);
+    file.write(difatSectors(layout).data);
 }
 
 // ---------------------------------------------------------------- cells
 
 double excelDay(const QDate& d) { return double(d.toJulianDay() - QDate(1899, 12, 30).toJulianDay()); }
+double dayFraction(const QTime& t) { return t.msecsSinceStartOfDay() / 86400000.0; }
+
+// Writes one sheet's cell records straight into its body: no buffer per cell.
+class SheetWriter {
+public:
+    SheetWriter(Bytes& out, StringTable& strings) : out_(out), strings_(strings) {}
+
+    void text(int r, int c, const QString& value, quint16 style)
+    {
+        const quint32 index = strings_.add(value);
+        cellRecord(0x00FD, r, c, style, &index, 4);
+    }
+    void number(int r, int c, double value, quint16 style) { cellRecord(0x0203, r, c, style, &value, 8); }
+
+    // Numbers as numbers, dates and times as day numbers with their display format, anything
+    // else as text; NULL and empty text leave the cell out.
+    void value(int r, int c, const QVariant& v)
+    {
+        if (v.isNull() || !v.isValid())
+            return;
+        if (db::isNumeric(v)) {
+            number(r, c, v.toDouble(), XfGeneral);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::QDate:
+            number(r, c, excelDay(v.toDate()), XfDate);
+            break;
+        case QMetaType::QTime:
+            number(r, c, dayFraction(v.toTime()), XfTime);
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            number(r, c, excelDay(dt.date()) + dayFraction(dt.time()), XfDateTime);
+            break;
+        }
+        default: {
+            const QString s = v.toString();
+            if (!s.isEmpty())
+                text(r, c, s.left(32767), XfGeneral);
+        }
+        }
+    }
+
+private:
+    void cellRecord(quint16 type, int r, int c, quint16 style, const void* value, int size)
+    {
+        unsigned char b[18];
+        const quint16 head[5] = {type, quint16(6 + size), quint16(r), quint16(c), style};
+        std::memcpy(b, head, sizeof head);  // little-endian, as BIFF is
+        std::memcpy(b + 10, value, size_t(size));
+        out_.data.append(reinterpret_cast<const char*>(b), 10 + size);
+    }
+
+    Bytes& out_;
+    StringTable& strings_;
+};
+
+void dimensions(Bytes& out, int rows, int columns)
+{
+    Bytes b;
+    b.u32(0);
+    b.u32(quint32(rows));
+    b.u16(0);
+    b.u16(quint16(columns));
+    b.u16(0);
+    record(out, 0x0200, b);
+}
+
+void sheetWindow(Bytes& out, bool selected)
+{
+    Bytes w;
+    w.u16(selected ? 0x06B6 : 0x00B6);  // grid, headers, zeros, outline; the first sheet selected
+    w.u16(0);
+    w.u16(0);
+    w.u32(64);
+    w.u16(0);
+    w.u16(0);
+    w.u32(0);
+    record(out, 0x023E, w);
+}
+
+// One sheet's body after its BOF: the captions row, then rows first .. first + count - 1.
+Bytes sheetBody(StringTable& strings, const QStringList& captions, int first, int count, bool selected,
+                const std::function<QVariant(int row, int column)>& cell)
+{
+    const int columns = int(captions.size());
+    Bytes out;
+    dimensions(out, count + 1, columns);
+    out.data.reserve(qsizetype(count + 1) * columns * 16);
+    SheetWriter sheet(out, strings);
+    for (int c = 0; c < columns; ++c)
+        sheet.text(0, c, captions[c], XfHeader);
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < columns; ++c)
+            sheet.value(i + 1, c, cell(first + i, c));
+    sheetWindow(out, selected);
+    record(out, 0x000A, Bytes());
+    return out;
+}
+
+// The workbook stream as parts: globals and strings in `head`, then each sheet's BOF (in
+// `sheetHeads`) and body where they lie. The globals point at each sheet's BOF.
+std::vector<const QByteArray*> workbookStream(Bytes& head, std::vector<Bytes>& sheetHeads,
+                                              const std::vector<Bytes>& sheetBodies, const StringTable& strings)
+{
+    const size_t sheets = sheetBodies.size();
+    std::vector<QString> names;
+    for (size_t s = 0; s < sheets; ++s)
+        names.push_back(QStringLiteral("Sayfa%1").arg(s + 1));
+    std::vector<int> offsets;
+    globals(head, names, offsets);
+    strings.write(head);
+    record(head, 0x000A, Bytes());
+    sheetHeads.resize(sheets);
+    qint64 position = head.size();
+    for (size_t s = 0; s < sheets; ++s) {
+        head.put32(offsets[s], quint32(position));
+        bof(sheetHeads[s], 0x0010);
+        position += sheetHeads[s].size() + sheetBodies[s].size();
+    }
+    std::vector<const QByteArray*> parts{&head.data};
+    for (size_t s = 0; s < sheets; ++s) {
+        parts.push_back(&sheetHeads[s].data);
+        parts.push_back(&sheetBodies[s].data);
+    }
+    return parts;
+}
+
+void save(const QString& path, const std::vector<const QByteArray*>& parts)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
+    writeCompoundDocument(file, parts);
+    if (!file.commit())
+        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
+}
 
 }  // namespace
 
@@ -378,112 +552,20 @@ void write(const QString& path, const QStringList& captions, int rows,
 {
     const int perSheet = kRowsPerSheet - 1;
     const int sheets = std::max(1, (rows + perSheet - 1) / perSheet);
-    std::vector<QString> names;
-    for (int s = 0; s < sheets; ++s)
-        names.push_back(QStringLiteral("Sayfa%1").arg(s + 1));
 
     // Cells first: the shared strings they use must precede the sheets in the stream.
     StringTable strings;
     strings.reserve(std::min(rows, 1 << 20));
     std::vector<Bytes> sheetBodies;
-    sheetBodies.resize(size_t(sheets));
-    const int columns = int(captions.size());
+    sheetBodies.reserve(size_t(sheets));
     for (int s = 0; s < sheets; ++s) {
-        Bytes& out = sheetBodies[size_t(s)];
         const int first = s * perSheet;
-        const int count = std::min(perSheet, rows - first);
-        {
-            Bytes b;
-            b.u32(0);
-            b.u32(quint32(count + 1));
-            b.u16(0);
-            b.u16(quint16(columns));
-            b.u16(0);
-            record(out, 0x0200, b);
-        }
-        // Cell records are written straight into the sheet: no buffer per cell.
-        auto cellRecord = [&](quint16 type, int r, int c, quint16 style, const void* value, int size) {
-            unsigned char b[18];
-            const quint16 head[5] = {type, quint16(6 + size), quint16(r), quint16(c), style};
-            std::memcpy(b, head, sizeof head);  // little-endian, as BIFF is
-            std::memcpy(b + 10, value, size_t(size));
-            out.data.append(reinterpret_cast<const char*>(b), 10 + size);
-        };
-        auto text = [&](int r, int c, const QString& value, quint16 style) {
-            const quint32 index = strings.add(value);
-            cellRecord(0x00FD, r, c, style, &index, 4);
-        };
-        auto number = [&](int r, int c, double value, quint16 style) { cellRecord(0x0203, r, c, style, &value, 8); };
-        out.data.reserve(qsizetype(count + 1) * columns * 16);
-        for (int c = 0; c < columns; ++c)
-            text(0, c, captions[c], XfHeader);
-        for (int i = 0; i < count; ++i) {
-            for (int c = 0; c < columns; ++c) {
-                const QVariant v = cell(first + i, c);
-                if (v.isNull() || !v.isValid())
-                    continue;
-                if (db::isNumeric(v)) {
-                    number(i + 1, c, v.toDouble(), XfGeneral);
-                    continue;
-                }
-                switch (v.typeId()) {
-                case QMetaType::QDate:
-                    number(i + 1, c, excelDay(v.toDate()), XfDate);
-                    break;
-                case QMetaType::QTime:
-                    number(i + 1, c, v.toTime().msecsSinceStartOfDay() / 86400000.0, XfTime);
-                    break;
-                case QMetaType::QDateTime: {
-                    const QDateTime dt = v.toDateTime();
-                    number(i + 1, c, excelDay(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0, XfDateTime);
-                    break;
-                }
-                default: {
-                    const QString s = v.toString();
-                    if (!s.isEmpty())
-                        text(i + 1, c, s.left(32767), XfGeneral);
-                }
-                }
-            }
-        }
-        Bytes w;
-        w.u16(s == 0 ? 0x06B6 : 0x00B6);  // grid, headers, zeros, outline; the first sheet selected
-        w.u16(0);
-        w.u16(0);
-        w.u32(64);
-        w.u16(0);
-        w.u16(0);
-        w.u32(0);
-        record(out, 0x023E, w);
-        record(out, 0x000A, Bytes());
+        sheetBodies.push_back(sheetBody(strings, captions, first, std::min(perSheet, rows - first), s == 0, cell));
     }
 
-    // The stream: globals and strings, then each sheet's BOF and body where they lie.
     Bytes head;
-    std::vector<int> offsets;
-    globals(head, names, offsets);
-    strings.write(head);
-    record(head, 0x000A, Bytes());
     std::vector<Bytes> sheetHeads;
-    sheetHeads.resize(size_t(sheets));
-    qint64 position = head.size();
-    for (int s = 0; s < sheets; ++s) {
-        head.put32(offsets[size_t(s)], quint32(position));
-        bof(sheetHeads[size_t(s)], 0x0010);
-        position += sheetHeads[size_t(s)].size() + sheetBodies[size_t(s)].size();
-    }
-    std::vector<const QByteArray*> parts{&head.data};
-    for (int s = 0; s < sheets; ++s) {
-        parts.push_back(&sheetHeads[size_t(s)].data);
-        parts.push_back(&sheetBodies[size_t(s)].data);
-    }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
-    writeCompoundDocument(file, parts);
-    if (!file.commit())
-        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
+    save(path, workbookStream(head, sheetHeads, sheetBodies, strings));
 }
 
 }  // namespace xls

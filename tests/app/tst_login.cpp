@@ -88,6 +88,8 @@ private slots:
     void threeEntersSignIn();
     void missingRegistryShowsErrorAndEmptyList();
     void missingCompanyDatabaseKeepsWindowOpen();
+    void unusableSettingsWarn_data();
+    void unusableSettingsWarn();
     void cancelLeaves();
     void controlsCarryTheirCaptions();
 };
@@ -339,6 +341,50 @@ void TstLogin::controlsCarryTheirCaptions()
         if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(&w) && qobject_cast<QLineEdit*>(control) != w.companyCode()->lineEdit())
             QVERIFY2(!control->accessibleName().isEmpty() || qobject_cast<QLabel*>(control), control->metaObject()->className());
     QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));  // no close box
+}
+
+void TstLogin::unusableSettingsWarn_data()
+{
+    QTest::addColumn<QByteArray>("settings");  // Db_Ayar.ini's bytes; "<yok>": no file, "<klasör>": a folder by that name
+    QTest::newRow("no file") << QByteArray("<yok>");
+    QTest::newRow("not a file") << QByteArray("<klasör>");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("no path key") << QByteArray("[DB_YOL]\nVeri Tabani Kullanici=SYSDBA\n");
+    QTest::newRow("empty path") << QByteArray("[DB_YOL]\r\nVeri Tabani Yol=\r\nVeri Tabani Kullanici=SYSDBA\r\n");
+    QTest::newRow("blank path") << QByteArray("[DB_YOL]\nVeri Tabani Yol =   \n");
+    QTest::newRow("path in another section") << QByteArray("[DIGER]\nVeri Tabani Yol=/tmp\n");
+}
+
+void TstLogin::unusableSettingsWarn()
+{
+    QFETCH(QByteArray, settings);
+    ScriptedMessages messages;
+    Installation inst;
+    const QString ini = settingsFile(QStringLiteral("Db_Ayar.ini"));
+    QVERIFY(QFile::remove(ini));
+    if (settings == "<klasör>") {
+        QVERIFY(QDir().mkpath(ini));
+    } else if (settings != "<yok>") {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(settings);
+    }
+    TFrm_Giris w(inst.registry, inst.company);
+    w.show();  // showing prepares the window
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fill(w, QStringLiteral("DEMO"), QStringLiteral("ali"), QStringLiteral("Şifre1"));
+    w.okButton()->click();  // the same warning again, not an engine error
+    QCOMPARE(messages.shown.size(), 2);
+    for (const ScriptedMessages::Shown& shown : messages.shown) {
+        QCOMPARE(shown.text, QStringLiteral("Ayar dosyası okunamadı ya da veri tabanı yolu boş: Ayarlar/Db_Ayar.ini"));
+        QCOMPARE(shown.caption, QStringLiteral("Uyarı"));
+        QCOMPARE(shown.icon, MessageService::Icon::Warning);
+        QVERIFY(!shown.question);
+    }
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isSignedIn());
+    QVERIFY(!inst.registry.IBDatabase.isOpen());
+    QCOMPARE(w.companyCode()->count(), 0);
 }
 
 QTEST_MAIN(TstLogin)

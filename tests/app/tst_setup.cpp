@@ -1,17 +1,146 @@
-// Settings files, password hashes and the setup of a new installation.
+// Settings files, password hashes, the command line and the setup of a new installation.
 #include "IniFile.h"
 #include "Password.h"
 #include "Settings.h"
 #include "Setup.h"
+#include "Startup.h"
 #include "TestDb.h"
+#include "Version.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
+#include <memory>
+
+namespace {
+
+// The built program, beside this test in the build's bin folder.
+QString nivoraExecutable() { return QCoreApplication::applicationDirPath() + QStringLiteral("/nivora"); }
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// `nivora` as a person runs it: its own process, the program folder `programFolder`, and the
+// variables of `environment` ("NAME=value") over the test's own.
+Run runNivora(const QStringList& args, const QString& programFolder, const QStringList& environment = {},
+              const QString& workingFolder = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NIVORA_KLASOR"), programFolder);
+    for (const QString& variable : environment)
+        env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.start(nivoraExecutable(), args);
+    Run run;
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = p.exitCode();
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+// Every file and folder below `root`, with each file's bytes: what a refused or failed run must
+// leave exactly as it was.
+QMap<QString, QByteArray> tree(const QString& root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QByteArray content("<klasör>");
+        if (!it.fileInfo().isDir()) {
+            QFile f(path);
+            content = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<okunamadı>");
+        }
+        entries.insert(QDir(root).relativeFilePath(path), content);
+    }
+    return entries;
+}
+
+// What stands in the way of a setup, made before the run and cleared before the rerun.
+enum class Obstacle { None, SettingsFolderIsFile, SettingsFileIsFolder, BrokenTemplate };
+
+void place(Obstacle obstacle, const QString& dataFolder, const QString& programFolder)
+{
+    switch (obstacle) {
+    case Obstacle::None:
+        break;
+    case Obstacle::SettingsFolderIsFile: {
+        QFile f(QDir(programFolder).filePath(QStringLiteral("Ayarlar")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("bir dosya");
+        break;
+    }
+    case Obstacle::SettingsFileIsFolder:
+        QVERIFY(QDir().mkpath(QDir(programFolder).filePath(QStringLiteral("Ayarlar/Db_Ayar.ini"))));
+        break;
+    case Obstacle::BrokenTemplate: {
+        QVERIFY(QDir().mkpath(QDir(dataFolder).filePath(QStringLiteral("Bos_Data"))));
+        QFile f(QDir(dataFolder).filePath(QStringLiteral("Bos_Data/DATA.FDB")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("bir veri tabanı değil");
+        QFile note(QDir(dataFolder).filePath(QStringLiteral("notlar.txt")));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("önceden vardı");
+        break;
+    }
+    }
+}
+
+void clear(Obstacle obstacle, const QString& dataFolder, const QString& programFolder)
+{
+    switch (obstacle) {
+    case Obstacle::None:
+        break;
+    case Obstacle::SettingsFolderIsFile:
+        QVERIFY(QFile::remove(QDir(programFolder).filePath(QStringLiteral("Ayarlar"))));
+        break;
+    case Obstacle::SettingsFileIsFolder:
+        QVERIFY(QDir(QDir(programFolder).filePath(QStringLiteral("Ayarlar"))).removeRecursively());
+        break;
+    case Obstacle::BrokenTemplate:
+        QVERIFY(QFile::remove(QDir(dataFolder).filePath(QStringLiteral("Bos_Data/DATA.FDB"))));
+        break;
+    }
+}
+
+// The installation of `dataFolder` works: Db_Ayar.ini of `programFolder` names it, and its
+// registry lists `company` with a company database that opens.
+void checkInstallation(const QString& dataFolder, const QString& programFolder, const QString& company)
+{
+    const IniFile ini(QDir(programFolder).filePath(QStringLiteral("Ayarlar/Db_Ayar.ini")));
+    QCOMPARE(ini.value(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol")), dataFolder);
+    TFrm_DataModule_Firma m;
+    m.setLogin({QStringLiteral("SYSDBA"), QStringLiteral("tulipbark")});
+    m.IBDatabase.setDatabase(QDir(dataFolder).filePath(QStringLiteral("FIRMA.FDB")));
+    m.IBDatabase.open();
+    m.Tbl_Firmalar.open();
+    QVERIFY(m.Tbl_Firmalar.locate(QStringLiteral("FIRMA_KODU"), company));
+    TFrm_DataModule dm;
+    dm.setLogin({QStringLiteral("SYSDBA"), QStringLiteral("tulipbark")});
+    const QString dataYol = m.Tbl_Firmalar.field(QStringLiteral("DATA_YOL")).toString();
+    dm.Database.setDatabase(datafolder::findFile(dataFolder, dataYol + QStringLiteral(".FDB")));
+    dm.Database.open();
+    dm.Tbl_Tanimlar.open();
+    QCOMPARE(dm.Tbl_Tanimlar.recordCount(), 1);
+}
+
+}  // namespace
 
 class TstSetup : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void iniReadsForeignFiles_data();
     void iniReadsForeignFiles();
@@ -19,21 +148,39 @@ private slots:
     void iniRewriteKeepsOtherEntries();
     void passwordHash_data();
     void passwordHash();
+    void commandLineOptions_data();
+    void commandLineOptions();
+    void commandLineErrors_data();
+    void commandLineErrors();
+    void executableExitCodes_data();
+    void executableExitCodes();
+    void programFolderOption();
     void setupMakesDataFolder();
     void setupRefusesExistingData_data();
     void setupRefusesExistingData();
-    void setupRejectsBadArguments_data();
-    void setupRejectsBadArguments();
+    void setupRefusesBadValues_data();
+    void setupRefusesBadValues();
+    void setupFailureLeavesNothing_data();
+    void setupFailureLeavesNothing();
+    void setupUnderCLocale();
 
 private:
-    QTemporaryDir programDir_;
+    std::unique_ptr<QTemporaryDir> programDir_;  // a fresh program folder for each test
 };
+
+void TstSetup::initTestCase()
+{
+    // This process opens what the program made under Turkish folder names, so it starts as the
+    // program does.
+    QVERIFY(useUtf8FileNames());
+    QVERIFY2(QFile::exists(nivoraExecutable()), "the nivora executable is built beside the tests");
+}
 
 void TstSetup::init()
 {
-    QVERIFY(programDir_.isValid());
-    qputenv("NIVORA_KLASOR", programDir_.path().toUtf8());
-    QFile::remove(settingsFile(QStringLiteral("Db_Ayar.ini")));
+    programDir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(programDir_->isValid());
+    qputenv("NIVORA_KLASOR", programDir_->path().toUtf8());
 }
 
 void TstSetup::iniReadsForeignFiles_data()
@@ -59,7 +206,7 @@ void TstSetup::iniReadsForeignFiles()
 
 void TstSetup::iniMissingFileAndKey()
 {
-    const IniFile missing(programDir_.filePath(QStringLiteral("yok.ini")));
+    const IniFile missing(programDir_->filePath(QStringLiteral("yok.ini")));
     QCOMPARE(missing.value(QStringLiteral("ACILIS"), QStringLiteral("ANIMSA")), QString());
     QCOMPARE(missing.value(QStringLiteral("ACILIS"), QStringLiteral("ANIMSA"), QStringLiteral("x")), QStringLiteral("x"));
     const DbSettings s = DbSettings::read();
@@ -68,7 +215,7 @@ void TstSetup::iniMissingFileAndKey()
 
 void TstSetup::iniRewriteKeepsOtherEntries()
 {
-    const QString path = programDir_.filePath(QStringLiteral("Ayarlar/b.ini"));
+    const QString path = programDir_->filePath(QStringLiteral("Ayarlar/b.ini"));
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
@@ -108,13 +255,119 @@ void TstSetup::passwordHash()
     QVERIFY(!verifyPassword(QString(), password));
 }
 
+void TstSetup::commandLineOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("setup");
+    QTest::addColumn<QStringList>("values");  // data folder, company, user, password, db user, db password
+    QTest::addColumn<bool>("samples");
+    QTest::addColumn<QString>("programFolder");
+    const SetupOptions d;
+    QTest::newRow("sign in") << QStringList{"nivora"} << false << QStringList{"", d.company, d.user, "", d.dbUser, d.dbPassword}
+                             << false << "";
+    QTest::newRow("sign in, program folder") << QStringList{"nivora", "--klasor", "/opt/nivora"} << false
+                                             << QStringList{"", d.company, d.user, "", d.dbUser, d.dbPassword} << false
+                                             << "/opt/nivora";
+    QTest::newRow("setup, defaults") << QStringList{"nivora", "--kur", "veri"} << true
+                                     << QStringList{"veri", "DEMO", "yonetici", "", "SYSDBA", "tulipbark"} << false << "";
+    QTest::newRow("setup, every option")
+        << QStringList{"nivora", "--kur", "/srv/Düğün", "--firma", "ÇAĞ", "--kullanici", "ali", "--sifre", "Ş1",
+                       "--db-kullanici", "DBU", "--db-sifre", "dbş", "--ornek", "--klasor", "/opt/p"}
+        << true << QStringList{"/srv/Düğün", "ÇAĞ", "ali", "Ş1", "DBU", "dbş"} << true << "/opt/p";
+    QTest::newRow("setup, options first, = form")
+        << QStringList{"nivora", "--ornek", "--firma=ACME", "--kur=veri"} << true
+        << QStringList{"veri", "ACME", d.user, "", d.dbUser, d.dbPassword} << true << "";
+}
+
+void TstSetup::commandLineOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, setup);
+    QFETCH(QStringList, values);
+    QFETCH(bool, samples);
+    QFETCH(QString, programFolder);
+    const CommandLine line(args);
+    QCOMPARE(line.error(), QString());
+    QCOMPARE(line.setupAsked(), setup);
+    QCOMPARE(line.needsWindows(), !setup);
+    QCOMPARE(line.programFolder(), programFolder);
+    const SetupOptions o = line.setupOptions();
+    QCOMPARE((QStringList{o.dataFolder, o.company, o.user, o.password, o.dbUser, o.dbPassword}), values);
+    QCOMPARE(o.samples, samples);
+}
+
+void TstSetup::commandLineErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no folder") << QStringList{"nivora", "--kur"} << "--kur için değer eksik";
+    QTest::newRow("missing value") << QStringList{"nivora", "--kur", "x", "--firma"} << "--firma için değer eksik";
+    QTest::newRow("unknown option") << QStringList{"nivora", "--kur", "x", "--zorla"} << "Bilinmeyen seçenek: --zorla";
+    QTest::newRow("second folder") << QStringList{"nivora", "--kur", "x", "y"} << "Fazla argüman: y";
+    QTest::newRow("setup option alone") << QStringList{"nivora", "--ornek"} << "--ornek yalnızca --kur ile kullanılır";
+    QTest::newRow("unknown option, sign in") << QStringList{"nivora", "--zorla"} << "Bilinmeyen seçenek: --zorla";
+}
+
+void TstSetup::commandLineErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    QCOMPARE(CommandLine(args).error(), error);
+}
+
+void TstSetup::executableExitCodes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");  // found in stdout or stderr
+    QTest::newRow("no folder") << QStringList{"--kur"} << 2 << "--kur için değer eksik";
+    QTest::newRow("missing value") << QStringList{"--kur", "x", "--firma"} << 2 << "--firma için değer eksik";
+    QTest::newRow("unknown option") << QStringList{"--kur", "x", "--zorla"} << 2 << "Bilinmeyen seçenek: --zorla";
+    QTest::newRow("empty folder") << QStringList{"--kur", ""} << 2 << "Veri klasörü boş olamaz";
+    QTest::newRow("empty company") << QStringList{"--kur", "x", "--firma", ""} << 2
+                                   << "Firma kodu ve kullanıcı adı boş olamaz";
+    QTest::newRow("blank user") << QStringList{"--kur", "x", "--kullanici", "  "} << 2
+                                << "Firma kodu ve kullanıcı adı boş olamaz";
+    QTest::newRow("unknown option, sign in") << QStringList{"--zorla"} << 2 << "Bilinmeyen seçenek: --zorla";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringLiteral("Nivora %1").arg(version::number());
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--kur <veri klasörü>";
+}
+
+void TstSetup::executableExitCodes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QTemporaryDir work;
+    const Run run = runNivora(args, programDir_->path(), {}, work.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((run.out + run.err).contains(output), qPrintable(run.out + run.err));
+    QVERIFY(tree(work.path()).isEmpty());
+    QVERIFY(tree(programDir_->path()).isEmpty());
+}
+
+void TstSetup::programFolderOption()
+{
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("program"));
+    const QString data = root.filePath(QStringLiteral("veri"));
+    const Run run = runNivora({QStringLiteral("--klasor"), program, QStringLiteral("--kur"), data}, programDir_->path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    checkInstallation(data, program, QStringLiteral("DEMO"));
+    QVERIFY(tree(programDir_->path()).isEmpty());  // NIVORA_KLASOR gives way to the option
+}
+
 void TstSetup::setupMakesDataFolder()
 {
     QTemporaryDir data;
     const QString folder = data.filePath(QStringLiteral("veri"));
-    QCOMPARE(runSetup({folder, QStringLiteral("--firma"), QStringLiteral("ACME"), QStringLiteral("--kullanici"),
-                       QStringLiteral("ali"), QStringLiteral("--sifre"), QStringLiteral("Şifre1"), QStringLiteral("--ornek")}),
-             0);
+    SetupOptions o;
+    o.dataFolder = folder;
+    o.company = QStringLiteral("ACME");
+    o.user = QStringLiteral("ali");
+    o.password = QStringLiteral("Şifre1");
+    o.samples = true;
+    QCOMPARE(runSetup(o), 0);
     QVERIFY(QFile::exists(folder + QStringLiteral("/FIRMA.FDB")));
     QVERIFY(QFile::exists(folder + QStringLiteral("/Bos_Data/DATA.FDB")));
 
@@ -171,26 +424,106 @@ void TstSetup::setupRefusesExistingData()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("precious");
     f.close();
-    QCOMPARE(runSetup({data.path()}), 2);
+    SetupOptions o;
+    o.dataFolder = data.path();
+    QCOMPARE(runSetup(o), 2);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("precious"));
     QVERIFY(!QFile::exists(data.filePath(QStringLiteral("Bos_Data"))));
     QVERIFY(!QFile::exists(settingsFile(QStringLiteral("Db_Ayar.ini"))));
 }
 
-void TstSetup::setupRejectsBadArguments_data()
+void TstSetup::setupRefusesBadValues_data()
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::newRow("no folder") << QStringList{};
-    QTest::newRow("missing value") << QStringList{"x", "--firma"};
-    QTest::newRow("unknown option") << QStringList{"x", "--zorla"};
-    QTest::newRow("empty company") << QStringList{"x", "--firma", ""};
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("empty company") << "" << "ali";
+    QTest::newRow("blank user") << "ACME" << " ";
+    QTest::newRow("company code one too long") << QString(51, QLatin1Char('A')) << "ali";
+    QTest::newRow("user name one too long") << "ACME" << QString(51, QChar(0x0130));
 }
 
-void TstSetup::setupRejectsBadArguments()
+void TstSetup::setupRefusesBadValues()
 {
-    QFETCH(QStringList, args);
-    QCOMPARE(runSetup(args), 2);
+    QFETCH(QString, company);
+    QFETCH(QString, user);
+    QTemporaryDir data;
+    SetupOptions o;
+    o.dataFolder = data.filePath(QStringLiteral("veri"));
+    o.company = company;
+    o.user = user;
+    QCOMPARE(runSetup(o), 2);
+    QVERIFY(tree(data.path()).isEmpty());
+    QVERIFY(tree(programDir_->path()).isEmpty());
+}
+
+void TstSetup::setupFailureLeavesNothing_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("obstacle");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString tooLongCode = QString(51, QLatin1Char('K'));
+    const QString tooLongUser = QString(51, QChar(0x015F));  // "ş": characters count, not bytes
+    QTest::newRow("company code too long") << QStringList{QStringLiteral("--firma"), tooLongCode}
+                                           << int(Obstacle::None) << 2
+                                           << QStringLiteral("Firma kodu en fazla 50 karakter olabilir");
+    QTest::newRow("user name too long") << QStringList{QStringLiteral("--kullanici"), tooLongUser}
+                                        << int(Obstacle::None) << 2
+                                        << QStringLiteral("Kullanıcı adı en fazla 50 karakter olabilir");
+    QTest::newRow("settings folder is a file") << QStringList{} << int(Obstacle::SettingsFolderIsFile) << 1
+                                               << QStringLiteral("Ayar dosyası yazılamadı");
+    QTest::newRow("settings file is a folder") << QStringList{} << int(Obstacle::SettingsFileIsFolder) << 1
+                                               << QStringLiteral("Ayar dosyası yazılamadı");
+    QTest::newRow("database user refused by the engine")
+        << QStringList{QStringLiteral("--db-kullanici"), QString(32, QLatin1Char('U'))} << int(Obstacle::None) << 1
+        << QStringLiteral("Login name too long");
+    QTest::newRow("company database unusable after the registry exists")
+        << QStringList{QStringLiteral("--ornek")} << int(Obstacle::BrokenTemplate) << 1
+        << QStringLiteral("Bu kurulumun oluşturduğu dosya ve klasörler silindi");
+}
+
+void TstSetup::setupFailureLeavesNothing()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, obstacle);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("program"));
+    const QString data = root.filePath(QStringLiteral("veri/salon"));
+    QVERIFY(QDir().mkpath(program));
+    place(Obstacle(obstacle), data, program);
+    const auto before = tree(root.path());
+
+    const Run failed = runNivora(QStringList{QStringLiteral("--kur"), data} + options, program);
+    QCOMPARE(failed.exitCode, exitCode);
+    QVERIFY2(failed.err.contains(message), qPrintable(failed.err));
+    QVERIFY2(!failed.out.contains(QStringLiteral("Şifre")), qPrintable(failed.out));  // nobody signs in with it
+    QCOMPARE(tree(root.path()).keys(), before.keys());
+    QVERIFY(tree(root.path()) == before);
+
+    clear(Obstacle(obstacle), data, program);
+    const QString longestCode(50, QChar(0x015E));
+    const Run rerun = runNivora({QStringLiteral("--kur"), data, QStringLiteral("--firma"), longestCode}, program);
+    QVERIFY2(rerun.exitCode == 0, qPrintable(rerun.err));
+    QVERIFY(rerun.out.contains(QStringLiteral("Şifre      : ")));  // generated, shown once it worked
+    checkInstallation(data, program, longestCode);
+}
+
+void TstSetup::setupUnderCLocale()
+{
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("program"));
+    const QString data = root.filePath(QStringLiteral("Düğün Salonu/Şişli Şubesi"));
+    QVERIFY(QDir().mkpath(program));
+    const Run run = runNivora({QStringLiteral("--kur"), data, QStringLiteral("--firma"), QStringLiteral("ÇAĞLA"),
+                               QStringLiteral("--kullanici"), QStringLiteral("gülşen"), QStringLiteral("--sifre"),
+                               QStringLiteral("Şifre1"), QStringLiteral("--ornek")},
+                              program, {QStringLiteral("LANG=C"), QStringLiteral("LC_ALL=C")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(data), qPrintable(run.out));
+    checkInstallation(data, program, QStringLiteral("ÇAĞLA"));
 }
 
 QTEST_GUILESS_MAIN(TstSetup)

@@ -1,0 +1,108 @@
+#include "Startup.h"
+
+#include <QDir>
+#include <clocale>
+#ifdef Q_OS_UNIX
+#include <langinfo.h>
+#endif
+
+namespace {
+
+QCommandLineOption valueOption(const char* name, const QString& description, const QString& valueName)
+{
+    return QCommandLineOption(QLatin1String(name), description, valueName);
+}
+
+QString dashed(const QString& name) { return (name.size() > 1 ? QStringLiteral("--") : QStringLiteral("-")) + name; }
+
+}  // namespace
+
+CommandLine::CommandLine(const QStringList& arguments)
+    : help_(parser_.addHelpOption()),
+      version_(parser_.addVersionOption()),
+      kur_(valueOption("kur",
+                       QStringLiteral("Yeni kurulum: veri klasöründe FIRMA.FDB, Bos_Data/DATA.FDB ve ilk firmanın "
+                                      "veri tabanını, ilk yöneticiyi ve Ayarlar/Db_Ayar.ini dosyasını oluşturur."),
+                       QStringLiteral("veri klasörü"))),
+      firma_(valueOption("firma", QStringLiteral("İlk firmanın kodu (öntanımlı: %1).").arg(SetupOptions().company),
+                         QStringLiteral("KOD"))),
+      kullanici_(valueOption("kullanici",
+                             QStringLiteral("İlk yöneticinin kullanıcı adı (öntanımlı: %1).").arg(SetupOptions().user),
+                             QStringLiteral("AD"))),
+      sifre_(valueOption("sifre",
+                         QStringLiteral("İlk yöneticinin şifresi; verilmezse üretilir ve kurulum bitince bir kez "
+                                        "gösterilir."),
+                         QStringLiteral("ŞİFRE"))),
+      dbKullanici_(valueOption("db-kullanici",
+                               QStringLiteral("Veri tabanı kullanıcısı (öntanımlı: %1).").arg(SetupOptions().dbUser),
+                               QStringLiteral("KULLANICI"))),
+      dbSifre_(valueOption("db-sifre", QStringLiteral("Veri tabanı şifresi."), QStringLiteral("ŞİFRE"))),
+      ornek_(QStringLiteral("ornek"), QStringLiteral("Örnek salonlar, kataloglar ve bir aylık rezervasyon ekler.")),
+      klasor_(valueOption("klasor",
+                          QStringLiteral("Program klasörü (Ayarlar/ ve Rapor/); NIVORA_KLASOR ortam değişkeni gibi."),
+                          QStringLiteral("KLASÖR")))
+{
+    parser_.setApplicationDescription(QStringLiteral("Düğün ve toplantı salonları için rezervasyon programı."));
+    parser_.addOptions({kur_, firma_, kullanici_, sifre_, dbKullanici_, dbSifre_, ornek_, klasor_});
+    if (!parser_.parse(arguments))
+        error_ = findError(arguments);
+    else if (!parser_.positionalArguments().isEmpty())
+        error_ = QStringLiteral("Fazla argüman: %1").arg(parser_.positionalArguments().join(QLatin1Char(' ')));
+    else if (!setupAsked()) {
+        for (const QCommandLineOption* option : {&firma_, &kullanici_, &sifre_, &dbKullanici_, &dbSifre_, &ornek_}) {
+            if (parser_.isSet(*option)) {
+                error_ = QStringLiteral("%1 yalnızca --kur ile kullanılır").arg(dashed(option->names().constFirst()));
+                break;
+            }
+        }
+    }
+}
+
+QString CommandLine::findError(const QStringList& arguments) const
+{
+    if (!parser_.unknownOptionNames().isEmpty())
+        return QStringLiteral("Bilinmeyen seçenek: %1").arg(dashed(parser_.unknownOptionNames().constFirst()));
+    // An option takes the next argument whatever it is, so only the last one can lack its value.
+    return QStringLiteral("%1 için değer eksik").arg(arguments.constLast());
+}
+
+QString CommandLine::programFolder() const
+{
+    return parser_.isSet(klasor_) ? QDir(parser_.value(klasor_)).absolutePath() : QString();
+}
+
+SetupOptions CommandLine::setupOptions() const
+{
+    SetupOptions o;
+    o.dataFolder = parser_.value(kur_);
+    const auto take = [this](const QCommandLineOption& option, QString& into) {
+        if (parser_.isSet(option))
+            into = parser_.value(option);
+    };
+    take(firma_, o.company);
+    take(kullanici_, o.user);
+    take(sifre_, o.password);
+    take(dbKullanici_, o.dbUser);
+    take(dbSifre_, o.dbPassword);
+    o.samples = parser_.isSet(ornek_);
+    return o;
+}
+
+bool useUtf8FileNames()
+{
+#ifdef Q_OS_UNIX
+    const auto utf8 = [] {
+        const char* set = nl_langinfo(CODESET);
+        return qstricmp(set, "UTF-8") == 0 || qstricmp(set, "utf8") == 0;
+    };
+    if (utf8())
+        return true;
+    // Only the character type changes: numbers, dates and messages keep the user's locale.
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+        if (std::setlocale(LC_CTYPE, name) && utf8())
+            return true;
+    return false;
+#else
+    return true;
+#endif
+}
