@@ -175,6 +175,7 @@ void TFrm_Giris::prepare()
     prepared_ = true;
     const DbSettings settings = DbSettings::read();
     dataFolder_ = settings.dataFolder;
+    login_ = settings.login;
     registry_.setLogin(settings.login);
     company_.setLogin(settings.login);
 
@@ -182,7 +183,9 @@ void TFrm_Giris::prepare()
     registry_.IBDatabase.close();
     if (!checkDataFolder())
         return;
-    registry_.IBDatabase.setDatabase(datafolder::findFile(dataFolder_, QStringLiteral("FIRMA.FDB")));
+    const QString registryFile = datafolder::findFile(dataFolder_, QStringLiteral("FIRMA.FDB"));
+    datafolder::upgradeDatabase(registryFile, login_, schema::DatabaseKind::Registry);
+    registry_.IBDatabase.setDatabase(registryFile);
     registry_.IBDatabase.open();
     Dataset& firmalar = registry_.Tbl_Firmalar;
     firmalar.open();
@@ -244,8 +247,10 @@ void TFrm_Giris::signIn()
     }
 
     company_.Database.close();
-    company_.Database.setDatabase(
-        datafolder::findFile(dataFolder_, firmalar.field(QStringLiteral("DATA_YOL")).toString() + QStringLiteral(".Fdb")));
+    const QString companyFile =
+        datafolder::findFile(dataFolder_, firmalar.field(QStringLiteral("DATA_YOL")).toString() + QStringLiteral(".Fdb"));
+    datafolder::upgradeDatabase(companyFile, login_, schema::DatabaseKind::Company);
+    company_.Database.setDatabase(companyFile);
     company_.Database.open();
 
     signedIn_ = true;

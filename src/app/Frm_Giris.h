@@ -1,6 +1,8 @@
 // The login window: company, user and password, checked against the registry.
 #pragma once
 
+#include "DataFolder.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -53,6 +55,7 @@ private:
     TFrm_DataModule_Firma& registry_;
     TFrm_DataModule& company_;
     QString dataFolder_;
+    DbLogin login_;  // the database login of Db_Ayar.ini, for the upgrade before attaching
     bool prepared_ = false;
     bool signedIn_ = false;
     QComboBox* companyCode_;

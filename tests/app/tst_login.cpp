@@ -83,6 +83,7 @@ private slots:
     void signInPaths_data();
     void signInPaths();
     void signInOpensCompanyDatabase();
+    void signInUpgradesOlderDatabases();
     void rememberedLoginRoundTrip();
     void animsaOtherValueLeavesBoxUnchecked();
     void threeEntersSignIn();
@@ -211,6 +212,35 @@ void TstLogin::signInOpensCompanyDatabase()
     QCOMPARE(inst.registry.Tbl_Kullanicilar.field(QStringLiteral("KULLANICI_ADI")).toString(), QStringLiteral("ali"));
     inst.company.Tbl_Tanimlar.open();
     QCOMPARE(inst.company.Tbl_Tanimlar.recordCount(), 1);
+}
+
+// Databases without a schema version (made before versions existed) are brought up to date by
+// the sign-in before anyone works on them.
+void TstLogin::signInUpgradesOlderDatabases()
+{
+    ScriptedMessages messages;
+    Installation inst;
+    const QString company = inst.data.path() + QStringLiteral("/DEMO.FDB");
+    for (const QString& path : {inst.data.registry(), company}) {
+        db::Attachment a;
+        a.setDatabase(path);
+        a.setCredentials(testdb::login().user, testdb::login().password);
+        a.open();
+        db::Transaction tr(a);
+        a.executeImmediate(QStringLiteral("COMMENT ON DATABASE IS NULL"), tr);
+    }
+    auto w = inst.window();
+    fill(*w, QStringLiteral("DEMO"), QStringLiteral("ali"), QStringLiteral("Şifre1"));
+    w->Tamam();
+    QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
+    QVERIFY(w->isSignedIn());
+    QVERIFY(QFileInfo::exists(company + QStringLiteral(".surum1.yedek")));
+    QVERIFY(QFileInfo::exists(inst.data.registry() + QStringLiteral(".surum1.yedek")));
+    db::Transaction probe(inst.company.Database);
+    db::Statement s(inst.company.Database, probe);
+    s.prepare(QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"));
+    s.execute();
+    QCOMPARE(schema::versionOf(s.value(0)), schema::kCurrentVersion);
 }
 
 void TstLogin::rememberedLoginRoundTrip()
