@@ -62,3 +62,9 @@ inline QString nikahText(const QVariant& v)
     default: return {};
     }
 }
+
+// Who opened the free hall search (its opening mark Cagiran).
+enum class BosSalonCagiran : int {
+    MainWindow = 0,
+    ReservationEditor = 3,  // the search only shows free halls then
+};

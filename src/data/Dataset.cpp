@@ -522,6 +522,14 @@ void Dataset::bindRow(db::Statement& s, bool selecting)
 void Dataset::post()
 {
     requireEditing("post");
+    if (inMemory_) {
+        rows_[size_t(current_)] = pack(buffer_);
+        buffer_.clear();
+        original_.clear();
+        setState(State::Browse);
+        emit rowChanged(current_);
+        return;
+    }
     const bool inserting = state_ == State::Insert;
     db::Statement& s = inserting ? statement(insert_, insertSql_, *updateTr_)
                                  : statement(update_, updateSql_, *updateTr_);
@@ -619,8 +627,19 @@ void Dataset::refresh()
 {
     requireOpen();
     storePending();
-    if (current_ >= 0)
+    if (current_ >= 0 && !inMemory_)
         rereadCurrent();
+}
+
+void Dataset::openParameterRecord(const QList<QPair<QString, QString>>& fields)
+{
+    QStringList columns;
+    for (const auto& [name, type] : fields)
+        columns << QStringLiteral("cast(null as %1) as %2").arg(type, name);
+    close();
+    setSelectSql(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from rdb$database"));
+    inMemory_ = true;
+    open();
 }
 
 void Dataset::fullRefresh()

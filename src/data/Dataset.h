@@ -64,6 +64,10 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
+    // A one-row record kept in memory, a query window's parameters: the fields (name, SQL type)
+    // start empty; posting keeps the values here and writes nothing to the database.
+    void openParameterRecord(const QList<QPair<QString, QString>>& fields);
+
     // Operations.
     void open();
     void close();
@@ -162,6 +166,7 @@ private:
     QString keyParam_;
     QVariant masterKey_;
     bool refreshAfterPost_ = false;
+    bool inMemory_ = false;
     std::function<bool(int)> rowFilter_;
     QString timeFormat_ = QStringLiteral("hh:mm");
 

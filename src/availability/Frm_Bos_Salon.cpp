@@ -1,0 +1,210 @@
+#include "Frm_Bos_Salon.h"
+
+#include "Availability.h"
+#include "Command.h"
+#include "DataGrid.h"
+#include "DataModules.h"
+#include "MessageService.h"
+#include "PropertyGrid.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFromDate = QStringLiteral("F_TARIH");
+const QString kToDate = QStringLiteral("E_TARIH");
+const QString kFromTime = QStringLiteral("F_SAAT");
+const QString kToTime = QStringLiteral("E_SAAT");
+
+QString rowOf(const QString& field) { return QStringLiteral("vg_") + field.toLower(); }
+
+QPushButton* button(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAccessibleName(QString(text).remove(QLatin1Char('&')).simplified());
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+void TFrm_Bos_Salon::Ac(TFrm_DataModule& dm, const Adding& adding, QWidget* parent)
+{
+    TFrm_Bos_Salon w(dm, adding, parent);
+    w.exec();
+}
+
+TFrm_Bos_Salon::TFrm_Bos_Salon(TFrm_DataModule& dm, Adding adding, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      dm_(dm),
+      adding_(std::move(adding)),
+      Tbl_Sorgu(dm.Database, dm.Transaction1, QStringLiteral("Tbl_Sorgu")),
+      Tbl_Salon_Liste(dm.Database, dm.Transaction1, QStringLiteral("Tbl_Salon_Liste"))
+{
+    setObjectName(QStringLiteral("Frm_Bos_Salon"));
+    setWindowTitle(QStringLiteral("Boş Salon Sorgula"));
+    setAccessibleName(windowTitle());
+    Tbl_Sorgu.openParameterRecord({{kFromDate, QStringLiteral("date")}, {kToDate, QStringLiteral("date")},
+                                   {kFromTime, QStringLiteral("time")}, {kToTime, QStringLiteral("time")}});
+
+    from_ = makeGrid(kFromDate, kFromTime, true);
+    to_ = makeGrid(kToDate, kToTime, false);
+    auto* parametersRow = new QHBoxLayout;
+    parametersRow->addWidget(from_, 3);
+    parametersRow->addWidget(to_, 2);
+
+    auto* query = button(QStringLiteral("Sorgula"), this);
+    ui::onCommand(query, &QPushButton::clicked, this, [this] { Sorgula(); });
+
+    halls_ = new DataGrid(this);
+    GridColumn salon{QStringLiteral("SALON"), QStringLiteral("Salon Adı")};
+    salon.width = 300;
+    salon.filterable = false;
+    halls_->setDataset(Tbl_Salon_Liste, {salon});
+    halls_->setReadOnly(true);
+    halls_->setFilterRowVisible(false);
+
+    add_ = button(QStringLiteral("Rezervasyon \nEkle"), this);
+    add_->setMinimumHeight(48);
+    ui::onCommand(add_, &QPushButton::clicked, this, [this] { RezervasyonEkle(); });
+    auto* close = button(QStringLiteral("Kapat"), this);
+    connect(close, &QPushButton::clicked, this, &TFrm_Bos_Salon::Kapat);
+
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(query);
+    commands->addStretch();
+    commands->addWidget(add_);
+    commands->addWidget(close);
+
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(parametersRow);
+    root->addWidget(halls_, 1);
+    root->addLayout(commands);
+    setFixedSize(460, 420);
+    if (parent)
+        move(parent->window()->geometry().center() - rect().center());
+}
+
+TFrm_Bos_Salon::~TFrm_Bos_Salon()
+{
+    if (!finished_)
+        finish();
+}
+
+// One column of the parameter row: a date over a time. The right column shows no captions of
+// its own; it continues the left column's "Tarih" and "Saat".
+PropertyGrid* TFrm_Bos_Salon::makeGrid(const QString& dateField, const QString& timeField, bool captions)
+{
+    auto* grid = new PropertyGrid(this);
+    grid->addRow(rowOf(dateField), QStringLiteral("Tarih"), dateField, PropertyGrid::Editor::Date);
+    grid->addRow(rowOf(timeField), QStringLiteral("Saat"), timeField, PropertyGrid::Editor::Time);
+    grid->setDataset(&Tbl_Sorgu);
+    for (const QString& field : {dateField, timeField}) {
+        if (!captions)
+            grid->captionLabel(rowOf(field))->hide();
+        // Installed after the grid's own key handling, so it sees Enter and Delete first.
+        grid->editor(rowOf(field))->installEventFilter(this);
+    }
+    grid->setFixedHeight(64);
+    return grid;
+}
+
+void TFrm_Bos_Salon::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    add_->setVisible(Cagiran != BosSalonCagiran::ReservationEditor);
+    ui::runCommand(this, [this] {
+        Tbl_Sorgu.edit();
+        Tbl_Sorgu.setField(kFromDate, QDate::currentDate());
+        Tbl_Sorgu.setField(kToDate, QDate::currentDate());
+        Tbl_Sorgu.setField(kFromTime, QVariant());
+        Tbl_Sorgu.setField(kToTime, QVariant());
+        Tbl_Sorgu.post();
+    });
+    from_->reload();
+    to_->reload();
+    from_->focusRow(rowOf(kFromDate));
+}
+
+// Enter moves on like Tab through the whole window; Delete empties a date or time field.
+bool TFrm_Bos_Salon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete) {
+            if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+                line->selectAll();
+                line->del();
+                // Leaving and re-entering the field stores what it shows, now nothing.
+                focusNextChild();
+                line->setFocus();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// What is still being typed into a field is taken over first.
+void TFrm_Bos_Salon::storeParameters()
+{
+    if (QWidget* typing = focusWidget())
+        if (auto* line = qobject_cast<QLineEdit*>(typing))
+            emit line->editingFinished();
+    Tbl_Sorgu.storePending();
+}
+
+void TFrm_Bos_Salon::Sorgula()
+{
+    storeParameters();
+    availability::Sorgula(Tbl_Salon_Liste, {Tbl_Sorgu.field(kFromDate).toDate(), Tbl_Sorgu.field(kToDate).toDate(),
+                                            Tbl_Sorgu.field(kFromTime).toTime(), Tbl_Sorgu.field(kToTime).toTime()});
+}
+
+// Starting a reservation is what "Rezervasyon Ekle" of the main window allows only with the EKLE
+// right; a refused click leaves nothing pending.
+void TFrm_Bos_Salon::RezervasyonEkle()
+{
+    if (!adding_.allowed || !adding_.allowed()) {
+        ui::message(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Bilgi"), MessageService::Icon::Information);
+        return;
+    }
+    storeParameters();
+    const bool anyHall = Tbl_Salon_Liste.isOpen() && Tbl_Salon_Liste.currentRow() >= 0;
+    availability::startReservation(dm_, anyHall ? Tbl_Salon_Liste.field(QStringLiteral("ID")) : QVariant(),
+                                   {{}, {}, Tbl_Sorgu.field(kFromTime).toTime(), Tbl_Sorgu.field(kToTime).toTime()});
+    if (adding_.openEditor)
+        adding_.openEditor(this);
+}
+
+void TFrm_Bos_Salon::Kapat()
+{
+    finish();
+    accept();
+}
+
+void TFrm_Bos_Salon::closeEvent(QCloseEvent* event)
+{
+    finish();
+    QDialog::closeEvent(event);
+}
+
+void TFrm_Bos_Salon::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    Tbl_Sorgu.close();
+    Tbl_Salon_Liste.close();
+    Cagiran = BosSalonCagiran::MainWindow;
+}
