@@ -59,7 +59,8 @@ TFrm_Bos_Salon::TFrm_Bos_Salon(TFrm_DataModule& dm, Adding adding, QWidget* pare
     parametersRow->addWidget(from_, 3);
     parametersRow->addWidget(to_, 2);
 
-    auto* query = button(QStringLiteral("Sorgula"), this);
+    query_ = button(QStringLiteral("Sorgula"), this);
+    auto* query = query_;
     ui::onCommand(query, &QPushButton::clicked, this, [this] { Sorgula(); });
 
     halls_ = new DataGrid(this);
@@ -138,7 +139,15 @@ bool TFrm_Bos_Salon::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+            // The fields go across, then down: the dates first, then the times, then "Sorgula".
+            const QList<QWidget*> order = fieldsInOrder();
+            const int at = order.indexOf(qobject_cast<QWidget*>(watched));
+            if (at >= 0 && at + 1 < order.size())
+                order[at + 1]->setFocus(Qt::TabFocusReason);
+            else if (at + 1 == order.size())
+                query_->setFocus(Qt::TabFocusReason);
+            else
+                focusNextChild();
             return true;
         }
         if (key->key() == Qt::Key_Delete) {
@@ -155,11 +164,17 @@ bool TFrm_Bos_Salon::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+QList<QWidget*> TFrm_Bos_Salon::fieldsInOrder() const
+{
+    return {from_->editor(rowOf(kFromDate)), to_->editor(rowOf(kToDate)), from_->editor(rowOf(kFromTime)),
+            to_->editor(rowOf(kToTime))};
+}
+
 // What is still being typed into a field is taken over first.
 void TFrm_Bos_Salon::storeParameters()
 {
-    if (QWidget* typing = focusWidget())
-        if (auto* line = qobject_cast<QLineEdit*>(typing))
+    for (QWidget* field : fieldsInOrder())
+        if (auto* line = qobject_cast<QLineEdit*>(field))
             emit line->editingFinished();
     Tbl_Sorgu.storePending();
 }

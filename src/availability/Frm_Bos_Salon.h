@@ -51,6 +51,7 @@ protected:
 
 private:
     PropertyGrid* makeGrid(const QString& dateField, const QString& timeField, bool captions);
+    QList<QWidget*> fieldsInOrder() const;
     void storeParameters();
     void finish();
 
@@ -62,5 +63,6 @@ private:
     PropertyGrid* to_ = nullptr;
     DataGrid* halls_ = nullptr;
     QPushButton* add_ = nullptr;
+    QPushButton* query_ = nullptr;
     bool finished_ = false;
 };

@@ -1,0 +1,61 @@
+#include "Lines.h"
+
+#include "DataModules.h"
+#include "Failure.h"
+
+namespace lines {
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+
+}  // namespace
+
+const Rule& rule(Kind kind)
+{
+    // A menu or service is priced per person, so its unit price comes over and the count is the
+    // user's; special requests and equipment carry one price, which becomes the line's amount.
+    static const Rule rules[] = {
+        {&TFrm_DataModule::Tbl_Menu_Tanim, &TFrm_DataModule::Tbl_Rezervasyon_Menu, QStringLiteral("MENU_ID"),
+         {{QStringLiteral("BIRIM_FIYAT"), QStringLiteral("KISI_FIYAT")},
+          {QStringLiteral("ICINDEKILER"), QStringLiteral("ICINDEKILER")}}},
+        {&TFrm_DataModule::Tbl_Ozel_Istek, &TFrm_DataModule::Tbl_Rezervasyon_Ozel_Istek, QStringLiteral("OZEL_ISTEK_ID"),
+         {{QStringLiteral("TUTAR"), QStringLiteral("FIYAT")}}},
+        {&TFrm_DataModule::Tbl_Servis_Hizmet, &TFrm_DataModule::Tbl_Rezervasyon_SHizmet,
+         QStringLiteral("SERVIS_HIZMET_ID"), {{QStringLiteral("BIRIM_FIYAT"), QStringLiteral("UCRET_KISI")}}},
+        {&TFrm_DataModule::Tbl_Ekipman, &TFrm_DataModule::Tbl_Rezervasyon_Ekipman, QStringLiteral("EKIPMAN_ID"),
+         {{QStringLiteral("TUTAR"), QStringLiteral("FIYAT")}}},
+        {&TFrm_DataModule::Tbl_Ozel_Susleme, &TFrm_DataModule::Tbl_Rezervasyon_Susleme, QStringLiteral("SUSLEME_ID"),
+         {{QStringLiteral("BIRIM_FIYAT"), QStringLiteral("BIRIM_FIYAT")}}},
+    };
+    return rules[int(kind)];
+}
+
+Dataset& catalogueOf(TFrm_DataModule& dm, Kind kind) { return dm.*rule(kind).catalogue; }
+
+Dataset& linesOf(TFrm_DataModule& dm, Kind kind) { return dm.*rule(kind).lines; }
+
+bool add(TFrm_DataModule& dm, Kind kind)
+{
+    const Rule& r = rule(kind);
+    Dataset& catalogue = dm.*r.catalogue;
+    Dataset& lines = dm.*r.lines;
+    if (!catalogue.isOpen() || catalogue.currentRow() < 0)
+        return false;
+    Dataset& reservation = dm.Tbl_Rezervasyon;
+    // A line without its reservation would belong to nobody and never show again.
+    if (!reservation.isOpen() || reservation.currentRow() < 0)
+        throw err::MisuseError(QStringLiteral("%1: satırın ekleneceği rezervasyon yok").arg(lines.name()));
+    const QVariant reservationId = reservation.field(kId);
+    lines.last();
+    lines.append();
+    lines.setField(QStringLiteral("REZERVASYON_ID"), reservationId);
+    lines.setField(r.reference, catalogue.field(kId));
+    for (const Copy& c : r.copies)
+        lines.setField(c.line, catalogue.field(c.catalogue));
+    lines.post();
+    lines.refresh();  // shows the line as the database made it
+    return true;
+}
+
+}  // namespace lines

@@ -1,0 +1,479 @@
+// The reservation editor's five line pages driven headless on a real company database: what
+// "Ekle >>" copies, typing into the line cells, "<< Çıkart", and the header's sums the database
+// derives.
+#include "Command.h"
+#include "DataGrid.h"
+#include "Frm_DataModule_Rapor.h"
+#include "Frm_Rezervasyon.h"
+#include "LinePage.h"
+#include "PropertyGrid.h"
+#include "ScriptedMessages.h"
+#include "TestDb.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+const QDate kDay(2027, 6, 12);
+const QString kMenuContents = QStringLiteral("Mercimek çorbası\nİskender");
+
+struct Fixture {
+    testdb::Company c;
+    ScriptedMessages messages;
+    TFrm_DataModule& dm = c.dm;
+    TFrm_DataModule_Rapor rapor;
+    std::unique_ptr<TFrm_Rezervasyon> w;
+
+    explicit Fixture(bool withCatalogues = true)
+    {
+        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
+        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
+                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
+                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
+                                "set generator GEN_REZERVASYON_ID to 100"})
+            run(QString::fromUtf8(sql));
+        if (withCatalogues) {
+            // The richer menu is stored first: the list still shows the older ID first.
+            run(QStringLiteral("insert into MENU_TANIM (ID, MENU, KISI_FIYAT, FIX_FIYAT, ICINDEKILER)"
+                               " values (2, 'Zengin Menü', 1200, 9000, 'Kebap')"));
+            run(QStringLiteral("insert into MENU_TANIM (ID, MENU, KISI_FIYAT, FIX_FIYAT, ICINDEKILER)"
+                               " values (1, 'Akşam Menüsü', 950, 5000, :c)"),
+                {{"c", kMenuContents}});
+            for (const char* sql : {"insert into OZEL_ISTEK_TANIM (ID, OZEL_ISTEK, FIYAT) values (1, 'Havai Fişek', 1500)",
+                                    "insert into SERVIS_HIZMET_TANIM (ID, SERVIS_HIZMET, UCRET_FIX, UCRET_KISI) values (1, 'Vale', 2000, 40)",
+                                    "insert into EKIPMAN_TANIM (ID, EKIPMAN, FIYAT) values (1, 'Projeksiyon', 750)",
+                                    "insert into OZEL_SUSLEME_TANIM (ID, SUSLEME, BIRIM_FIYAT, FIX_FIYAT) values (1, 'Balon', 25, 400)"})
+                run(QString::fromUtf8(sql));
+        }
+        dm.Transaction.commitRetaining();
+    }
+
+    void run(const QString& sql, const QVariantMap& params = {})
+    {
+        db::Statement s(dm.Database, dm.Transaction);
+        s.prepare(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            s.setParameter(it.key(), it.value());
+        s.execute();
+    }
+
+    // What another workstation would see.
+    QVariant committed(const QString& sql)
+    {
+        db::Statement s(dm.Database, dm.TR_SORGU);
+        s.prepare(sql);
+        s.execute();
+        return s.value(0);
+    }
+
+    // A saved reservation of hall fee 1000, committed, and the editor opened on it (as the finance
+    // lists open one).
+    void openSaved()
+    {
+        run(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO, REZERVASYON_TARIHI, SALON_ID, ZAMAN_ID,"
+                           " BANKET_ID, SALON_TUTAR) values (7, '000007', '000007', :d, 1, 1, 1, 1000)"),
+            {{"d", kDay}});
+        dm.Transaction.commitRetaining();
+        QVERIFY(dm.positionRezervasyon(7));
+        open(RezMod::Prepared);
+    }
+
+    void open(RezMod mode)
+    {
+        TFrm_Rezervasyon::Rez_Mod = mode;
+        w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
+        QVERIFY(w->prepare());
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    // The page of a kind, shown.
+    LinePage* page(lines::Kind kind)
+    {
+        for (int i = 0; i < w->pages()->count(); ++i) {
+            auto* p = qobject_cast<LinePage*>(w->pages()->widget(i));
+            if (p && p->config().kind == kind) {
+                w->pages()->setCurrentWidget(p);
+                return p;
+            }
+        }
+        return nullptr;
+    }
+
+    QString header(const char* row) const { return w->header()->rowText(QLatin1String(row)).trimmed(); }
+};
+
+QString shown(DataGrid* grid, int sourceRow, const QString& field)
+{
+    return grid->model()->displayText(sourceRow, grid->columnOf(field)).trimmed();
+}
+
+// The open in-place editor of the grid's current cell.
+QLineEdit* cellEditor(DataGrid* grid)
+{
+    QTableView* view = grid->viewOf(grid->currentColumn());
+    return qobject_cast<QLineEdit*>(view->indexWidget(view->selectionModel()->currentIndex()));
+}
+
+// Puts the user into a cell as a click would and returns its in-place editor.
+QLineEdit* openCell(DataGrid* grid, int sourceRow, const QString& field)
+{
+    const int column = grid->columnOf(field);
+    QTableView* view = grid->viewOf(column);
+    view->setFocus();
+    grid->setCurrentCell(sourceRow, column);
+    if (!cellEditor(grid))
+        view->edit(view->selectionModel()->currentIndex());
+    return cellEditor(grid);
+}
+
+}  // namespace
+
+class TstLinePages : public QObject {
+    Q_OBJECT
+private slots:
+    void addCopiesFromCatalogue_data();
+    void addCopiesFromCatalogue();
+    void listsOrderAndEditing();
+    void typedCountReachesHeader();
+    void removeAsksFirst_data();
+    void removeAsksFirst();
+    void refusedDeleteKeepsLine();
+    void cancelLeavesNoLine();
+    void emptyCatalogueAddsNothing();
+    void lineOfDeletedEntryKeepsNoName();
+};
+
+void TstLinePages::addCopiesFromCatalogue_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariantMap>("stored");  // column of the new line -> value; an invalid value means NULL
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sumRow");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("focus");  // the cell that opens for typing; empty: the focus stays on "Ekle >>"
+    const QVariant null;
+    QTest::newRow("menu: per-person price and contents, no count, no fixed price")
+        << int(lines::Kind::Menu)
+        << QVariantMap{{"MENU_ID", 1}, {"BIRIM_FIYAT", 950}, {"ICINDEKILER", kMenuContents}, {"KISI_SAYISI", null}, {"TUTAR", null}}
+        << "Akşam Menüsü" << "vg_menu_tutar" << "0,00" << "KISI_SAYISI";
+    QTest::newRow("special request: price becomes the amount, no quantity")
+        << int(lines::Kind::OzelIstek) << QVariantMap{{"OZEL_ISTEK_ID", 1}, {"TUTAR", 1500}, {"MIKTAR", null}}
+        << "Havai Fişek" << "vg_ozel_istek_tutar" << "1.500,00" << "";
+    QTest::newRow("service: per-person fee, no count, no fixed fee")
+        << int(lines::Kind::Servis)
+        << QVariantMap{{"SERVIS_HIZMET_ID", 1}, {"BIRIM_FIYAT", 40}, {"KISI_SAYISI", null}, {"TUTAR", null}}
+        << "Vale" << "vg_servis_hizmet_tutar" << "0,00" << "KISI_SAYISI";
+    QTest::newRow("equipment: price becomes the amount, no quantity")
+        << int(lines::Kind::Ekipman) << QVariantMap{{"EKIPMAN_ID", 1}, {"TUTAR", 750}, {"MIKTAR", null}}
+        << "Projeksiyon" << "vg_ekipman_tutar" << "750,00" << "";
+    QTest::newRow("decoration: unit price, no quantity, no fixed price")
+        << int(lines::Kind::Susleme)
+        << QVariantMap{{"SUSLEME_ID", 1}, {"BIRIM_FIYAT", 25}, {"MIKTAR", null}, {"TUTAR", null}}
+        << "Balon" << "vg_ozel_susleme_tutar" << "0,00" << "MIKTAR";
+}
+
+void TstLinePages::addCopiesFromCatalogue()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, sumRow);
+    QFETCH(QString, sum);
+    QFETCH(QString, focus);
+    Fixture f;
+    f.open(RezMod::Add);
+    const QVariant reservation = f.dm.Tbl_Rezervasyon.field(QStringLiteral("ID"));
+    LinePage* page = f.page(lines::Kind(kind));
+    QVERIFY(page);
+    Dataset& catalogue = lines::catalogueOf(f.dm, lines::Kind(kind));
+    QVERIFY(catalogue.locate(QStringLiteral("ID"), 1));
+    page->addButton()->setFocus();
+    QTest::mouseClick(page->addButton(), Qt::LeftButton);
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+
+    if (focus.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), page->addButton());
+        QVERIFY(!cellEditor(page->lines()));
+    } else {
+        QCOMPARE(page->lines()->currentSourceRow(), 0);
+        QCOMPARE(page->lines()->currentColumn(), page->lines()->columnOf(focus));
+        QLineEdit* editor = cellEditor(page->lines());
+        QVERIFY(editor);
+        QCOMPARE(QApplication::focusWidget(), editor);
+    }
+    // Read back from the database inside the editor's transaction.
+    Dataset& lines = lines::linesOf(f.dm, lines::Kind(kind));
+    lines.fullRefresh();
+    QCOMPARE(lines.recordCount(), 1);
+    QCOMPARE(lines.field(QStringLiteral("REZERVASYON_ID")), reservation);
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const QVariant actual = lines.field(it.key());
+        if (it.value().isValid())
+            QCOMPARE(actual.toString(), it.value().toString());
+        else
+            QVERIFY2(actual.isNull(), qPrintable(it.key()));
+    }
+    QCOMPARE(shown(page->lines(), 0, page->config().lineColumns.first().field), name);
+    if (kind == int(lines::Kind::OzelIstek))  // quantity and amount in the amount format
+        QCOMPARE(page->lines()->model()->displayText(0, page->lines()->columnOf(QStringLiteral("TUTAR"))),
+                 QStringLiteral("1.500,00 "));
+    QCOMPARE(f.header(sumRow.toLatin1()), sum);
+    QCOMPARE(f.header("vg_toplam_tutar"), sum);
+    QCOMPARE(f.header("vg_bakiye_tutar"), sum);
+
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);  // pending until saved
+}
+
+void TstLinePages::listsOrderAndEditing()
+{
+    Fixture f;
+    f.open(RezMod::Add);
+    LinePage* page = f.page(lines::Kind::Menu);
+    DataGrid* catalogue = page->catalogue();
+    QCOMPARE(shown(catalogue, catalogue->visibleSourceRows().at(0), QStringLiteral("MENU")), QStringLiteral("Akşam Menüsü"));
+    QCOMPARE(shown(catalogue, catalogue->visibleSourceRows().at(1), QStringLiteral("MENU")), QStringLiteral("Zengin Menü"));
+    QVERIFY(catalogue->isReadOnly());
+    QCOMPARE(catalogue->view(GridColumn::Band::Middle)->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    // The same entry twice, then the other: three lines, in the order added.
+    for (int id : {2, 2, 1}) {
+        QVERIFY(lines::catalogueOf(f.dm, lines::Kind::Menu).locate(QStringLiteral("ID"), id));
+        page->Ekle();
+    }
+    DataGrid* grid = page->lines();
+    QStringList names;
+    for (int row : grid->visibleSourceRows())
+        names << shown(grid, row, QStringLiteral("MENU"));
+    QCOMPARE(names, (QStringList{"Zengin Menü", "Zengin Menü", "Akşam Menüsü"}));
+    QVERIFY(f.messages.shown.isEmpty());
+
+    // The name cell is never current nor editable: a click on it lands on "Kişi Sayısı".
+    QTableView* view = grid->view(GridColumn::Band::Middle);
+    const int nameColumn = grid->columnOf(QStringLiteral("MENU"));
+    QVERIFY(!(grid->proxy()->index(0, nameColumn).flags() & Qt::ItemIsEditable));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(grid->proxy()->index(0, nameColumn)).center());
+    QCOMPARE(grid->currentSourceRow(), grid->visibleSourceRows().at(0));
+    QCOMPARE(grid->currentColumn(), grid->columnOf(QStringLiteral("KISI_SAYISI")));
+    QVERIFY(cellEditor(grid));  // the editor is there without a further key
+
+    // Enter goes on to the next cell, and from a line's last cell to the next line past its name.
+    QTest::keyClick(cellEditor(grid), Qt::Key_Return);
+    QTRY_COMPARE(grid->currentColumn(), grid->columnOf(QStringLiteral("BIRIM_FIYAT")));
+    QTest::keyClick(cellEditor(grid), Qt::Key_Return);
+    QTRY_COMPARE(grid->currentColumn(), grid->columnOf(QStringLiteral("TUTAR")));
+    grid->setCurrentCell(grid->visibleSourceRows().at(0), grid->columnOf(QStringLiteral("ICINDEKILER")));
+    grid->moveToNextCell();
+    QCOMPARE(grid->currentSourceRow(), grid->visibleSourceRows().at(1));
+    QCOMPARE(grid->currentColumn(), grid->columnOf(QStringLiteral("KISI_SAYISI")));
+
+    // Rows come and go only through the commands.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Insert);
+    QCOMPARE(lines::linesOf(f.dm, lines::Kind::Menu).recordCount(), 3);
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TstLinePages::typedCountReachesHeader()
+{
+    Fixture f;
+    f.open(RezMod::Add);
+    LinePage* page = f.page(lines::Kind::Menu);
+    DataGrid* grid = page->lines();
+    Dataset& menu = lines::linesOf(f.dm, lines::Kind::Menu);
+    QVERIFY(lines::catalogueOf(f.dm, lines::Kind::Menu).locate(QStringLiteral("ID"), 1));
+    page->Ekle();
+
+    // "Ekle >>" left the editor of "Kişi Sayısı" open: 250 guests, then Enter.
+    QLineEdit* count = cellEditor(grid);
+    QVERIFY(count);
+    QTest::keyClicks(count, QStringLiteral("250"));
+    QTest::keyClick(count, Qt::Key_Return);
+    QTRY_COMPARE(grid->currentColumn(), grid->columnOf(QStringLiteral("BIRIM_FIYAT")));
+    // Opening the next cell stored the line and read it back: the database's amount shows.
+    QCOMPARE(menu.state(), Dataset::State::Browse);
+    QCOMPARE(shown(grid, 0, QStringLiteral("TUTAR")), QStringLiteral("237.500,00"));
+    QCOMPARE(f.header("vg_menu_tutar"), QStringLiteral("237.500,00"));
+    QCOMPARE(f.header("vg_toplam_tutar"), QStringLiteral("237.500,00"));
+    QCOMPARE(f.header("vg_bakiye_tutar"), QStringLiteral("237.500,00"));
+
+    // Escape undoes only the cell being typed into.
+    QLineEdit* price = cellEditor(grid);
+    QVERIFY(price);
+    QCOMPARE(price->text(), QStringLiteral("950,00"));
+    QTest::keyClicks(price, QStringLiteral("1"));
+    QTest::keyClick(price, Qt::Key_Escape);
+    QVERIFY(f.w->isVisible());
+    QCOMPARE(menu.state(), Dataset::State::Browse);
+    QCOMPARE(menu.field(QStringLiteral("BIRIM_FIYAT")).toDouble(), 950.0);
+
+    // A typed amount on a line without unit price stays as typed (the special-request page).
+    LinePage* requests = f.page(lines::Kind::OzelIstek);
+    QVERIFY(lines::catalogueOf(f.dm, lines::Kind::OzelIstek).locate(QStringLiteral("ID"), 1));
+    requests->Ekle();
+    DataGrid* requestGrid = requests->lines();
+    QLineEdit* amount = openCell(requestGrid, 0, QStringLiteral("TUTAR"));
+    QVERIFY(amount);
+    QTest::keyClicks(amount, QStringLiteral("1.250,50"));
+    QTest::keyClick(amount, Qt::Key_Return);  // the last cell of the last line: Enter stays
+    QVERIFY(openCell(requestGrid, 0, QStringLiteral("MIKTAR")));
+    QCOMPARE(shown(requestGrid, 0, QStringLiteral("TUTAR")), QStringLiteral("1.250,50"));
+    QCOMPARE(f.header("vg_ozel_istek_tutar"), QStringLiteral("1.250,50"));
+    QCOMPARE(f.header("vg_toplam_tutar"), QStringLiteral("238.750,50"));
+
+    // Removing the menu line takes its amount out of the sums at once.
+    f.page(lines::Kind::Menu);
+    f.messages.answers << true;
+    page->removeButton()->click();
+    QCOMPARE(menu.recordCount(), 0);
+    QCOMPARE(f.header("vg_menu_tutar"), QStringLiteral("0,00"));
+    QCOMPARE(f.header("vg_toplam_tutar"), QStringLiteral("1.250,50"));
+    QCOMPARE(f.header("vg_bakiye_tutar"), QStringLiteral("1.250,50"));
+    QCOMPARE(f.messages.texts(), QStringList{"Bu kaydı silmek istiyor musunuz?"});
+}
+
+void TstLinePages::removeAsksFirst_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("empty list") << 0 << QList<bool>{} << "Silinecek kayıt bulunamadı !" << "Uyarı" << false << 0 << "0,00";
+    QTest::newRow("answered No") << 2 << QList<bool>{false} << "Bu kaydı silmek istiyor musunuz?" << "Dikkat" << true << 2
+                                 << "3.000,00";
+    QTest::newRow("answered Yes") << 2 << QList<bool>{true} << "Bu kaydı silmek istiyor musunuz?" << "Dikkat" << true << 1
+                                  << "1.500,00";
+}
+
+void TstLinePages::removeAsksFirst()
+{
+    QFETCH(int, lines);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QFETCH(bool, question);
+    QFETCH(int, left);
+    QFETCH(QString, sum);
+    Fixture f;
+    f.open(RezMod::Add);
+    LinePage* page = f.page(lines::Kind::OzelIstek);
+    for (int i = 0; i < lines; ++i)
+        page->Ekle();
+    f.messages.answers = answers;
+    QTest::mouseClick(page->removeButton(), Qt::LeftButton);
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(f.messages.shown[0].text, text);
+    QCOMPARE(f.messages.shown[0].caption, caption);
+    QCOMPARE(f.messages.shown[0].icon, MessageService::Icon::Warning);
+    QCOMPARE(f.messages.shown[0].question, question);
+    Dataset& requests = lines::linesOf(f.dm, lines::Kind::OzelIstek);
+    QCOMPARE(requests.recordCount(), left);
+    requests.fullRefresh();  // as the database has it
+    QCOMPARE(requests.recordCount(), left);
+    QCOMPARE(f.header("vg_ozel_istek_tutar"), sum);
+    QCOMPARE(f.header("vg_bakiye_tutar"), sum);
+}
+
+// A line another workstation holds cannot be deleted: the engine's refusal reaches the error
+// display and the line stays listed.
+void TstLinePages::refusedDeleteKeepsLine()
+{
+    Fixture f;
+    f.openSaved();
+    LinePage* page = f.page(lines::Kind::Ekipman);
+    page->Ekle();
+    f.w->Kaydet();  // committed, so the other workstation sees it
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QVERIFY(f.dm.positionRezervasyon(7));
+    f.open(RezMod::Prepared);
+    page = f.page(lines::Kind::Ekipman);
+    TFrm_DataModule other;
+    other.setLogin(testdb::login());
+    other.Database.setDatabase(f.dm.Database.database());
+    other.Database.open();
+    other.Database.executeImmediate(QStringLiteral("update REZERVASYON_EKIPMAN set MIKTAR = 2"), other.Transaction);
+    f.messages.answers << true;
+    page->removeButton()->click();
+    QCOMPARE(f.messages.shown.size(), 2);
+    QCOMPARE(f.messages.shown[1].caption, ui::errorCaption());
+    QCOMPARE(f.messages.shown[1].icon, MessageService::Icon::Error);
+    QCOMPARE(lines::linesOf(f.dm, lines::Kind::Ekipman).recordCount(), 1);
+    QCOMPARE(page->lines()->proxy()->rowCount(), 1);
+    QCOMPARE(f.header("vg_ekipman_tutar"), QStringLiteral("750,00"));
+    other.Transaction.rollback();
+}
+
+void TstLinePages::cancelLeavesNoLine()
+{
+    Fixture f;
+    f.openSaved();
+    QCOMPARE(f.header("vg_toplam_tutar"), QStringLiteral("1.000,00"));
+    for (auto kind : {lines::Kind::Menu, lines::Kind::OzelIstek, lines::Kind::Servis, lines::Kind::Ekipman,
+                      lines::Kind::Susleme})
+        f.page(kind)->Ekle();
+    QLineEdit* count = openCell(f.page(lines::Kind::Menu)->lines(), 0, QStringLiteral("KISI_SAYISI"));
+    QVERIFY(count);
+    QTest::keyClicks(count, QStringLiteral("100"));
+    QTest::keyClick(count, Qt::Key_Return);
+    QTRY_COMPARE(f.header("vg_menu_tutar"), QStringLiteral("95.000,00"));
+    QCOMPARE(f.header("vg_toplam_tutar"), QStringLiteral("98.250,00"));  // 1000 + 95000 + 1500 + 750
+
+    f.w->Vazgec();
+    for (const char* table : {"REZERVASYON_MENU", "REZERVASYON_OZEL_ISTEK", "REZERVASYON_SERVIS_HIZMET",
+                              "REZERVASYON_EKIPMAN", "REZERVASYON_SUSLEME"}) {
+        db::Statement s(f.dm.Database, f.dm.Transaction);  // not even pending any more
+        s.prepare(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        s.execute();
+        QVERIFY2(s.value(0).toInt() == 0, table);
+    }
+    QCOMPARE(f.committed(QStringLiteral("select TOPLAM_TUTAR from REZERVASYON where ID = 7")).toDouble(), 1000.0);
+    QCOMPARE(f.committed(QStringLiteral("select MENU_TUTAR from REZERVASYON where ID = 7")).toDouble(), 0.0);
+    QCOMPARE(f.committed(QStringLiteral("select BAKIYE_TUTAR from REZERVASYON where ID = 7")).toDouble(), 1000.0);
+}
+
+void TstLinePages::emptyCatalogueAddsNothing()
+{
+    Fixture f(false);
+    f.open(RezMod::Add);
+    for (auto kind : {lines::Kind::Menu, lines::Kind::OzelIstek, lines::Kind::Servis, lines::Kind::Ekipman,
+                      lines::Kind::Susleme}) {
+        LinePage* page = f.page(kind);
+        QTest::mouseClick(page->addButton(), Qt::LeftButton);
+        QCOMPARE(lines::linesOf(f.dm, kind).recordCount(), 0);
+    }
+    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.header("vg_toplam_tutar"), QStringLiteral("0,00"));
+}
+
+void TstLinePages::lineOfDeletedEntryKeepsNoName()
+{
+    Fixture f;
+    f.openSaved();
+    LinePage* page = f.page(lines::Kind::Menu);
+    QVERIFY(lines::catalogueOf(f.dm, lines::Kind::Menu).locate(QStringLiteral("ID"), 1));
+    page->Ekle();
+    f.w->Kaydet();
+    QVERIFY(f.messages.shown.isEmpty());
+    f.run(QStringLiteral("delete from MENU_TANIM where ID = 1"));
+    f.dm.Transaction.commitRetaining();
+
+    QVERIFY(f.dm.positionRezervasyon(7));
+    f.open(RezMod::Prepared);
+    page = f.page(lines::Kind::Menu);
+    QCOMPARE(page->lines()->proxy()->rowCount(), 1);
+    QCOMPARE(shown(page->lines(), 0, QStringLiteral("MENU")), QString());
+    QCOMPARE(shown(page->lines(), 0, QStringLiteral("BIRIM_FIYAT")), QStringLiteral("950,00"));
+    QCOMPARE(page->catalogue()->proxy()->rowCount(), 1);  // only the other menu is offered
+}
+
+QTEST_MAIN(TstLinePages)
+#include "tst_linepages.moc"
