@@ -98,7 +98,7 @@ case "$cmd" in
   build) install_missing; build ;;
   test) install_missing; build; run_tests "$@" ;;
   start) install_missing; build; start ;;
-  bench) install_missing; build; "$BUILD/bin/bench_board" "$@"; "$BUILD/bin/bench_export" ;;
+  bench) install_missing; build; "$BUILD/bin/bench_board" "$@"; "$BUILD/bin/bench_export"; "$BUILD/bin/bench_availability" ;;
   screenshot) install_missing; build; screenshot "$@" ;;
   *) echo "kullanım: $0 start|test|build|bench|screenshot" >&2; exit 2 ;;
 esac

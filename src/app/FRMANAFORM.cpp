@@ -13,6 +13,7 @@
 #include "Frm_Tanimlar.h"
 #include "Frm_Firma_Tanimlari.h"
 #include "Frm_Kullanici.h"
+#include "Frm_Bos_Salon.h"
 #include "Frm_Rezervasyon.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
@@ -184,6 +185,7 @@ QWidget* TFRMANAFORM::buildBoard()
             ui::onCommand(b, &QPushButton::clicked, this, [this] { listeyiYazdir(); });
     }
     freeHall->setObjectName(QStringLiteral("bosSalonAra"));
+    ui::onCommand(freeHall, &QPushButton::clicked, this, [this] { bosSalonAra(); });
 
     board_ = new DataGrid(box);
     board_->setAccessibleName(QStringLiteral("REZERVASYON LİSTESİ"));
@@ -489,7 +491,19 @@ void TFRMANAFORM::rezervasyonEkle()
         return;
     }
     TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
-    TFrm_Rezervasyon::Ac(company_, this);
+    TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, this);
+}
+
+void TFRMANAFORM::bosSalonAra()
+{
+    TFrm_Bos_Salon::Cagiran = BosSalonCagiran::MainWindow;
+    TFrm_Bos_Salon::Ac(company_,
+                       {[this] { return granted("EKLE"); },
+                        [this](QWidget* search) {
+                            TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;  // the row the search prepared
+                            TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, search);
+                        }},
+                       this);
 }
 
 void TFRMANAFORM::rezervasyonDegistir()
@@ -503,7 +517,7 @@ void TFRMANAFORM::rezervasyonDegistir()
         return;
     }
     TFrm_Rezervasyon::Rez_Mod = RezMod::BoardCurrent;
-    TFrm_Rezervasyon::Ac(company_, this);
+    TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, this);
 }
 
 void TFRMANAFORM::rezervasyonSil()

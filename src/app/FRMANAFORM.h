@@ -40,6 +40,7 @@ public:
 
     // Commands, as their buttons run them.
     void rezervasyonEkle();
+    void bosSalonAra();  // "Boş Salon Ara"
     void rezervasyonDegistir();
     void rezervasyonSil();
     void kullaniciTanimlari();

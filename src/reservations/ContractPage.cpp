@@ -1,14 +1,98 @@
 #include "EditorPages.h"
 
+#include "Command.h"
+#include "DataModules.h"
+#include "FieldBinding.h"
+#include "Frm_Rezervasyon.h"
+#include "Frm_Sozlesme.h"
+#include "MessageService.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace editorpages {
 
-void addContractPage(QTabWidget* pages, TFrm_DataModule&, TFrm_Rezervasyon*)
+namespace {
+
+// "Maddeleri Sil": the cleared clauses are stored in the editor's open transaction, so its
+// "&Vazgeç" brings them back.
+void maddeleriSil(TFrm_DataModule& dm, QPlainTextEdit* clauses)
 {
-    auto* empty = new QWidget(pages);
-    empty->setObjectName(QStringLiteral("Sözleşme Yazdır"));
-    pages->addTab(empty, QStringLiteral("Sözleşme Yazdır"));
+    if (!ui::question(clauses->window(), QStringLiteral("Sözleşme maddelerini silmek istiyor musunuz?"), QStringLiteral("Dikkat"),
+                      MessageService::Icon::Warning))
+        return;
+    Dataset& r = dm.Tbl_Rezervasyon;
+    if (r.isOpen() && r.currentRow() >= 0) {
+        db::Savepoint scope(dm.Transaction);
+        r.edit();
+        r.setField(QStringLiteral("SOZLESME"), QVariant());
+        r.post();
+    }
+    clauses->setFocus();
+}
+
+}  // namespace
+
+void addContractPage(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* editor)
+{
+    auto* page = new QWidget(pages);
+    page->setObjectName(QStringLiteral("Sözleşme Yazdır"));
+
+    auto* heading = new QLabel(QStringLiteral("SÖZLEŞME MADDELERİ :"), page);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    auto* clauses = new QPlainTextEdit(page);
+    clauses->setObjectName(QStringLiteral("sozlesmeMaddeleri"));
+    clauses->setAccessibleName(heading->text());
+    heading->setBuddy(clauses);
+    // Clauses are laid out line by line as typed: long lines scroll rather than wrap.
+    clauses->setLineWrapMode(QPlainTextEdit::NoWrap);
+    clauses->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    clauses->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui::bindMemo(clauses, dm.Tbl_Rezervasyon, QStringLiteral("SOZLESME"));
+
+    auto button = [page](const QString& text) {
+        auto* b = new QPushButton(text, page);
+        b->setAccessibleName(text);
+        b->setAutoDefault(false);
+        b->setMinimumWidth(190);
+        return b;
+    };
+    QPushButton* fromTemplate = button(QStringLiteral("Şablondan Ekle"));
+    QPushButton* clear = button(QStringLiteral("Maddeleri Sil"));
+    ui::onCommand(fromTemplate, &QPushButton::clicked, editor, [&dm, editor] { TFrm_Sozlesme::Ac(dm, editor); });
+    ui::onCommand(clear, &QPushButton::clicked, editor, [&dm, clauses] { maddeleriSil(dm, clauses); });
+
+    using Document = TFrm_Rezervasyon::Document;
+    auto* commands = new QVBoxLayout;
+    commands->addWidget(fromTemplate);
+    commands->addWidget(clear);
+    commands->addSpacing(16);
+    const std::tuple<const char*, Document, bool> documents[] = {
+        {"Sözleşme-1 Yazdır", Document::Sozlesme1, false},
+        {"Sözleşme-1 Çıktı Tasarla", Document::Sozlesme1, true},
+        {"Sözleşme-2 Yazdır", Document::Sozlesme2, false},
+        {"Sözleşme-2 Çıktı Tasarla", Document::Sozlesme2, true},
+    };
+    for (auto [caption, document, design] : documents) {
+        QPushButton* b = button(QString::fromUtf8(caption));
+        QObject::connect(b, &QPushButton::clicked, editor, [editor, document = document, design = design] {
+            design ? editor->tasarla(document) : editor->yazdir(document);
+        });
+        commands->addWidget(b);
+    }
+    commands->addStretch();
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(heading);
+    text->addWidget(clauses, 1);
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(text, 1);
+    layout->addLayout(commands);
+    pages->addTab(page, QStringLiteral("Sözleşme Yazdır"));
 }
 
 }  // namespace editorpages

@@ -36,15 +36,15 @@ QPushButton* button(const QString& text, QWidget* parent)
 
 }  // namespace
 
-void TFrm_Rezervasyon::Ac(TFrm_DataModule& dm, QWidget* parent)
+void TFrm_Rezervasyon::Ac(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent)
 {
-    TFrm_Rezervasyon editor(dm, parent);
+    TFrm_Rezervasyon editor(dm, rapor, firma, parent);
     if (editor.prepare())
         editor.exec();
 }
 
-TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, QWidget* parent)
-    : DecidingDialog(parent), dm_(dm)
+TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent)
+    : DecidingDialog(parent), dm_(dm), rapor_(rapor), firma_(firma)
 {
     setObjectName(QStringLiteral("Frm_Rezervasyon"));
     setWindowTitle(QStringLiteral("Rezervasyon İşlemleri"));
@@ -243,6 +243,19 @@ QWidget* TFrm_Rezervasyon::buildCommandBar()
     h->addWidget(cancelButton);
     h->addWidget(definitions);
     h->addStretch();
+    const std::tuple<const char*, Document, bool> documents[] = {
+        {"Memorandum Yazdır", Document::Memorandum, false},
+        {"Memorandum Çıktı Tasarla", Document::Memorandum, true},
+        {"Cari Ekstre Yazdır", Document::Ekstre, false},
+        {"Cari Ekstre Çıktı Tasarla", Document::Ekstre, true},
+    };
+    for (auto [caption, document, design] : documents) {
+        QPushButton* b = button(QString::fromUtf8(caption), bar);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this,
+                [this, document = document, design = design] { design ? tasarla(document) : yazdir(document); });
+        h->addWidget(b);
+    }
     connect(save, &QPushButton::clicked, this, &TFrm_Rezervasyon::Kaydet);
     connect(cancelButton, &QPushButton::clicked, this, &TFrm_Rezervasyon::Vazgec);
     return bar;
@@ -370,6 +383,55 @@ void TFrm_Rezervasyon::rehbereAktar()
     ui::message(this, QStringLiteral("Kiralayan Bilgileri Rehbere Aktarıldı ."), QStringLiteral("Bilgi"),
                 MessageService::Icon::Information);
     rehber.close();
+}
+
+namespace {
+
+QString templateFile(TFrm_Rezervasyon::Document document)
+{
+    using D = TFrm_Rezervasyon::Document;
+    switch (document) {
+    case D::Sozlesme1:
+        return QStringLiteral("Sozlesme.fr3");
+    case D::Sozlesme2:
+        return QStringLiteral("Sozlesme2.fr3");
+    case D::Memorandum:
+        return QStringLiteral("Memorandum.fr3");
+    case D::Ekstre:
+        return QStringLiteral("Ekstre.fr3");
+    }
+    return {};
+}
+
+}  // namespace
+
+TFrm_DataModule_Rapor::Bindings TFrm_Rezervasyon::bindings(Document document) const
+{
+    // The reservation is bound again each time: a list printed in between bound the same name
+    // to the board.
+    TFrm_DataModule_Rapor::Bindings set{{QStringLiteral("Fr_Rapor_Ust"), &dm_.Tbl_Rezervasyon},
+                                        {QStringLiteral("Fr_Firma"), firma_}};
+    // The first contract form is laid out from the reservation and the company alone.
+    if (document == Document::Sozlesme1)
+        return set;
+    set += {{QStringLiteral("Fr_Menu"), &dm_.Tbl_Rezervasyon_Menu},
+            {QStringLiteral("Fr_Ozel_Istek"), &dm_.Tbl_Rezervasyon_Ozel_Istek},
+            {QStringLiteral("Fr_Servis"), &dm_.Tbl_Rezervasyon_SHizmet},
+            {QStringLiteral("Fr_Ekipman"), &dm_.Tbl_Rezervasyon_Ekipman},
+            {QStringLiteral("Fr_Susleme"), &dm_.Tbl_Rezervasyon_Susleme},
+            {QStringLiteral("Fr_Tahsilat"), &dm_.Tbl_Rezervasyon_Tahsilat},
+            {QStringLiteral("Fr_Taksit"), &dm_.Tbl_Taksit}};
+    return set;
+}
+
+void TFrm_Rezervasyon::yazdir(Document document)
+{
+    ui::runCommand(this, [&] { rapor_.Rapor_Yazdir(templateFile(document), bindings(document), this); });
+}
+
+void TFrm_Rezervasyon::tasarla(Document document)
+{
+    ui::runCommand(this, [&] { rapor_.Rapor_Tasarla(templateFile(document), bindings(document), this); });
 }
 
 void TFrm_Rezervasyon::finish(int result)

@@ -3,7 +3,9 @@
 
 #include "Codes.h"
 #include "DecidingDialog.h"
+#include "Frm_DataModule_Rapor.h"
 
+class Dataset;
 class PropertyGrid;
 class QLabel;
 class QLineEdit;
@@ -21,12 +23,14 @@ public:
     // 1 when the last time-conflict check found a clash; read by saving, reset on close.
     static inline int Cakisma = 0;
 
-    // Creates the editor, shows it modally and returns when it has closed.
-    static void Ac(TFrm_DataModule& dm, QWidget* parent);
+    // Creates the editor, shows it modally and returns when it has closed. The documents print
+    // through the program's report module; `firma` is the signed-in company (the registry's
+    // Tbl_Firmalar on its current row), which the documents read as empty when it is null.
+    static void Ac(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent);
 
     // Creating opens the datasets; nothing is shown or appended yet.
     TFrm_DataModule& dm() const { return dm_; }
-    explicit TFrm_Rezervasyon(TFrm_DataModule& dm, QWidget* parent = nullptr);
+    TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma = nullptr, QWidget* parent = nullptr);
     ~TFrm_Rezervasyon() override;
 
     // Showing, per Rez_Mod. False when the reservation to change no longer exists (the window
@@ -41,6 +45,13 @@ public:
     void onayBekliyor();    // "Rezervasyon Onay Bekliyor"
     void iptalEt();         // "Rezervasyon İptal"
     void rehbereAktar();    // "Rehbere Aktar >>"
+
+    // The reservation's documents, from the row as the editor shows it (unsaved changes too);
+    // none of them writes to the database.
+    enum class Document { Sozlesme1, Sozlesme2, Memorandum, Ekstre };
+    void yazdir(Document document);   // "... Yazdır": the preview
+    void tasarla(Document document);  // "... Çıktı Tasarla": the template in the designer
+    TFrm_DataModule_Rapor::Bindings bindings(Document document) const;
 
     PropertyGrid* header() const { return header_; }
     QTabWidget* pages() const { return pages_; }
@@ -59,6 +70,8 @@ private:
     void closeDatasets();
 
     TFrm_DataModule& dm_;
+    TFrm_DataModule_Rapor& rapor_;
+    Dataset* firma_;
     PropertyGrid* header_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QLineEdit* statusText_ = nullptr;

@@ -16,6 +16,7 @@ const QDate kDay(2027, 6, 12);
 struct Fixture {
     testdb::Company c;
     ScriptedMessages messages;
+    TFrm_DataModule_Rapor rapor;
     TFrm_DataModule& dm = c.dm;
 
     Fixture()
@@ -61,7 +62,7 @@ struct Fixture {
     std::unique_ptr<TFrm_Rezervasyon> open(RezMod mode)
     {
         TFrm_Rezervasyon::Rez_Mod = mode;
-        auto w = std::make_unique<TFrm_Rezervasyon>(dm);
+        auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
         if (!w->prepare())
             return nullptr;
         return w;

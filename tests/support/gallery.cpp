@@ -65,7 +65,8 @@ int main(int argc, char* argv[])
     if (what == QLatin1String("rezervasyon")) {
         dm.Transaction.commitRetaining();
         TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
-        TFrm_Rezervasyon editor(dm);
+        TFrm_DataModule_Rapor rapor;
+        TFrm_Rezervasyon editor(dm, rapor);
         editor.prepare();
         editor.show();
         QTimer::singleShot(500, &app, [&] {
