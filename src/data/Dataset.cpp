@@ -521,6 +521,7 @@ void Dataset::bindRow(db::Statement& s, bool selecting)
 
 void Dataset::post()
 {
+    emit aboutToStore();
     requireEditing("post");
     if (inMemory_) {
         rows_[size_t(current_)] = pack(buffer_);
@@ -581,6 +582,7 @@ void Dataset::dropCurrentRow()
 
 void Dataset::storePending()
 {
+    emit aboutToStore();
     if (isEditing())
         post();
 }

@@ -126,6 +126,9 @@ signals:
     void rowRemoved(int row);
     void currentChanged(int row);
     void stateChanged(Dataset::State state);
+    // The current row is about to be stored: an editor still holding typed text hands it over
+    // now (a command reached by its Alt key does not move the focus out of the editor).
+    void aboutToStore();
 
 private:
     using Row = QByteArray;

@@ -4,6 +4,7 @@
 #include "Catalogues.h"
 #include "Command.h"
 #include "EditorPages.h"
+#include "Frm_Bos_Salon.h"
 #include "DataModules.h"
 #include "FieldBinding.h"
 #include "MessageService.h"
@@ -206,6 +207,11 @@ QWidget* TFrm_Rezervasyon::buildStatusStrip()
     ui::onCommand(cancelBooking, &QPushButton::clicked, this, [this] { iptalEt(); });
     auto* freeHall = button(QStringLiteral("Boş Salon Ara"), strip);
     freeHall->setObjectName(QStringLiteral("bosSalonAra"));
+    // From here the search only shows the free halls; it starts no reservation of its own.
+    ui::onCommand(freeHall, &QPushButton::clicked, this, [this] {
+        TFrm_Bos_Salon::Cagiran = BosSalonCagiran::ReservationEditor;
+        TFrm_Bos_Salon::Ac(dm_, {}, this);
+    });
     h->addWidget(statusIcon_);
     h->addWidget(statusText_);
     h->addWidget(confirm);

@@ -23,6 +23,7 @@ public:
         connect(&dataset, &Dataset::rowsReset, this, &MemoBinding::load);
         connect(&dataset, &Dataset::currentChanged, this, &MemoBinding::load);
         connect(&dataset, &Dataset::rowChanged, this, &MemoBinding::load);
+        connect(&dataset, &Dataset::aboutToStore, this, &MemoBinding::commit);
         load();
     }
 

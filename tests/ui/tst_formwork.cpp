@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -140,6 +141,7 @@ private slots:
     void wheelOverComboScrollsTheForm();
     void unparsableTimeKeepsTheStoredOne_data();
     void unparsableTimeKeepsTheStoredOne();
+    void notesTypedUntilSaveAreSaved();
 };
 
 void TstFormwork::escapeUndoesOnlyTheCellInReservationEditor()
@@ -313,6 +315,22 @@ void TstFormwork::unparsableTimeKeepsTheStoredOne()
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(field), kept);  // never empty: the clash check still has it
     QCOMPARE(e->text(), shown);
     QVERIFY(w->isVisible());
+}
+
+// "&Kaydet" reached by its Alt key leaves the focus in the notes: what was typed there is saved.
+void TstFormwork::notesTypedUntilSaveAreSaved()
+{
+    Company f;
+    auto w = f.newReservation();
+    QVERIFY(w);
+    f.dm.Tbl_Rezervasyon.setField(QStringLiteral("BANKET_ID"), 1);
+    w->pages()->setCurrentIndex(0);
+    w->notes()->setFocus();
+    typeText(w->notes(), QStringLiteral("Canlı müzik"));
+    QCOMPARE(w->focusWidget(), w->notes());
+    w->Kaydet();
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(f.committed(QStringLiteral("select NOTLAR from REZERVASYON")).toString(), QStringLiteral("Canlı müzik"));
 }
 
 QTEST_MAIN(TstFormwork)
