@@ -2,6 +2,7 @@
 
 #include "DataModules.h"
 #include "Failure.h"
+#include "Numbering.h"
 
 namespace booking {
 
@@ -38,30 +39,82 @@ bool numberTaken(TFrm_DataModule& dm, const QString& column, const QVariant& val
     return !q.isEmpty();
 }
 
-void replaceIfTaken(TFrm_DataModule& dm, const QString& column, QString (TFrm_DataModule::*next)())
+QVariant singleValue(TFrm_DataModule& dm, const QString& sql)
+{
+    db::Statement s(dm.Database, dm.Transaction);
+    s.prepare(sql);
+    s.execute();
+    return s.value(0);
+}
+
+// A number a saved reservation already carries is replaced by the counter's next one, and that
+// one is tested again, and so on: a number typed ahead of the counter, or saved by another
+// workstation meanwhile, is stepped over. The counter is read under this save's lock, so it is
+// the one every other save follows too.
+void replaceIfTaken(TFrm_DataModule& dm, const QString& column, QString& issued)
 {
     Dataset& r = dm.Tbl_Rezervasyon;
     if (!numberTaken(dm, column, r.field(column)))
         return;
+    const QVariant stored = singleValue(dm, QStringLiteral("select %1 from TANIMLAR").arg(column));
+    QString candidate = No_Artir(stored.isNull() ? QString::asprintf("%.6d", 0) : stored.toString());
+    const QString first = candidate;
+    while (numberTaken(dm, column, candidate)) {
+        candidate = No_Artir(candidate);
+        if (candidate == first)  // every number of this width is taken
+            throw err::ValidationError(QStringLiteral("Boş numara kalmadı: %1").arg(column));
+    }
+    issued = candidate;
     r.edit();
-    r.setField(column, (dm.*next)());
+    r.setField(column, candidate);
     r.post();
     r.edit();
 }
 
-// A new reservation's numbers: replaced when a saved reservation carries them already, and the
-// numbers issued so far written back to TANIMLAR at once, apart from the reservation.
+// The issued number goes back to TANIMLAR, unless a number issued later is already stored there
+// (a workstation that opened its reservation earlier must not move the counter back).
+QString laterOf(const QString& issued, const QVariant& stored)
+{
+    const QString now = stored.toString();
+    if (stored.isNull() || issued.isEmpty() || now.size() != issued.size())
+        return issued.isEmpty() ? now : issued;
+    return now > issued ? now : issued;
+}
+
+// A new reservation's numbers. The TANIMLAR row is the point where saves of new reservations
+// meet: this save's own transaction takes it (no wait) before anything is tested, so a
+// concurrent save fails on the lock and stops with nothing written, and the numbers tested and
+// written here are committed together with the reservation or not at all.
 void numberChecks(TFrm_DataModule& dm)
 {
-    replaceIfTaken(dm, QStringLiteral("REZERVASYON_NO"), &TFrm_DataModule::Rez_No);
-    replaceIfTaken(dm, QStringLiteral("SOZLESME_NO"), &TFrm_DataModule::Soz_No);
     Dataset& t = dm.Tbl_Tanimlar;
-    t.edit();
-    t.setField(QStringLiteral("REZERVASYON_NO"), dm.Yeni_Rez_No);
-    t.setField(QStringLiteral("SOZLESME_NO"), dm.Yeni_Soz_No);
-    t.post();
-    dm.TR_TANIM.commitRetaining();
-    t.fullRefresh();
+    t.storePending();
+    dm.TR_TANIM.commitRetaining();  // Rez_No's first "000000" must not hold the row against us
+    dm.Database.executeImmediate(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = REZERVASYON_NO"), dm.Transaction);
+    replaceIfTaken(dm, QStringLiteral("REZERVASYON_NO"), dm.Yeni_Rez_No);
+    replaceIfTaken(dm, QStringLiteral("SOZLESME_NO"), dm.Yeni_Soz_No);
+    db::Statement w(dm.Database, dm.Transaction);
+    w.prepare(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = :r, SOZLESME_NO = :s"));
+    w.setParameter(QStringLiteral("r"), laterOf(dm.Yeni_Rez_No, singleValue(dm, QStringLiteral("select REZERVASYON_NO from TANIMLAR"))));
+    w.setParameter(QStringLiteral("s"), laterOf(dm.Yeni_Soz_No, singleValue(dm, QStringLiteral("select SOZLESME_NO from TANIMLAR"))));
+    w.execute();
+}
+
+// Saves of the same hall meet here: the hall's catalogue row is taken (no wait) by this save's
+// transaction until it commits. False when another workstation's save holds it.
+bool lockHall(TFrm_DataModule& dm)
+{
+    db::Statement lock(dm.Database, dm.Transaction);
+    lock.prepare(QStringLiteral("UPDATE SALON_TANIM SET ID = ID WHERE ID = :salon"));
+    lock.setParameter(QStringLiteral("salon"), dm.Tbl_Rezervasyon.field(QStringLiteral("SALON_ID")));
+    try {
+        lock.execute();
+    } catch (const db::Error& e) {
+        if (e.isConflict())
+            return false;
+        throw;
+    }
+    return true;
 }
 
 std::optional<MissingField> firstMissing(Dataset& r)
@@ -151,18 +204,32 @@ bool openBoardCurrent(TFrm_DataModule& dm)
 
 SaveResult save(TFrm_DataModule& dm, RezMod mode)
 {
-    db::Savepoint scope(dm.Transaction);
+    // The user's pending rows are stored first, as their own work: whatever stops the save
+    // below leaves them stored and pending, never undone behind the datasets' backs.
     Dataset& r = dm.Tbl_Rezervasyon;
     r.refresh();
     if (const auto missing = firstMissing(r))
         return {SaveOutcome::Missing, *missing};
     if (Saat_Kontrol(dm))
         return {SaveOutcome::Clash, {}};
-    if (mode == RezMod::Add)
-        numberChecks(dm);
     for (Dataset* ds : pendingDatasets(dm))
         ds->storePending();
+    // The check above read committed bookings only; another workstation may be saving an
+    // overlapping one right now. Under the hall's lock the committed bookings are all there is,
+    // so the check is repeated there. The locks and the numbers are undone if anything fails.
+    db::Savepoint scope(dm.Transaction);
+    if (!lockHall(dm))
+        return {SaveOutcome::Busy, {}};
+    if (Saat_Kontrol(dm)) {
+        scope.rollback();  // the hall is free for others again
+        return {SaveOutcome::Clash, {}};
+    }
+    if (mode == RezMod::Add)
+        numberChecks(dm);
+    r.storePending();
     dm.Transaction.commitRetaining();
+    if (mode == RezMod::Add)
+        dm.Tbl_Tanimlar.fullRefresh();
     rereadAfterDecision(dm);
     return {};
 }

@@ -30,7 +30,9 @@ struct MissingField {
     QString row;
 };
 
-enum class SaveOutcome { Saved, Missing, Clash };
+// Busy: another workstation is saving a booking of the same hall at this moment; nothing was
+// committed and saving can simply be tried again.
+enum class SaveOutcome { Saved, Missing, Clash, Busy };
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 #include <cstring>
 
@@ -532,11 +533,18 @@ void Dataset::post()
         return;
     }
     const bool inserting = state_ == State::Insert;
-    db::Statement& s = inserting ? statement(insert_, insertSql_, *updateTr_)
-                                 : statement(update_, updateSql_, *updateTr_);
     try {
-        bindRow(s, false);
-        s.execute();
+        // An update writes only what this edit changed: a column another workstation changed
+        // and committed since this row was read keeps that change. Nothing changed, nothing
+        // written, and no lock taken on the row.
+        // A dataset without the statement is refused by statement(), changed or not.
+        const bool undefined = (inserting ? insertSql_ : updateSql_).trimmed().isEmpty();
+        const QString sql = inserting || undefined ? (inserting ? insertSql_ : updateSql_) : changedColumnsUpdate();
+        if (inserting || undefined || !sql.isEmpty()) {
+            db::Statement& s = inserting ? statement(insert_, sql, *updateTr_) : statement(update_, sql, *updateTr_);
+            bindRow(s, false);
+            s.execute();
+        }
     } catch (...) {
         // A refused write leaves nothing pending that a later navigation would store after all.
         cancel();
@@ -550,6 +558,40 @@ void Dataset::post()
     if (refreshAfterPost_)
         rereadCurrent();
     afterOwnWrite();
+}
+
+QString Dataset::changedColumnsUpdate() const
+{
+    const qsizetype set = updateSql_.indexOf(QLatin1String(" SET "), 0, Qt::CaseInsensitive);
+    const qsizetype where = updateSql_.lastIndexOf(QLatin1String(" WHERE "), -1, Qt::CaseInsensitive);
+    if (set < 0 || where < set)
+        return updateSql_;  // not of the generated shape: written as it stands
+    QStringList kept;
+    const QStringList items = updateSql_.mid(set + 5, where - set - 5).split(QLatin1Char(','));
+    for (const QString& item : items) {
+        const QString text = item.trimmed();
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        const QString value = eq < 0 ? QString() : text.mid(eq + 1).trimmed();
+        const bool plainParam = value.startsWith(QLatin1Char(':'))
+            && value.mid(1).contains(QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$")));
+        if (!plainParam) {
+            if (!text.isEmpty())
+                kept << text;  // an expression: always written
+            continue;
+        }
+        const QString param = value.mid(1).toUpper();
+        const int column = fieldIndex(param);
+        if (column >= 0) {
+            if (!sameValue(buffer_[size_t(column)], original_[size_t(column)]))
+                kept << text;
+        } else if (params_.contains(param)) {
+            kept << text;  // a value the caller set on purpose
+        }
+        // A table column this dataset does not select is never overwritten with an empty value.
+    }
+    if (kept.isEmpty())
+        return {};
+    return updateSql_.left(set + 5) + kept.join(QStringLiteral(", ")) + updateSql_.mid(where);
 }
 
 void Dataset::remove()

@@ -149,6 +149,8 @@ private:
     QVariant keyOfCurrentMaster() const;
     QVariant paramValue(const QString& upperName) const;
     void requery();
+    // The update statement cut down to the columns this edit changed; empty when none did.
+    QString changedColumnsUpdate() const;
     void afterOwnWrite();
     bool rereadCurrent();
     void dropCurrentRow();
@@ -181,5 +183,5 @@ private:
     bool bof_ = true;
     State state_ = State::Inactive;
     std::vector<QVariant> buffer_;    // values of the row being edited or inserted
-    std::vector<QVariant> original_;  // values as read, for ":OLD_" parameters
+    std::vector<QVariant> original_;  // values as read: ":OLD_" parameters, what an update writes
 };

@@ -184,6 +184,11 @@ QVariant scaledValue(const Field& f, T raw)
 
 Error::Error(QString message, long code) : err::Failure(std::move(message)), code_(code) {}
 
+bool Error::isConflict() const
+{
+    return code_ == isc_lock_conflict || code_ == isc_update_conflict || code_ == isc_deadlock;
+}
+
 bool Field::isBlob() const { return type == SQL_BLOB; }
 bool Field::isText() const { return type == SQL_VARYING || type == SQL_TEXT || (type == SQL_BLOB && subType == 1); }
 
@@ -411,7 +416,19 @@ Savepoint::Savepoint(Transaction& tr) : tr_(tr), uncaughtAtStart_(std::uncaught_
     ends_ = tr_.ends_;
 }
 
-bool Savepoint::stillOpen() const { return tr_.ends_ == ends_ && tr_.isActive() && tr_.attachment().isOpen(); }
+bool Savepoint::stillOpen() const
+{
+    return !done_ && tr_.ends_ == ends_ && tr_.isActive() && tr_.attachment().isOpen();
+}
+
+void Savepoint::rollback()
+{
+    if (!stillOpen())
+        return;
+    tr_.attachment().executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_, tr_);
+    tr_.attachment().executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + name_, tr_);
+    done_ = true;
+}
 
 Savepoint::~Savepoint()
 {

@@ -28,6 +28,10 @@ class Error : public err::Failure {
 public:
     explicit Error(QString message, long code = 0);
     long code() const { return code_; }
+    // Another attachment holds the row (a no-wait write meets its uncommitted change: the engine
+    // leads with isc_deadlock or isc_lock_conflict, or isc_update_conflict): the user's remedy is
+    // to try again a little later.
+    bool isConflict() const;
 
 private:
     long code_;
@@ -113,8 +117,13 @@ public:
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;
 
+    // Undoes what was written since the scope began, without an error: a command that finds it
+    // must not go on gives back what it took (a lock) and leaves the work before it pending.
+    void rollback();
+
 private:
     bool stillOpen() const;
+    bool done_ = false;
     Transaction& tr_;
     QString name_;
     int ends_;

@@ -360,6 +360,10 @@ void TFrm_Rezervasyon::save()
     case booking::SaveOutcome::Clash:
         showClash(true);
         return;
+    case booking::SaveOutcome::Busy:
+        ui::message(this, QStringLiteral("Bu salon ve tarih için başka bir iş istasyonunda kayıt yapılıyor; biraz sonra tekrar deneyin."),
+                    kUyari, MessageService::Icon::Warning);
+        return;
     case booking::SaveOutcome::Saved:
         finish(QDialog::Accepted);
         return;

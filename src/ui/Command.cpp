@@ -16,11 +16,28 @@ void showError(QWidget* context, const QString& text)
     MessageService::current().show(context, text, errorCaption(), MessageService::Icon::Error);
 }
 
+QString conflictText()
+{
+    return QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; biraz sonra tekrar deneyin.");
+}
+
+void showError(QWidget* context, const db::Error& error)
+{
+    if (!error.isConflict()) {
+        showError(context, error.message());
+        return;
+    }
+    MessageService::current().showDetailed(context, conflictText(), error.message(), errorCaption(),
+                                           MessageService::Icon::Warning);
+}
+
 bool runCommand(QWidget* context, const std::function<void()>& command)
 {
     try {
         command();
         return true;
+    } catch (const db::Error& e) {
+        showError(context, e);
     } catch (const err::Failure& e) {
         showError(context, e.message());
     } catch (const std::exception& e) {

@@ -5,6 +5,10 @@
 #include <QObject>
 #include <functional>
 
+namespace db {
+class Error;
+}
+
 namespace ui {
 
 // The caption of the general error display.
@@ -12,6 +16,12 @@ QString errorCaption();
 
 // Shows an error raised by the database or the platform, once, with its own text.
 void showError(QWidget* context, const QString& text);
+// An engine error a user meets in daily work leads with what happened and what to do, in
+// Turkish; the engine's own text stays in the details.
+void showError(QWidget* context, const db::Error& error);
+
+// The sentence for a row another workstation holds.
+QString conflictText();
 
 // Runs one user command. A database or platform error raised inside it stops it there (what it
 // had already posted stays pending) and is shown once; returns false then.

@@ -36,9 +36,12 @@ QWidget* ownerOf(QWidget* parent)
     return QApplication::activeWindow();
 }
 
-int runBox(QWidget* parent, const QString& text, const QString& caption, MessageService::Icon icon, bool question)
+int runBox(QWidget* parent, const QString& text, const QString& caption, MessageService::Icon icon, bool question,
+           const QString& details = {})
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, ownerOf(parent));
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.setAccessibleName(caption);
     box.setAccessibleDescription(text);
     if (question) {
@@ -65,6 +68,12 @@ void MessageService::install(MessageService* service) { installed = service; }
 void BoxMessageService::show(QWidget* parent, const QString& text, const QString& caption, Icon icon)
 {
     runBox(parent, text, caption, icon, false);
+}
+
+void BoxMessageService::showDetailed(QWidget* parent, const QString& text, const QString& details,
+                                     const QString& caption, Icon icon)
+{
+    runBox(parent, text, caption, icon, false, details);
 }
 
 bool BoxMessageService::ask(QWidget* parent, const QString& text, const QString& caption, Icon icon)

@@ -11,6 +11,13 @@ public:
 
     virtual ~MessageService() = default;
     virtual void show(QWidget* parent, const QString& text, const QString& caption, Icon icon) = 0;
+    // A box whose text says what happened in the user's words, with the cause's own text behind
+    // a details button. A service without its own way shows the text alone.
+    virtual void showDetailed(QWidget* parent, const QString& text, const QString& /*details*/, const QString& caption,
+                              Icon icon)
+    {
+        show(parent, text, caption, icon);
+    }
     // A Yes/No question; true for Yes.
     virtual bool ask(QWidget* parent, const QString& text, const QString& caption, Icon icon) = 0;
     // Empty when the user cancels.
@@ -28,6 +35,8 @@ public:
 class BoxMessageService : public MessageService {
 public:
     void show(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
+    void showDetailed(QWidget* parent, const QString& text, const QString& details, const QString& caption,
+                      Icon icon) override;
     bool ask(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;

@@ -71,6 +71,9 @@ private slots:
     void parametersByName();
     void notificationsForModels();
     void listUpdatesOnlyItsColumns();
+    void updateWritesOnlyChangedColumns_data();
+    void updateWritesOnlyChangedColumns();
+    void unchangedPostWritesNothing();
 };
 
 void TstDataset::openFetchesRowsInOrder()
@@ -471,6 +474,75 @@ void TstDataset::listUpdatesOnlyItsColumns()
     list.append();
     QVERIFY_THROWS_EXCEPTION(err::MisuseError, list.post());  // the board has no insert statement
     list.cancel();
+}
+
+// The row is read, another transaction commits a change of it, then this edit is posted over
+// the stale copy: only what this edit changed is written.
+void TstDataset::updateWritesOnlyChangedColumns_data()
+{
+    QTest::addColumn<QString>("meanwhile");  // committed by another transaction after the read
+    QTest::addColumn<QVariantList>("typed");  // SALON values typed in turn; empty: none
+    QTest::addColumn<QString>("salon");
+    QTest::addColumn<double>("fiyat");
+    QTest::newRow("other column kept") << "update SALON_TANIM set FIYAT = 999 where ID = 1" << QVariantList{"Yeni"}
+                                       << "Yeni" << 999.0;
+    QTest::newRow("same column: this edit wins") << "update SALON_TANIM set SALON = 'Öteki' where ID = 1"
+                                                << QVariantList{"Yeni"} << "Yeni" << 100.0;
+    QTest::newRow("nothing typed") << "update SALON_TANIM set FIYAT = 999 where ID = 1" << QVariantList{} << "Kristal"
+                                   << 999.0;
+    QTest::newRow("typed back to the value read") << "update SALON_TANIM set FIYAT = 999, SALON = 'Öteki' where ID = 1"
+                                                  << QVariantList{"Yeni", "Kristal"} << "Öteki" << 999.0;
+}
+
+void TstDataset::updateWritesOnlyChangedColumns()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QVariantList, typed);
+    QFETCH(QString, salon);
+    QFETCH(double, fiyat);
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.open();
+    QVERIFY(d.locate(QStringLiteral("ID"), 1));
+    c.dm.Database.executeImmediate(meanwhile, c.dm.TR_KATALOG);
+    c.dm.TR_KATALOG.commitRetaining();
+    d.edit();
+    for (const QVariant& v : typed)
+        d.setField(QStringLiteral("SALON"), v);
+    d.post();
+    c.dm.Transaction.commitRetaining();
+    QCOMPARE(committedValue(c, QStringLiteral("select SALON from SALON_TANIM where ID = 1")).toString(), salon);
+    QCOMPARE(committedValue(c, QStringLiteral("select FIYAT from SALON_TANIM where ID = 1")).toDouble(), fiyat);
+}
+
+// A post of an unchanged row meets no lock another transaction holds on it, yet behaves as a
+// post: browse state, the row's notification, the re-read of its master.
+void TstDataset::unchangedPostWritesNothing()
+{
+    testdb::Company c;
+    addHalls(c);
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.open();
+    QVERIFY(d.locate(QStringLiteral("ID"), 2));
+    c.dm.Database.executeImmediate(QStringLiteral("update SALON_TANIM set FIYAT = 1 where ID = 2"), c.dm.TR_KATALOG);
+    QSignalSpy changed(&d, &Dataset::rowChanged);
+    QSignalSpy state(&d, &Dataset::stateChanged);
+    d.edit();
+    d.post();
+    QCOMPARE(d.state(), Dataset::State::Browse);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(state.count(), 2);  // edit, browse
+    d.edit();
+    d.setField(QStringLiteral("FIYAT"), 7);
+    try {
+        d.post();
+        QFAIL("a changed row must meet the lock");
+    } catch (const db::Error& e) {
+        QVERIFY(e.code() != 0);
+    }
+    QVERIFY(!d.isEditing());
+    c.dm.TR_KATALOG.rollbackRetaining();
 }
 
 QTEST_GUILESS_MAIN(TstDataset)

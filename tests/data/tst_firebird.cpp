@@ -17,6 +17,8 @@ private slots:
     void errorCarriesEngineText();
     void querySeesOnlyCommittedRows();
     void nowaitWriteFailsOnLockConflict();
+    void conflictsAreRecognised_data();
+    void conflictsAreRecognised();
     void retainingKeepsTransactionUsable();
     void closingCommitsPendingWork();
     void generatorValuesNeverRepeat();
@@ -196,6 +198,53 @@ void TstFirebird::nowaitWriteFailsOnLockConflict()
     c.dm.TR_TANIM.commitRetaining();
     other.TR_TANIM.rollback();
     other.Database.executeImmediate(QStringLiteral("update TANIMLAR set HATIRLATMA_GUN = 2"), other.TR_TANIM);
+}
+
+// What the engine leads with when a no-wait write meets another attachment's uncommitted change,
+// found by trying: the error display recognises exactly these as "try again later".
+void TstFirebird::conflictsAreRecognised_data()
+{
+    QTest::addColumn<QString>("holder");  // left uncommitted by the first attachment
+    QTest::addColumn<QString>("second");  // tried by the second one
+    QTest::addColumn<long>("code");
+    QTest::newRow("update of a held row") << "update TANIMLAR set HATIRLATMA_GUN = 1"
+                                          << "update TANIMLAR set SOZLESME_NO = '000009'" << long(isc_deadlock);
+    QTest::newRow("delete of a held row") << "update TANIMLAR set HATIRLATMA_GUN = 1" << "delete from TANIMLAR"
+                                          << long(isc_deadlock);
+    QTest::newRow("lock of a held row") << "update TANIMLAR set HATIRLATMA_GUN = 1"
+                                        << "select ID from TANIMLAR with lock" << long(isc_deadlock);
+    QTest::newRow("update of a locked row") << "select ID from TANIMLAR with lock"
+                                            << "update TANIMLAR set HATIRLATMA_GUN = 2" << long(isc_deadlock);
+}
+
+void TstFirebird::conflictsAreRecognised()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, second);
+    QFETCH(long, code);
+    testdb::Company c;
+    TFrm_DataModule other;
+    other.setLogin(testdb::login());
+    other.Database.setDatabase(c.dm.Database.database());
+    other.Database.open();
+    {
+        db::Statement s(c.dm.Database, c.dm.TR_TANIM);
+        s.prepare(holder);
+        s.execute();
+    }
+    try {
+        db::Statement s(other.Database, other.TR_TANIM);
+        s.prepare(second);
+        s.execute();
+        QFAIL("the second attachment should meet the first one's change");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.code(), code);
+        QVERIFY(e.isConflict());
+    }
+    QVERIFY(!db::Error(QStringLiteral("x"), isc_no_dup).isConflict());
+    QVERIFY(db::Error(QStringLiteral("x"), isc_lock_conflict).isConflict());
+    QVERIFY(db::Error(QStringLiteral("x"), isc_update_conflict).isConflict());
+    c.dm.TR_TANIM.rollback();
 }
 
 void TstFirebird::retainingKeepsTransactionUsable()

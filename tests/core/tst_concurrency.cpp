@@ -1,0 +1,235 @@
+// Two workstations on one company database, as two attachments in one process: what one saves
+// the other never undoes, and no two saves end in one number or one hall's overlapping bookings.
+#include "Booking.h"
+#include "TestDb.h"
+
+#include <QtTest>
+#include <ibase.h>
+
+namespace {
+
+const QDate kDay(2027, 6, 12);
+
+QVariant t(int h, int m = 0) { return QTime(h, m); }
+
+// Another workstation's company module on the same database file.
+struct Workstation {
+    TFrm_DataModule dm;
+    explicit Workstation(const QString& database)
+    {
+        dm.setLogin(testdb::login());
+        dm.Database.setDatabase(database);
+        dm.Database.open();
+        for (Dataset* ds : {&dm.Tbl_Tanimlar, &dm.Tbl_Rezervasyon, &dm.Tbl_Salon_Tanim})
+            ds->open();
+    }
+
+    // A new reservation filled with what saving demands.
+    void newBooking(QVariant hall, QVariant start, QVariant end)
+    {
+        booking::beginNew(dm);
+        Dataset& r = dm.Tbl_Rezervasyon;
+        r.edit();
+        r.setField(QStringLiteral("REZERVASYON_TARIHI"), kDay);
+        r.setField(QStringLiteral("BANKET_ID"), 1);
+        r.setField(QStringLiteral("ZAMAN_ID"), 1);
+        r.setField(QStringLiteral("SALON_ID"), hall);
+        r.setField(QStringLiteral("BASLAMA_SAATI"), start);
+        r.setField(QStringLiteral("BITIS_SAATI"), end);
+    }
+
+    void run(const QString& sql)
+    {
+        dm.Database.executeImmediate(sql, dm.Transaction);
+    }
+};
+
+// A company database with halls, a slot and a type, and two workstations on it.
+struct Office {
+    testdb::Company c;
+    std::unique_ptr<Workstation> a, b;
+
+    Office()
+    {
+        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
+                                "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
+                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
+                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
+                                "insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO, REZERVASYON_TARIHI, SALON_ID,"
+                                " ZAMAN_ID, BANKET_ID, AD_UNVAN, TELEFON) values (1, '900001', '900001', '2027-01-05', 2,"
+                                " 1, 1, 'Eski Ad', '111')",
+                                "set generator GEN_REZERVASYON_ID to 100"})
+            c.dm.Database.executeImmediate(QString::fromUtf8(sql), c.dm.Transaction);
+        c.dm.Transaction.commitRetaining();
+        a = std::make_unique<Workstation>(c.dm.Database.database());
+        b = std::make_unique<Workstation>(c.dm.Database.database());
+    }
+
+    QVariant committed(const QString& sql)
+    {
+        db::Transaction probe(c.dm.Database);
+        db::Statement s(c.dm.Database, probe);
+        s.prepare(sql);
+        s.execute();
+        return s.value(0);
+    }
+};
+
+}  // namespace
+
+class TstConcurrency : public QObject {
+    Q_OBJECT
+private slots:
+    void saveKeepsOthersCommittedChange_data();
+    void saveKeepsOthersCommittedChange();
+    void newReservationsNeverShareANumber_data();
+    void newReservationsNeverShareANumber();
+    void savingMeetsConcurrentNumbering();
+    void overlappingSavesGiveOneBooking_data();
+    void overlappingSavesGiveOneBooking();
+};
+
+// A and B read the same reservation; B changes the phone and saves; then A stores its own
+// change over its older copy: B's phone stays.
+void TstConcurrency::saveKeepsOthersCommittedChange_data()
+{
+    QTest::addColumn<bool>("fromBoard");  // A retires it from the board instead of editing it
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("sil");
+    QTest::newRow("editor") << false << "Yeni Ad" << 0;
+    QTest::newRow("board retire") << true << "Eski Ad" << 1;
+}
+
+void TstConcurrency::saveKeepsOthersCommittedChange()
+{
+    QFETCH(bool, fromBoard);
+    QFETCH(QString, name);
+    QFETCH(int, sil);
+    Office o;
+    booking::Liste_Sorgula(o.a->dm, ListeMode::All);
+    QVERIFY(o.a->dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 1));
+    QVERIFY(booking::openBoardCurrent(o.a->dm) || fromBoard);
+    QVERIFY(o.b->dm.positionRezervasyon(1));
+
+    Dataset& rb = o.b->dm.Tbl_Rezervasyon;
+    rb.edit();
+    rb.setField(QStringLiteral("TELEFON"), QStringLiteral("222"));
+    QCOMPARE(int(booking::save(o.b->dm, RezMod::BoardCurrent).outcome), int(booking::SaveOutcome::Saved));
+
+    if (fromBoard) {
+        QCOMPARE(int(booking::removeOrRetire(o.a->dm, false)), int(booking::Removal::Retired));
+    } else {
+        Dataset& ra = o.a->dm.Tbl_Rezervasyon;
+        ra.edit();
+        ra.setField(QStringLiteral("AD_UNVAN"), name);
+        QCOMPARE(int(booking::save(o.a->dm, RezMod::BoardCurrent).outcome), int(booking::SaveOutcome::Saved));
+        QCOMPARE(ra.field(QStringLiteral("TELEFON")).toString(), QStringLiteral("222"));  // read back
+    }
+    QCOMPARE(o.committed(QStringLiteral("select TELEFON from REZERVASYON where ID = 1")).toString(), QStringLiteral("222"));
+    QCOMPARE(o.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString(), name);
+    QCOMPARE(o.committed(QStringLiteral("select SIL from REZERVASYON where ID = 1")).toInt(), sil);
+}
+
+// Numbers of new reservations saved one after the other: a number another workstation saved
+// meanwhile, or one typed ahead of the counter, is stepped over until a free one is found.
+void TstConcurrency::newReservationsNeverShareANumber_data()
+{
+    QTest::addColumn<QStringList>("taken");  // saved beforehand without the counter
+    QTest::addColumn<QString>("aNumber");
+    QTest::addColumn<QString>("bNumber");
+    QTest::newRow("both drew the same") << QStringList{} << "000001" << "000002";
+    QTest::newRow("typed ahead of the counter") << QStringList{"000002", "000003"} << "000001" << "000004";
+    QTest::newRow("the drawn one typed ahead") << QStringList{"000001"} << "000002" << "000003";
+}
+
+void TstConcurrency::newReservationsNeverShareANumber()
+{
+    QFETCH(QStringList, taken);
+    QFETCH(QString, aNumber);
+    QFETCH(QString, bNumber);
+    Office o;
+    o.a->newBooking(1, t(10), t(11));
+    o.b->newBooking(2, t(10), t(11));  // another hall: only the numbers meet
+    QCOMPARE(o.a->dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
+    QCOMPARE(o.b->dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
+    int id = 50;
+    for (const QString& no : taken)  // saved by a workstation in mode BoardCurrent, typed
+        o.c.dm.Database.executeImmediate(
+            QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO) values (%1, '%2', '%2')").arg(++id).arg(no),
+            o.c.dm.Transaction);
+    o.c.dm.Transaction.commitRetaining();
+    QCOMPARE(int(booking::save(o.a->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
+    QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
+    QCOMPARE(o.committed(QStringLiteral("select count(*) from (select REZERVASYON_NO from REZERVASYON"
+                                        " group by REZERVASYON_NO having count(*) > 1)")).toInt(), 0);
+    QCOMPARE(o.committed(QStringLiteral("select count(*) from (select SOZLESME_NO from REZERVASYON"
+                                        " group by SOZLESME_NO having count(*) > 1)")).toInt(), 0);
+    QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from REZERVASYON where ID = 101")).toString(), aNumber);
+    QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from REZERVASYON where ID = 102")).toString(), bNumber);
+    QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), bNumber);
+}
+
+// A is in the middle of saving a new reservation (it holds the numbering row): B's save meets
+// that, commits nothing and advances no number; tried again after A's commit, it takes the next.
+void TstConcurrency::savingMeetsConcurrentNumbering()
+{
+    Office o;
+    o.a->newBooking(1, t(10), t(11));
+    o.b->newBooking(2, t(10), t(11));
+    o.a->run(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = REZERVASYON_NO"));  // A's save under way
+    try {
+        booking::save(o.b->dm, RezMod::Add);
+        QFAIL("B's save should meet A's numbering");
+    } catch (const db::Error& e) {
+        QVERIFY2(e.isConflict(), qPrintable(e.message()));
+    }
+    QCOMPARE(o.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100")).toInt(), 0);
+    QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000000"));
+    QCOMPARE(int(booking::save(o.a->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
+    QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
+    QCOMPARE(o.committed(QStringLiteral("select list(REZERVASYON_NO) from (select REZERVASYON_NO from REZERVASYON"
+                                        " where ID > 100 order by ID)")).toString(),
+             QStringLiteral("000001,000002"));
+}
+
+// A and B book the same hall and date at overlapping times. However their saves interleave,
+// exactly one booking is saved; the other gets the clash or, while A's save holds the hall, the
+// busy outcome with nothing committed and no number advanced, and can be tried again.
+void TstConcurrency::overlappingSavesGiveOneBooking_data()
+{
+    QTest::addColumn<bool>("aCommits");  // A's save goes through, or A gives up
+    QTest::addColumn<int>("retried");    // B's outcome when tried again
+    QTest::newRow("A saves: B clashes") << true << int(booking::SaveOutcome::Clash);
+    QTest::newRow("A gives up: B saves") << false << int(booking::SaveOutcome::Saved);
+}
+
+void TstConcurrency::overlappingSavesGiveOneBooking()
+{
+    QFETCH(bool, aCommits);
+    QFETCH(int, retried);
+    Office o;
+    o.a->newBooking(1, t(18), t(23));
+    o.b->newBooking(1, t(20), t(22));
+    // Both checks pass: neither booking is committed yet.
+    QVERIFY(!booking::Saat_Kontrol(o.a->dm));
+    QVERIFY(!booking::Saat_Kontrol(o.b->dm));
+    o.a->run(QStringLiteral("UPDATE SALON_TANIM SET ID = ID WHERE ID = 1"));  // A's save under way
+    QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Busy));
+    QCOMPARE(o.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100")).toInt(), 0);
+    QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000000"));
+    if (aCommits)
+        QCOMPARE(int(booking::save(o.a->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
+    else
+        booking::cancel(o.a->dm);
+    QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome), retried);
+    QCOMPARE(o.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100 and SALON_ID = 1")).toInt(), 1);
+    if (retried == int(booking::SaveOutcome::Clash)) {
+        // The clash gave the hall back: another hall's and this hall's other bookings still save.
+        Workstation d(o.c.dm.Database.database());
+        d.newBooking(1, t(8), t(9));
+        QCOMPARE(int(booking::save(d.dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstConcurrency)
+#include "tst_concurrency.moc"
