@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 // How the reservation editor opens (its opening mark Rez_Mod).
 enum class RezMod : int {
@@ -51,16 +53,34 @@ inline std::optional<RezervasyonOnay> rezervasyonOnay(const QVariant& v)
     return static_cast<RezervasyonOnay>(c);
 }
 
-// "Nikah Var", "Nikah Yok", empty for anything else: the words of the form and the documents.
-inline QString nikahText(const QVariant& v)
+// The words of a stored code; empty for NULL or a value that means nothing.
+template <class E>
+QString codeText(const QVariant& v, std::initializer_list<std::pair<E, const char*>> words)
 {
     if (v.isNull() || !v.isValid())
         return {};
-    switch (v.toInt()) {
-    case code(NikahDurum::Var): return QStringLiteral("Nikah Var");
-    case code(NikahDurum::Yok): return QStringLiteral("Nikah Yok");
-    default: return {};
-    }
+    for (const auto& [e, text] : words)
+        if (v.toInt() == code(e))
+            return QString::fromUtf8(text);
+    return {};
+}
+
+// "Nikah Var", "Nikah Yok", empty for anything else: the words of the form and the documents.
+inline QString nikahText(const QVariant& v)
+{
+    return codeText<NikahDurum>(v, {{NikahDurum::Var, "Nikah Var"}, {NikahDurum::Yok, "Nikah Yok"}});
+}
+
+// ODENDIMI of an instalment.
+enum class Odendimi : int {
+    Odenmedi = 1,
+    Odendi = 2,
+};
+
+// "Ödenmedi", "Ödendi", empty for anything else.
+inline QString odendimiText(const QVariant& v)
+{
+    return codeText<Odendimi>(v, {{Odendimi::Odenmedi, "Ödenmedi"}, {Odendimi::Odendi, "Ödendi"}});
 }
 
 // Who opened the free hall search (its opening mark Cagiran).

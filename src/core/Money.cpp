@@ -22,17 +22,6 @@ const QStringList& planIslemleri()
     return types;
 }
 
-QString odendiText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    switch (v.toInt()) {
-    case int(Odendi::Odenmedi): return QStringLiteral("Ödenmedi");
-    case int(Odendi::Odendi): return QStringLiteral("Ödendi");
-    default: return {};
-    }
-}
-
 long double roundCents(long double value)
 {
     const long double cents = value * 100.0L;

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <optional>
 
 class Dataset;
@@ -20,14 +19,6 @@ const QStringList& planIslemleri();
 // Description and document type of a down payment written by a plan.
 inline QString pesinatAciklama() { return QStringLiteral("PEŞİNAT"); }
 inline QString pesinatEvrakTipi() { return QStringLiteral("NAKİT"); }
-
-// ODENDIMI of an instalment.
-enum class Odendi : int {
-    Odenmedi = 1,
-    Odendi = 2,
-};
-// "Ödenmedi", "Ödendi", empty for anything else.
-QString odendiText(const QVariant& v);
 
 // To whole cents, a tie going to the even cent, worked in extended precision: the plan must
 // give the same cents for the same typed values on every machine, and 0.125 must give 0.12.

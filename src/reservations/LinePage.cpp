@@ -4,7 +4,6 @@
 #include "DataGrid.h"
 #include "MessageService.h"
 
-#include <QAbstractItemDelegate>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
@@ -21,89 +20,6 @@ GridColumn hiddenId()
     id.filterable = false;
     return id;
 }
-
-// Puts itself between a line list and the grid's own delegate, which keeps drawing, speaking
-// the columns' formats and handling the keys. What it adds: an in-place editor opens only while
-// the list holds the focus (a line the program adds or moves to does not take the focus away
-// from where the user is), and before it opens, the line is stored and read back. So the
-// amount the database derived from the count just typed is what the next cell shows, and an
-// editor never carries a stale amount that leaving the cell would write back.
-class RereadingDelegate : public QAbstractItemDelegate {
-public:
-    RereadingDelegate(DataGrid* grid, QAbstractItemDelegate* inner, QObject* parent)
-        : QAbstractItemDelegate(parent), grid_(grid), inner_(inner)
-    {
-        connect(inner, &QAbstractItemDelegate::commitData, this, &QAbstractItemDelegate::commitData);
-        connect(inner, &QAbstractItemDelegate::closeEditor, this, &QAbstractItemDelegate::closeEditor);
-        connect(inner, &QAbstractItemDelegate::sizeHintChanged, this, &QAbstractItemDelegate::sizeHintChanged);
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        inner_->paint(painter, option, index);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return inner_->sizeHint(option, index);
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* focus = grid_->window()->focusWidget();
-        if (!focus || !grid_->isAncestorOf(focus))
-            return nullptr;
-        // A line still being filled by "Ekle >>" is stored by the command, not by the grid.
-        if (grid_->model()->dataset().state() == Dataset::State::Insert)
-            return nullptr;
-        const QPersistentModelIndex at(index);
-        ui::runCommand(grid_, [&] {
-            Dataset& ds = grid_->model()->dataset();
-            const int row = grid_->proxy()->mapToSource(index).row();
-            if (ds.currentRow() != row)
-                ds.moveTo(row);
-            ds.refresh();
-        });
-        if (!at.isValid())  // the line is gone from the database
-            return nullptr;
-        QWidget* editor = inner_->createEditor(parent, option, at);
-        // The view watches the editor through this delegate and stops watching when it lets the
-        // editor go; the grid's delegate hears the keys and the focus through it, never on its
-        // own, so a closed editor losing the focus commits nothing.
-        if (editor)
-            editor->removeEventFilter(inner_);
-        return editor;
-    }
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override { inner_->destroyEditor(editor, index); }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override { inner_->setEditorData(editor, index); }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        inner_->setModelData(editor, model, index);
-    }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        inner_->updateEditorGeometry(editor, option, index);
-    }
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override
-    {
-        return inner_->editorEvent(event, model, option, index);
-    }
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override
-    {
-        return inner_->helpEvent(event, view, option, index);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        return static_cast<QObject*>(inner_)->eventFilter(watched, event);
-    }
-
-private:
-    DataGrid* grid_;
-    QAbstractItemDelegate* inner_;
-};
 
 QPushButton* commandButton(const QString& text, QWidget* parent)
 {
@@ -140,15 +56,14 @@ LinePage::LinePage(const LinePageConfig& config, TFrm_DataModule& dm, QWidget* p
     lines_->setObjectName(QStringLiteral("satirlar"));
     lines_->setAccessibleName(config.caption);
     lines_->setReadOnly(false);  // an editor opens wherever the current cell goes
+    // The amount the database derived from the count just typed is what the next cell shows, and
+    // an editor never carries a stale amount that leaving the cell would write back.
+    lines_->setRereadBeforeEditing(true);
     QList<GridColumn> lineColumns = config.lineColumns;
     lineColumns[kNameColumn].editable = false;
     lineColumns << hiddenId();
     lines_->setDataset(lines::linesOf(dm, config.kind), lineColumns);
     lines_->sortByColumn(int(lineColumns.size()) - 1, Qt::AscendingOrder);
-    for (auto band : {GridColumn::Band::Left, GridColumn::Band::Middle, GridColumn::Band::Right}) {
-        QTableView* view = lines_->view(band);
-        view->setItemDelegate(new RereadingDelegate(lines_, view->itemDelegate(), view));
-    }
     connect(lines_->view(GridColumn::Band::Middle)->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &LinePage::keepOffNameColumn);
 
@@ -183,7 +98,7 @@ void LinePage::add()
     if (!lines::add(dm_, config_.kind))
         return;
     if (!config_.focusField.isEmpty())
-        editCell(lines_->columnOf(config_.focusField));
+        lines_->editCell(lines::linesOf(dm_, config_.kind).currentRow(), lines_->columnOf(config_.focusField));
 }
 
 void LinePage::remove()
@@ -207,18 +122,6 @@ void LinePage::startCatalogueAtTop()
     const QList<int> rows = catalogue_->visibleSourceRows();
     if (catalogue.isOpen() && !catalogue.isEditing() && !rows.isEmpty())
         ui::runCommand(this, [&] { catalogue.moveTo(rows.first()); });
-}
-
-// The current line's cell of `column`, focused with its editor open.
-void LinePage::editCell(int column)
-{
-    const Dataset& ds = lines::linesOf(dm_, config_.kind);
-    QTableView* view = lines_->viewOf(column);
-    view->setFocus();
-    lines_->setCurrentCell(ds.currentRow(), column);
-    const QModelIndex index = view->selectionModel()->currentIndex();
-    if (index.isValid() && !view->indexWidget(index))
-        view->edit(index);
 }
 
 // The name comes from the catalogue: its cell is never the current one, whether reached by a

@@ -40,7 +40,6 @@ private:
     void remove();
     void keepOffNameColumn(const QModelIndex& current);
     void startCatalogueAtTop();
-    void editCell(int column);
 
     LinePageConfig config_;
     TFrm_DataModule& dm_;

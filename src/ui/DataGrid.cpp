@@ -5,6 +5,7 @@
 #include "MessageService.h"
 
 #include <QCollator>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -212,7 +214,8 @@ private:
     QHeaderView* header_;
 };
 
-// Row tint, the owner's row painting, and editors that speak the columns' formats.
+// Row tint, the owner's row painting, and editors that speak the columns' formats: a line, a
+// memo, or a drop-down of the column's choices.
 class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(DataGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
@@ -229,7 +232,12 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const GridColumn& c = column(index);
+        const QPersistentModelIndex at(index);
+        if (grid_->rereadsBeforeEditing() && !readBack(at))
+            return nullptr;
+        const GridColumn& c = column(at);
+        if (!c.choices.isEmpty())
+            return choiceBox(parent, c);
         if (c.kind == GridColumn::Kind::Memo)
             return new QPlainTextEdit(parent);
         auto* e = new QLineEdit(parent);
@@ -240,7 +248,6 @@ public:
             e->setInputMask(QStringLiteral("99:99;_"));
         if (c.kind == GridColumn::Kind::Amount || c.kind == GridColumn::Kind::Count || c.kind == GridColumn::Kind::Number)
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->installEventFilter(const_cast<GridDelegate*>(this));
         return e;
     }
 
@@ -255,6 +262,10 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QVariant v = index.data(Qt::EditRole);
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentIndex(column(index).choiceOf(v));
+            return;
+        }
         if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
             memo->setPlainText(v.toString());
             return;
@@ -281,24 +292,11 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        QVariant value;
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
-            value = memo->toPlainText();
-        } else {
-            const QString text = static_cast<QLineEdit*>(editor)->text();
-            const QString problem = unparsed(column(index).kind, text);
-            if (!problem.isEmpty()) {
-                // The stored value goes back into the editor before the box takes the focus, so
-                // the editor's closing finds nothing new to store and does not ask again.
-                setEditorData(editor, index);
-                ui::message(grid_, problem, QStringLiteral("Uyarı"), MessageService::Icon::Warning);
-                return;
-            }
-            value = typed(column(index).kind, text);
-        }
-        if (value == index.data(Qt::EditRole))
-            return;
-        ui::runCommand(grid_, [&] { model->setData(index, value, Qt::EditRole); });
+        store(editor, model, index);
+        // Only an edited row: a row still being appended is stored by the command filling it.
+        Dataset& ds = grid_->model()->dataset();
+        if (grid_->storesEachCell() && ds.state() == Dataset::State::Edit)
+            ui::runCommand(grid_, [&] { ds.post(); });
     }
 
     // A typed date or time that does not parse is refused, never stored as empty.
@@ -339,10 +337,14 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        auto* editor = qobject_cast<QLineEdit*>(object);
-        if (editor && event->type() == QEvent::KeyPress) {
+        auto* box = qobject_cast<QComboBox*>(object);
+        // A drop-down takes a value only by a deliberate choice: a wheel notch over it changes nothing.
+        if (box && event->type() == QEvent::Wheel)
+            return true;
+        if (event->type() == QEvent::KeyPress && (qobject_cast<QLineEdit*>(object) || (box && !box->view()->isVisible()))) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                auto* editor = static_cast<QWidget*>(object);
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
                 QMetaObject::invokeMethod(grid_, &DataGrid::moveToNextCell, Qt::QueuedConnection);
@@ -356,6 +358,62 @@ private:
     const GridColumn& column(const QModelIndex& index) const
     {
         return grid_->model()->column(grid_->proxy()->mapToSource(index).column());
+    }
+
+    // Refuses the editor while the focus is elsewhere: a row the program appends or moves to must
+    // not open an editor that shows the row before its values were written, nor take the focus
+    // from where the user is. A row still being appended is stored by the command filling it.
+    bool readBack(const QPersistentModelIndex& at) const
+    {
+        QWidget* focus = grid_->window()->focusWidget();
+        Dataset& ds = grid_->model()->dataset();
+        if (!focus || !grid_->isAncestorOf(focus) || ds.state() == Dataset::State::Insert)
+            return false;
+        ui::runCommand(grid_, [&] {
+            const int row = grid_->proxy()->mapToSource(at).row();
+            if (ds.currentRow() != row)
+                ds.moveTo(row);
+            ds.refresh();
+        });
+        return at.isValid();  // false when the row is gone from the database
+    }
+
+    QComboBox* choiceBox(QWidget* parent, const GridColumn& c) const
+    {
+        auto* box = new QComboBox(parent);
+        box->setView(new QListView(box));  // a plain list: no header, no grid lines
+        box->setFrame(false);
+        box->setFocusPolicy(Qt::StrongFocus);
+        for (const GridColumn::Choice& choice : c.choices)
+            box->addItem(choice.text, choice.value);
+        connect(box, &QComboBox::activated, this, [this, box] { emit const_cast<GridDelegate*>(this)->commitData(box); });
+        return box;
+    }
+
+    void store(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+    {
+        QVariant value;
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            if (box->currentIndex() < 0 || box->currentIndex() == column(index).choiceOf(index.data(Qt::EditRole)))
+                return;
+            value = box->currentData();
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+            value = memo->toPlainText();
+        } else {
+            const QString text = static_cast<QLineEdit*>(editor)->text();
+            const QString problem = unparsed(column(index).kind, text);
+            if (!problem.isEmpty()) {
+                // The stored value goes back into the editor before the box takes the focus, so
+                // the editor's closing finds nothing new to store and does not ask again.
+                setEditorData(editor, index);
+                ui::message(grid_, problem, QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+                return;
+            }
+            value = typed(column(index).kind, text);
+        }
+        if (value == index.data(Qt::EditRole))
+            return;
+        ui::runCommand(grid_, [&] { model->setData(index, value, Qt::EditRole); });
     }
 
     DataGrid* grid_;
@@ -755,8 +813,23 @@ void DataGrid::moveToNextCell()
     v->setFocus();
     v->selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     v->scrollTo(next);
-    if (!readOnly_ && (next.flags() & Qt::ItemIsEditable))
-        v->edit(next);
+    openEditor(v, next);
+}
+
+void DataGrid::editCell(int sourceRow, int column)
+{
+    QTableView* v = viewOf(column);
+    v->setFocus();
+    setCurrentCell(sourceRow, column);
+    openEditor(v, v->selectionModel()->currentIndex());
+}
+
+// Moving the current cell has mostly opened its editor already (the views edit on a current
+// change); asking again would only be refused.
+void DataGrid::openEditor(QTableView* view, const QModelIndex& index)
+{
+    if (!readOnly_ && index.isValid() && (index.flags() & Qt::ItemIsEditable) && !view->indexWidget(index))
+        view->edit(index);
 }
 
 QWidget* DataGrid::showMemo(int sourceRow, int column)

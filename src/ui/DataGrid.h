@@ -37,6 +37,15 @@ public:
 
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }
+    // For rows the database completes (derived amounts, defaults): an in-place editor opens only
+    // while the grid holds the focus and no row is being appended, and the row is stored and read
+    // back before it opens, so the user edits what the database holds.
+    void setRereadBeforeEditing(bool on) { rereadBeforeEditing_ = on; }
+    bool rereadsBeforeEditing() const { return rereadBeforeEditing_; }
+    // Each changed cell is stored at once, so what the database derives from it follows while
+    // the user is still on the row.
+    void setStoreEachCell(bool on) { storeEachCell_ = on; }
+    bool storesEachCell() const { return storeEachCell_; }
 
     void setFilterRowVisible(bool visible, const QString& hint = defaultFilterHint());
     bool isFilterRowVisible() const { return filterRow_; }
@@ -82,6 +91,8 @@ public:
     void setCurrentCell(int sourceRow, int column);
     // Enter: the next shown cell of the row, then the first cell of the next row.
     void moveToNextCell();
+    // Puts the focus and the cursor on a cell, its editor open.
+    void editCell(int sourceRow, int column);
     // A memo cell of a read-only grid opens its whole text in a pop-up viewer on a click.
     QWidget* showMemo(int sourceRow, int column);
 
@@ -96,6 +107,7 @@ private:
     void onViewCurrentChanged(const QModelIndex& current);
     void updateFooters();
     void showColumnMenu(QTableView* view, const QPoint& pos);
+    void openEditor(QTableView* view, const QModelIndex& index);
 
     DatasetModel* model_ = nullptr;
     grid::FilterProxy* proxy_ = nullptr;
@@ -105,6 +117,8 @@ private:
     std::vector<GridColumn::Band> bands_;
     std::vector<bool> visible_;
     bool readOnly_ = false;
+    bool rereadBeforeEditing_ = false;
+    bool storeEachCell_ = false;
     bool filterRow_ = false;
     bool filterDataset_ = false;
     QString filterHint_ = defaultFilterHint();

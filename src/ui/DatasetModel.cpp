@@ -24,6 +24,19 @@ DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject*
     });
 }
 
+int GridColumn::choiceOf(const QVariant& stored) const
+{
+    // Compared as text, so an integer code read back as a wider integer still finds its choice.
+    const bool storedNull = stored.isNull() || !stored.isValid();
+    for (int i = 0; i < choices.size(); ++i) {
+        const QVariant& v = choices[i].value;
+        const bool null = v.isNull() || !v.isValid();
+        if (null == storedNull && (null || v.toString() == stored.toString()))
+            return i;
+    }
+    return -1;
+}
+
 int DatasetModel::columnOf(const QString& field) const
 {
     for (int c = 0; c < columns_.size(); ++c)
@@ -50,6 +63,8 @@ QString DatasetModel::displayText(int row, int column) const
     const QVariant v = rawValue(row, column);
     if (c.text)
         return c.text(v);
+    if (const int choice = c.choiceOf(v); choice >= 0)
+        return c.choices[choice].text;
     switch (c.kind) {
     case GridColumn::Kind::Date:
         return fmt::date(v);

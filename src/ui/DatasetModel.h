@@ -11,6 +11,10 @@ struct GridColumn {
     enum class Kind { Text, Date, Time, Amount, Count, Number, Memo, Icon };
     enum class Band { Left, Middle, Right };
     enum class Footer { None, Count, Sum };
+    struct Choice {
+        QString text;    // what the cell shows and its drop-down offers
+        QVariant value;  // what the field stores
+    };
 
     QString field;    // empty for an unbound column (a constant icon)
     QString caption;
@@ -25,6 +29,11 @@ struct GridColumn {
     QString numberFormat;     // display format of a Number column, ",0" when empty
     std::function<QString(const QVariant&)> text;  // replaces the kind's display text
     std::function<QIcon(const QVariant&)> icon;
+    // When set, the cell shows the text of its stored value and is edited with a drop-down of
+    // these texts only.
+    QList<Choice> choices;
+
+    int choiceOf(const QVariant& stored) const;  // -1 when the value is none of the choices
 };
 
 class DatasetModel : public QAbstractTableModel {

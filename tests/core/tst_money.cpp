@@ -1,5 +1,6 @@
 // Instalment plans without a window: the split into cents and due dates as a table of cases, and
 // the rows a plan writes into a real company database.
+#include "Codes.h"
 #include "DataModules.h"
 #include "Failure.h"
 #include "Money.h"
@@ -201,8 +202,8 @@ void TstMoney::writePlanAddsRowsToTheOpenReservation()
     s.execute();
     QCOMPARE(s.value(0).toInt(), 4);
     QCOMPARE(s.value(1).toDouble(), 1600.0);
-    QCOMPARE(s.value(2).toInt(), int(money::Odendi::Odenmedi));  // the database's default survived the update
-    QCOMPARE(s.value(3).toInt(), int(money::Odendi::Odenmedi));
+    QCOMPARE(s.value(2).toInt(), code(Odendimi::Odenmedi));  // the database's default survived the update
+    QCOMPARE(s.value(3).toInt(), code(Odendimi::Odenmedi));
     QCOMPARE(s.value(4).toInt(), 0);
     QCOMPARE(s.value(5).toInt(), 2);
     QCOMPARE(dm.Tbl_Taksit.recordCount(), 4);

@@ -404,8 +404,9 @@ void TstLinePages::refusedDeleteKeepsLine()
     f.messages.answers << true;
     page->removeButton()->click();
     QCOMPARE(f.messages.shown.size(), 2);
+    QCOMPARE(f.messages.shown[1].text, ui::conflictText());  // a lock is said in words: try again later
     QCOMPARE(f.messages.shown[1].caption, ui::errorCaption());
-    QCOMPARE(f.messages.shown[1].icon, MessageService::Icon::Error);
+    QCOMPARE(f.messages.shown[1].icon, MessageService::Icon::Warning);
     QCOMPARE(lines::linesOf(f.dm, lines::Kind::Ekipman).recordCount(), 1);
     QCOMPARE(page->lines()->proxy()->rowCount(), 1);
     QCOMPARE(f.header("vg_ekipman_tutar"), QStringLiteral("750,00"));

@@ -1,13 +1,16 @@
 // The data grid over a small real dataset: filter row, footers, sorting, layout, editing, painting.
+#include "Command.h"
 #include "DataGrid.h"
 #include "ScriptedMessages.h"
 #include "Typing.h"
 #include "TestDb.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -72,8 +75,12 @@ private slots:
     void columnMenuShowsAndHides();
     void currentRowFollowsDataset();
     void editingWritesFieldAndEnterMoves();
+    void choiceCellStoresItsValue_data();
+    void choiceCellStoresItsValue();
+    void rowIsReadBackBeforeEditing();
     void rowPaintingHooks();
     void memoCellOpensViewer();
+    void lockConflictShowsTurkishSentence();
 };
 
 void TstDataGrid::columnsGoToTheirBands()
@@ -243,6 +250,123 @@ void TstDataGrid::editingWritesFieldAndEnterMoves()
     QCOMPARE(s.value(0).toString(), QStringLiteral("Kristal Salon"));
 }
 
+void TstDataGrid::choiceCellStoresItsValue_data()
+{
+    QTest::addColumn<QString>("typed");  // into the closed drop-down
+    QTest::addColumn<int>("moves");      // arrow keys after it: down when above 0, up when below
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("first letter typed") << "k" << 0 << "Küçük" << 1000.0;
+    QTest::newRow("arrow down") << "" << 1 << "Büyük" << 3000.0;
+    QTest::newRow("letter, then arrow up") << "b" << -2 << "Küçük" << 1000.0;
+    QTest::newRow("nothing chosen") << "" << 0 << "Orta" << 1500.0;
+}
+
+void TstDataGrid::choiceCellStoresItsValue()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, moves);
+    QFETCH(QString, shown);
+    QFETCH(double, stored);
+    ScriptedMessages messages;
+    Fixture f;
+    GridColumn size{QStringLiteral("FIYAT"), QStringLiteral("Boy"), GridColumn::Kind::Amount};
+    size.editable = true;
+    size.choices = {{QStringLiteral("Küçük"), 1000}, {QStringLiteral("Orta"), 1500}, {QStringLiteral("Büyük"), 3000}};
+    GridColumn name{QStringLiteral("SALON"), QStringLiteral("Salon Adı")};
+    name.editable = true;
+    f.grid.setDataset(f.ds, {size, name});
+    f.grid.setStoreEachCell(true);
+    f.grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.grid));
+    QCOMPARE(f.grid.model()->displayText(0, 0), QStringLiteral("Orta"));        // 1500 is a choice
+    QCOMPARE(f.grid.model()->displayText(1, 0), QStringLiteral("2.000,50 "));  // 2000,50 is none
+
+    f.grid.editCell(0, 0);
+    QTableView* view = f.grid.viewOf(0);
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->selectionModel()->currentIndex()));
+    QVERIFY(box && box->hasFocus());
+    QCOMPARE(box->count(), 3);
+    QCOMPARE(box->currentText(), QStringLiteral("Orta"));
+    // A wheel notch while the pointer passes over the box chooses nothing.
+    QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    QCOMPARE(box->currentText(), QStringLiteral("Orta"));
+
+    typeText(box, typed);
+    for (int i = 0; i < std::abs(moves); ++i)
+        QTest::keyClick(box, moves > 0 ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(f.grid.currentColumn(), 1);  // Enter went on to "Salon Adı"
+    QCOMPARE(f.grid.currentSourceRow(), 0);
+    QCOMPARE(f.grid.model()->displayText(0, 0), shown);
+    QCOMPARE(f.ds.field(QStringLiteral("FIYAT")).toDouble(), stored);
+    QCOMPARE(f.ds.state(), Dataset::State::Browse);  // stored without leaving the row
+    db::Statement s(f.c.dm.Database, f.c.dm.Transaction);
+    s.prepare(QStringLiteral("select FIYAT from SALON_TANIM where ID = 1"));
+    s.execute();
+    QCOMPARE(s.value(0).toDouble(), stored);
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TstDataGrid::rowIsReadBackBeforeEditing()
+{
+    ScriptedMessages messages;
+    Fixture f;
+    f.grid.hide();
+    f.c.dm.Transaction.commitRetaining();
+    QWidget window;
+    auto* elsewhere = new QLineEdit(&window);
+    auto* grid = new DataGrid(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(elsewhere);
+    layout->addWidget(grid);
+    GridColumn name{QStringLiteral("SALON"), QStringLiteral("Salon Adı")};
+    name.editable = true;
+    grid->setDataset(f.ds, {name});
+    grid->setReadOnly(false);
+    grid->setRereadBeforeEditing(true);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // Another workstation renames the first hall while this one lists it.
+    TFrm_DataModule other;
+    other.setLogin(testdb::login());
+    other.Database.setDatabase(f.c.dm.Database.database());
+    other.Database.open();
+    other.Database.executeImmediate(QStringLiteral("update SALON_TANIM set SALON = 'Kristal Balo' where ID = 1"),
+                                    other.Transaction);
+    other.Transaction.commit();
+    QCOMPARE(grid->model()->displayText(0, 0), QStringLiteral("Kristal"));
+
+    // While the user is elsewhere in the window, the program moving the cursor opens no editor.
+    elsewhere->setFocus();
+    grid->setCurrentCell(0, 0);
+    QTableView* view = grid->viewOf(0);
+    const QModelIndex first = view->selectionModel()->currentIndex();
+    QVERIFY(!view->indexWidget(first));
+    QCOMPARE(QApplication::focusWidget(), elsewhere);
+
+    // In the grid, the editor shows what the database holds now.
+    grid->editCell(0, 0);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(first));
+    QVERIFY(editor && editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("Kristal Balo"));
+    QCOMPARE(grid->model()->displayText(0, 0), QStringLiteral("Kristal Balo"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!view->indexWidget(first));
+
+    // A row being appended is filled by the command appending it, never through the grid.
+    f.ds.append();
+    const QModelIndex appended = grid->proxy()->mapFromSource(grid->model()->index(f.ds.currentRow(), 0));
+    view->edit(appended);
+    QVERIFY(!view->indexWidget(appended));
+    f.ds.cancel();
+    QVERIFY(messages.shown.isEmpty());
+}
+
 void TstDataGrid::rowPaintingHooks()
 {
     Fixture f;
@@ -280,6 +404,48 @@ void TstDataGrid::memoCellOpensViewer()
     QVERIFY(text && text->isReadOnly());
     QCOMPARE(text->toPlainText(), QStringLiteral("Birinci satır\nİkinci satır"));
     viewer->close();
+}
+
+// A cell stored while another workstation holds the row: the one error display leads with what
+// happened and what to do, keeps the engine's words in the details, and the value typed is
+// stored when tried again after the other workstation let go.
+void TstDataGrid::lockConflictShowsTurkishSentence()
+{
+    struct Recorded : ScriptedMessages {
+        QStringList details;
+        void showDetailed(QWidget* parent, const QString& text, const QString& detail, const QString& caption,
+                          Icon icon) override
+        {
+            details << detail;
+            show(parent, text, caption, icon);
+        }
+    } messages;
+    Fixture f;
+    f.c.dm.Transaction.commitRetaining();
+    TFrm_DataModule other;
+    other.setLogin(testdb::login());
+    other.Database.setDatabase(f.c.dm.Database.database());
+    other.Database.open();
+    other.Database.executeImmediate(QStringLiteral("update SALON_TANIM set SALON = 'Öteki' where ID = 1"), other.Transaction);
+    f.ds.first();
+    auto store = [&] {
+        f.ds.edit();
+        f.ds.setField(QStringLiteral("FIYAT"), 1750);
+        f.ds.post();
+    };
+    QVERIFY(!ui::runCommand(&f.grid, store));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; biraz sonra tekrar deneyin.")});
+    QCOMPARE(messages.details.size(), 1);
+    QVERIFY2(messages.details.first().contains(QLatin1String("update conflicts with concurrent update")),
+             qPrintable(messages.details.first()));
+    other.Transaction.commitRetaining();
+    QVERIFY(ui::runCommand(&f.grid, store));
+    f.c.dm.Transaction.commitRetaining();
+    db::Statement s(f.c.dm.Database, f.c.dm.TR_SORGU);
+    s.prepare(QStringLiteral("select FIYAT, SALON from SALON_TANIM where ID = 1"));
+    s.execute();
+    QCOMPARE(s.value(0).toDouble(), 1750.0);
+    QCOMPARE(s.value(1).toString(), QStringLiteral("Öteki"));
 }
 
 QTEST_MAIN(TstDataGrid)
