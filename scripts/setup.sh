@@ -18,6 +18,7 @@ PACKAGES=(
   libx11-dev libxtst-dev                             # Caps Lock switched on through XTest on X11
   firebird-dev libfbclient2                          # Firebird object API and client
   firebird3.0-server-core firebird3.0-utils          # embedded engine; isql-fb and gbak
+  firebird3.0-server                                 # the server binary; tests start their own on loopback
   libsodium-dev                                      # password hashes
   libkainjow-mustache-dev                            # report templates
   python3-xlrd poppler-utils                         # independent readers of the .xls and PDF outputs in tests

@@ -118,6 +118,13 @@ bool TFrm_Firma_Tanimlari::save()
         form()->focusRow(QStringLiteral("vg_firma_kodu"));
         return false;
     }
+    // Nothing appears in the local folder when the server made the database, so say where it is.
+    Dataset& companies = registry_.Tbl_Firma_Tanim;
+    if (addingId_.isValid() && datafolder::isServerPath(dataFolder_) && companies.locate(QStringLiteral("ID"), addingId_))
+        ui::message(this,
+                    QStringLiteral("Firma veri tabanı sunucuda oluşturuldu: %1")
+                        .arg(datafolder::companyFile(dataFolder_, companies.field(QStringLiteral("DATA_YOL")).toString())),
+                    kBilgi, MessageService::Icon::Information);
     addingId_.clear();
     enterBrowsing();
     return true;

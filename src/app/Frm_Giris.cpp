@@ -247,8 +247,7 @@ void TFrm_Giris::signIn()
     }
 
     company_.Database.close();
-    const QString companyFile =
-        datafolder::findFile(dataFolder_, firmalar.field(QStringLiteral("DATA_YOL")).toString() + QStringLiteral(".Fdb"));
+    const QString companyFile = datafolder::companyFile(dataFolder_, firmalar.field(QStringLiteral("DATA_YOL")).toString());
     datafolder::upgradeDatabase(companyFile, login_, schema::DatabaseKind::Company);
     company_.Database.setDatabase(companyFile);
     company_.Database.open();

@@ -4,6 +4,7 @@
 #include "DataModules.h"
 #include "Failure.h"
 #include "Password.h"
+#include "Settings.h"
 
 namespace {
 
@@ -73,7 +74,10 @@ SaveOutcome save(TFrm_DataModule_Firma& registry, const QString& dataFolder, con
     if (isBlank(companies.field(QStringLiteral("FIRMA_KODU"))))
         return SaveOutcome::MissingCode;
     if (adding) {
-        const QString name = datafolder::copyTemplateForCompany(dataFolder, at);
+        // A server's folder cannot be copied into from here: the server itself makes the database.
+        const QString name = datafolder::isServerPath(dataFolder)
+                                 ? datafolder::createCompanyOnServer(dataFolder, DbSettings::read().login, at)
+                                 : datafolder::copyTemplateForCompany(dataFolder, at);
         companies.edit();
         companies.setField(QStringLiteral("DATA_YOL"), name);
         companies.post();

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace {
 const QString kSection = QStringLiteral("DB_YOL");
@@ -26,7 +27,13 @@ QString settingsFile(const QString& name)
 
 DbSettings DbSettings::read()
 {
-    const IniFile ini(settingsFile(QStringLiteral("Db_Ayar.ini")));
+    const QString path = settingsFile(QStringLiteral("Db_Ayar.ini"));
+    // A file written by hand on a workstation is as readable as its editor left it, yet it holds
+    // the database password: from the first reading on, only its owner may read it.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (QFile::exists(path) && (QFile::permissions(path) & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)))
+        QFile::setPermissions(path, ownerOnly);
+    const IniFile ini(path);
     DbSettings s;
     s.dataFolder = ini.value(kSection, kFolderKey);
     s.login.user = ini.value(kSection, kUserKey);

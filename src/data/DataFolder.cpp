@@ -22,6 +22,26 @@ QString findFile(const QString& folder, const QString& name)
     return exact;
 }
 
+bool isServerPath(const QString& folder)
+{
+    const qsizetype colon = folder.indexOf(u':');
+    if (colon <= 0)
+        return false;
+    const QString host = folder.left(colon);
+    // "C:" is a drive of this machine; a path of this machine cannot start a host name.
+    if (host.size() == 1 || host.startsWith(u'/') || host.startsWith(u'\\') || host.startsWith(u'.'))
+        return false;
+    return true;
+}
+
+QString companyFile(const QString& folder, const QString& name)
+{
+    const QString file = name + QStringLiteral(".FDB");
+    if (isServerPath(folder))
+        return folder + u'/' + file;
+    return findFile(folder, file);
+}
+
 QString companyDatabaseName(const QDateTime& at)
 {
     return at.toString(QStringLiteral("yyyy_HH_mm_ss"));
@@ -45,6 +65,33 @@ QString copyTemplateForCompany(const QString& folder, const QDateTime& at)
     const QString target = QDir(folder).filePath(name + QStringLiteral(".FDB"));
     if (!QFile::copy(templatePath, target))
         throw err::FileError(QStringLiteral("Şirket veri tabanı oluşturulamadı: %1").arg(QDir::toNativeSeparators(target)));
+    return name;
+}
+
+namespace {
+// Whether the server serves a database under that name already; it alone can tell.
+bool serverHasDatabase(const QString& path, const DbLogin& login)
+{
+    db::Attachment a;
+    a.setDatabase(path);
+    a.setCredentials(login.user, login.password);
+    try {
+        a.open();
+    } catch (const db::Error&) {
+        return false;  // a real fault (wrong login, no server) comes back from the create that follows
+    }
+    a.close();
+    return true;
+}
+}  // namespace
+
+QString createCompanyOnServer(const QString& folder, const DbLogin& login, const QDateTime& at)
+{
+    const QString base = companyDatabaseName(at);
+    QString name = base;
+    for (int n = 2; serverHasDatabase(folder + u'/' + name + QStringLiteral(".FDB"), login); ++n)
+        name = QStringLiteral("%1_%2").arg(base).arg(n);
+    createCompanyTemplate(folder + u'/' + name + QStringLiteral(".FDB"), login);
     return name;
 }
 

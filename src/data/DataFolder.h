@@ -21,6 +21,15 @@ inline const char* kTemplateFile = "Bos_Data/DATA.FDB";
 // named ".Fdb" or ".FDB"); the path as given when no such file exists.
 QString findFile(const QString& folder, const QString& name);
 
+// A data folder named as the server's clients name it ("host:/path", "host/port:/path",
+// "host:C:\\path"), as opposed to a folder of this machine ("/path", "C:\\path", "veri").
+// Such a folder cannot be looked into or copied in: only the server reaches its files.
+bool isServerPath(const QString& folder);
+
+// The company database of DATA_YOL `name`: named ".FDB" as the registry creates it; in a local
+// folder an existing file of another letter case (".Fdb" of older installations) is found too.
+QString companyFile(const QString& folder, const QString& name);
+
 // Company database base name from the moment of saving: year and time of day, "2008_10_29_22".
 QString companyDatabaseName(const QDateTime& at);
 // The same name, with "_2", "_3"... appended while a database of that name exists already:
@@ -31,6 +40,11 @@ QString freeCompanyDatabaseName(const QString& folder, const QDateTime& at);
 // template is missing or the copy fails, so no caller can record a file that does not exist.
 // Returns the base name (the company's DATA_YOL).
 QString copyTemplateForCompany(const QString& folder, const QDateTime& at);
+
+// A new company database on a server: created by the server from the company schema (the
+// template file cannot be copied there), under the first name made from `at` that no database
+// on the server carries yet. Returns the base name (the company's DATA_YOL).
+QString createCompanyOnServer(const QString& folder, const DbLogin& login, const QDateTime& at);
 
 // Runs a schema script against a new database file, one committed statement at a time.
 void createDatabase(const QString& path, const DbLogin& login, const QStringList& script);
