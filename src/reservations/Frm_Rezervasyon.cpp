@@ -113,7 +113,7 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     connect(&dm.Tbl_Rezervasyon, &Dataset::rowChanged, this, &TFrm_Rezervasyon::showStatus);
     connect(&dm.Tbl_Rezervasyon, &Dataset::rowsReset, this, &TFrm_Rezervasyon::showStatus);
     showStatus();
-    setFixedSize(1180, 720);
+    setFixedSize(1340, 720);
     if (parent)
         move(parent->window()->geometry().center() - rect().center());
 }

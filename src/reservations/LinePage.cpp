@@ -78,9 +78,9 @@ LinePage::LinePage(const LinePageConfig& config, TFrm_DataModule& dm, QWidget* p
     buttons->addStretch();
 
     auto* row = new QHBoxLayout(this);
-    row->addWidget(catalogue_, 2);
+    row->addWidget(catalogue_, 3);
     row->addLayout(buttons);
-    row->addWidget(lines_, 3);
+    row->addWidget(lines_, 5);
 }
 
 void LinePage::Ekle()

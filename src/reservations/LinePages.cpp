@@ -19,19 +19,19 @@ GridColumn column(const char* field, const char* caption, Kind kind, int width)
     return c;
 }
 
-GridColumn name(const char* field, const char* caption) { return column(field, caption, Kind::Text, 170); }
-GridColumn amount(const char* field, const char* caption) { return column(field, caption, Kind::Amount, 90); }
-GridColumn count(const char* field, const char* caption) { return column(field, caption, Kind::Count, 80); }
+GridColumn name(const char* field, const char* caption) { return column(field, caption, Kind::Text, 135); }
+GridColumn amount(const char* field, const char* caption) { return column(field, caption, Kind::Amount, 85); }
+GridColumn count(const char* field, const char* caption) { return column(field, caption, Kind::Count, 75); }
 
 // A decoration's quantity may be a fraction (metres of ribbon), so it is not a count.
 GridColumn quantity(const char* field, const char* caption)
 {
-    GridColumn c = column(field, caption, Kind::Number, 80);
+    GridColumn c = column(field, caption, Kind::Number, 70);
     c.numberFormat = QStringLiteral(",0.00");
     return c;
 }
 
-GridColumn memo(const char* field, const char* caption) { return column(field, caption, Kind::Memo, 200); }
+GridColumn memo(const char* field, const char* caption) { return column(field, caption, Kind::Memo, 135); }
 
 QList<LinePageConfig> configs()
 {

@@ -49,7 +49,7 @@ QList<GridColumn> columnsOf(bool instalments)
     GridColumn date = column("TARIH", "İşlem Tarihi", K::Date, 95);
     date.footer = GridColumn::Footer::Count;
     date.footerFormat = QStringLiteral("Satır: ,0");
-    GridColumn type = column("EVRAK_TIPI", "Evrak Tipi", K::Text, 100);
+    GridColumn type = column("EVRAK_TIPI", "Evrak Tipi", K::Text, 95);
     type.choices = documentTypes();
     GridColumn amount = column("TUTAR", "İşlem Tutarı", K::Amount, 110);
     amount.footer = GridColumn::Footer::Sum;
@@ -58,11 +58,11 @@ QList<GridColumn> columnsOf(bool instalments)
     id.hidden = true;
 
     QList<GridColumn> columns{date,
-                              column("ACIKLAMA", "Açıklama", K::Text, 170),
+                              column("ACIKLAMA", "Açıklama", K::Text, 140),
                               type,
-                              column("EVRAK_NO", "Evrak No", K::Text, 90),
+                              column("EVRAK_NO", "Evrak No", K::Text, 80),
                               column("VADE_TARIHI", "Vade Tarihi", K::Date, 95),
-                              column("NOTLAR", "Notlar", K::Memo, 150)};
+                              column("NOTLAR", "Notlar", K::Memo, 110)};
     if (instalments) {
         GridColumn paid = column("ODENDIMI", "Ödendi/Ödenmedi", K::Text, 110);
         paid.choices = paidOrNot();

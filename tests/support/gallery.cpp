@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QTimer>
+#include <QTabWidget>
+#include <functional>
 
 int main(int argc, char* argv[])
 {
@@ -61,6 +63,50 @@ int main(int argc, char* argv[])
             report::printDocument(*doc, QDir(out).filePath(QLatin1String(file) + QStringLiteral(".pdf")), rapor.frxReport().landscape());
         }
         return 0;
+    }
+    if (what == QLatin1String("sayfalar")) {
+        // A realistic booking on every page of the editor: one picture per page into `out`.
+        for (const char* sql : {
+                 "insert into MENU_TANIM (ID, MENU, KISI_FIYAT, FIX_FIYAT, ICINDEKILER) values (1, 'Gala Akşam Menüsü', 950, 0, 'Çorba, ara sıcak, ana yemek, tatlı')",
+                 "insert into SERVIS_HIZMET_TANIM (ID, SERVIS_HIZMET, UCRET_KISI, UCRET_FIX) values (1, 'Garson Hizmeti', 40, 0)",
+                 "insert into SERVIS_HIZMET_TANIM (ID, SERVIS_HIZMET, UCRET_KISI, UCRET_FIX) values (2, 'Vale Hizmeti', 15, 0)",
+                 "insert into OZEL_SUSLEME_TANIM (ID, SUSLEME, BIRIM_FIYAT, FIX_FIYAT) values (1, 'Masa Çiçek Süslemesi', 350, 0)",
+                 "insert into EKIPMAN_TANIM (ID, EKIPMAN, FIYAT) values (1, 'Projeksiyon', 2500)",
+                 "insert into OZEL_ISTEK_TANIM (ID, OZEL_ISTEK, FIYAT) values (1, 'Canlı Müzik', 18000)",
+                 "delete from REZERVASYON_MENU",
+                 "insert into REZERVASYON_MENU (ID, REZERVASYON_ID, MENU_ID, KISI_SAYISI, BIRIM_FIYAT, ICINDEKILER) values (1, 1, 1, 250, 950, 'Çorba, ara sıcak, ana yemek, tatlı')",
+                 "insert into REZERVASYON_SERVIS_HIZMET (ID, REZERVASYON_ID, SERVIS_HIZMET_ID, KISI_SAYISI, BIRIM_FIYAT) values (1, 1, 1, 250, 40)",
+                 "insert into REZERVASYON_SERVIS_HIZMET (ID, REZERVASYON_ID, SERVIS_HIZMET_ID, KISI_SAYISI, BIRIM_FIYAT) values (2, 1, 2, 120, 15)",
+                 "insert into REZERVASYON_SUSLEME (ID, REZERVASYON_ID, SUSLEME_ID, MIKTAR, BIRIM_FIYAT) values (1, 1, 1, 25, 350)",
+                 "insert into REZERVASYON_OZEL_ISTEK (ID, REZERVASYON_ID, OZEL_ISTEK_ID, MIKTAR, TUTAR) values (1, 1, 1, 1, 18000)",
+                 "insert into REZERVASYON_EKIPMAN (ID, REZERVASYON_ID, EKIPMAN_ID, MIKTAR, TUTAR) values (1, 1, 1, 1, 2500)",
+                 "delete from TAKSIT",
+                 "insert into TAKSIT (ID, REZERVASYON_ID, TARIH, VADE_TARIHI, ACIKLAMA, EVRAK_TIPI, TUTAR) select 10 + n, 1, current_date, dateadd(n month to current_date), 'TAKSİTLENDİRME', 'SENET', 30000 from (select 0 n from rdb$database union all select 1 from rdb$database union all select 2 from rdb$database union all select 3 from rdb$database union all select 4 from rdb$database union all select 5 from rdb$database)"})
+            dm.Database.executeImmediate(QString::fromUtf8(sql), dm.Transaction);
+        dm.Transaction.commitRetaining();
+        dm.positionRezervasyon(1);
+        qputenv("NIVORA_KLASOR", QByteArray(NIVORA_SOURCE_DIR));
+        TFrm_DataModule_Rapor rapor;
+        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
+        TFrm_Rezervasyon editor(dm, rapor);
+        editor.prepare();
+        editor.show();
+        QDir().mkpath(out);
+        int page = 0;
+        std::function<void()> next = [&] {
+            if (page >= editor.pages()->count()) {
+                app.quit();
+                return;
+            }
+            editor.pages()->setCurrentIndex(page);
+            QTimer::singleShot(300, &app, [&] {
+                editor.grab().save(QDir(out).filePath(QStringLiteral("sayfa-%1.png").arg(page)));
+                ++page;
+                next();
+            });
+        };
+        QTimer::singleShot(500, &app, next);
+        return app.exec();
     }
     if (what == QLatin1String("rezervasyon")) {
         dm.Transaction.commitRetaining();
