@@ -18,6 +18,15 @@ void reopen(Dataset& ds)
     ds.open();
 }
 
+// "Vazgeç" of a registry window: its pending row given up, everything since the last save rolled
+// back, and the list read again.
+void giveUp(Dataset& ds, db::Transaction& tr)
+{
+    ds.discardPending();
+    tr.rollbackRetaining();
+    reopen(ds);
+}
+
 }  // namespace
 
 namespace users {
@@ -43,10 +52,7 @@ SaveOutcome save(TFrm_DataModule_Firma& registry, const QString& typedPassword)
 
 void cancel(TFrm_DataModule_Firma& registry)
 {
-    Dataset& users = registry.Tbl_Kullanici;
-    users.discardPending();
-    registry.IBTransaction.rollbackRetaining();
-    reopen(users);
+    giveUp(registry.Tbl_Kullanici, registry.IBTransaction);
     rereadSignedIn(registry.Tbl_Kullanicilar);
 }
 
@@ -90,12 +96,6 @@ SaveOutcome save(TFrm_DataModule_Firma& registry, const QString& dataFolder, con
     return SaveOutcome::Saved;
 }
 
-void cancel(TFrm_DataModule_Firma& registry)
-{
-    Dataset& companies = registry.Tbl_Firma_Tanim;
-    companies.discardPending();
-    registry.IBTransaction.rollbackRetaining();
-    reopen(companies);
-}
+void cancel(TFrm_DataModule_Firma& registry) { giveUp(registry.Tbl_Firma_Tanim, registry.IBTransaction); }
 
 }  // namespace companies
