@@ -48,23 +48,9 @@ struct Registry {
         m.Tbl_Firmalar.open();
     }
 
-    void run(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Statement s(m.IBDatabase, m.IBTransaction);
-        s.prepare(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            s.setParameter(it.key(), it.value());
-        s.execute();
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) { testdb::run(m.IBDatabase, m.IBTransaction, sql, params); }
 
-    QVariant committed(const QString& sql)
-    {
-        db::Transaction probe(m.IBDatabase);
-        db::Statement s(m.IBDatabase, probe);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant committed(const QString& sql) { return testdb::committed(m.IBDatabase, sql); }
 };
 
 void typeRow(PropertyGrid* form, const QString& row, const QString& text)

@@ -223,9 +223,7 @@ void TstLogin::signInUpgradesOlderDatabases()
     const QString company = inst.data.path() + QStringLiteral("/DEMO.FDB");
     for (const QString& path : {inst.data.registry(), company}) {
         db::Attachment a;
-        a.setDatabase(path);
-        a.setCredentials(testdb::login().user, testdb::login().password);
-        a.open();
+        testdb::attach(a, path);
         db::Transaction tr(a);
         a.executeImmediate(QStringLiteral("COMMENT ON DATABASE IS NULL"), tr);
     }
@@ -236,11 +234,8 @@ void TstLogin::signInUpgradesOlderDatabases()
     QVERIFY(w->isSignedIn());
     QVERIFY(QFileInfo::exists(company + QStringLiteral(".surum1.yedek")));
     QVERIFY(QFileInfo::exists(inst.data.registry() + QStringLiteral(".surum1.yedek")));
-    db::Transaction probe(inst.company.Database);
-    db::Statement s(inst.company.Database, probe);
-    s.prepare(QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"));
-    s.execute();
-    QCOMPARE(schema::versionOf(s.value(0)), schema::kCurrentVersion);
+    QCOMPARE(schema::versionOf(testdb::committed(inst.company.Database, QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"))),
+             schema::kCurrentVersion);
 }
 
 void TstLogin::rememberedLoginRoundTrip()

@@ -18,11 +18,9 @@ struct Fixture {
 
     Fixture()
     {
+        testdb::addHalls(dm.Database, dm.Transaction,
+                         {QStringLiteral("Kristal"), QStringLiteral("Bahçe"), QStringLiteral("Teras"), QStringLiteral("Çatı")});
         for (const char* sql : {
-                 "insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
-                 "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
-                 "insert into SALON_TANIM (ID, SALON) values (3, 'Teras')",
-                 "insert into SALON_TANIM (ID, SALON) values (4, 'Çatı')",
                  "insert into REZERVASYON (ID, SALON_ID, REZERVASYON_TARIHI, BASLAMA_SAATI, BITIS_SAATI) values (1, 1, '2027-06-12', '18:00', '23:00')",
                  "insert into REZERVASYON (ID, SALON_ID, REZERVASYON_TARIHI, BASLAMA_SAATI, BITIS_SAATI) values (2, 1, '2027-06-17', '09:00', '10:00')",
                  "insert into REZERVASYON (ID, SALON_ID, REZERVASYON_TARIHI, BASLAMA_SAATI, BITIS_SAATI, SIL) values (3, 2, '2027-06-12', '10:00', '22:00', 1)",

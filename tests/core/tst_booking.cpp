@@ -16,11 +16,8 @@ struct Fixture {
 
     Fixture()
     {
-        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
-                                "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
-                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
-                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
-                                "insert into MENU_TANIM (ID, MENU, KISI_FIYAT) values (1, 'Akşam Menüsü', 100)",
+        testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal"), QStringLiteral("Bahçe")});
+        for (const char* sql : {"insert into MENU_TANIM (ID, MENU, KISI_FIYAT) values (1, 'Akşam Menüsü', 100)",
                                 "set generator GEN_REZERVASYON_ID to 100"})
             run(QString::fromUtf8(sql));
         dm.Transaction.commitRetaining();
@@ -28,60 +25,26 @@ struct Fixture {
             ds->open();
     }
 
-    void run(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Statement s(dm.Database, dm.Transaction);
-        s.prepare(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            s.setParameter(it.key(), it.value());
-        s.execute();
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) { testdb::run(dm.Database, dm.Transaction, sql, params); }
 
     // A saved booking, committed.
     void saved(int id, QVariant hall, QVariant start, QVariant end, int onay = 0, int sil = 0, const QDate& day = kDay)
     {
-        run(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO, REZERVASYON_TARIHI, SALON_ID, ZAMAN_ID,"
-                           " BANKET_ID, BASLAMA_SAATI, BITIS_SAATI, REZERVASYON_ONAY, SIL)"
-                           " values (:id, :no, :no, :d, :h, 1, 1, :s, :e, :o, :sil)"),
-            {{"id", id}, {"no", QString::asprintf("%06d", id + 500)}, {"d", day}, {"h", hall}, {"s", start},
-             {"e", end}, {"o", onay}, {"sil", sil}});
-        dm.Transaction.commitRetaining();
+        testdb::saveBooking(dm, id, day, hall, start, end, onay, sil);
     }
 
-    QVariant committed(const QString& sql)
-    {
-        db::Transaction probe(dm.Database);
-        db::Statement s(dm.Database, probe);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant committed(const QString& sql) { return testdb::committed(dm.Database, sql); }
 
     // A new reservation filled with what saving demands.
     void newComplete(QVariant hall = 1, QVariant start = t(18), QVariant end = t(23))
     {
         booking::beginNew(dm);
-        Dataset& r = dm.Tbl_Rezervasyon;
-        r.edit();
-        r.setField(QStringLiteral("REZERVASYON_TARIHI"), kDay);
-        r.setField(QStringLiteral("BANKET_ID"), 1);
-        r.setField(QStringLiteral("ZAMAN_ID"), 1);
-        r.setField(QStringLiteral("SALON_ID"), hall);
-        r.setField(QStringLiteral("BASLAMA_SAATI"), start);
-        r.setField(QStringLiteral("BITIS_SAATI"), end);
+        testdb::fillBooking(dm, kDay, hall, start, end);
     }
 };
 
 // A second workstation on the same company database.
-struct Workstation {
-    TFrm_DataModule dm;
-    explicit Workstation(const QString& database)
-    {
-        dm.setLogin(testdb::login());
-        dm.Database.setDatabase(database);
-        dm.Database.open();
-    }
-};
+using testdb::Workstation;
 
 }  // namespace
 

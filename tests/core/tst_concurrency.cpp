@@ -17,9 +17,7 @@ struct Workstation {
     TFrm_DataModule dm;
     explicit Workstation(const QString& database)
     {
-        dm.setLogin(testdb::login());
-        dm.Database.setDatabase(database);
-        dm.Database.open();
+        testdb::attach(dm, database);
         for (Dataset* ds : {&dm.Tbl_Tanimlar, &dm.Tbl_Rezervasyon, &dm.Tbl_Salon_Tanim})
             ds->open();
     }
@@ -28,14 +26,7 @@ struct Workstation {
     void newBooking(QVariant hall, QVariant start, QVariant end)
     {
         booking::beginNew(dm);
-        Dataset& r = dm.Tbl_Rezervasyon;
-        r.edit();
-        r.setField(QStringLiteral("REZERVASYON_TARIHI"), kDay);
-        r.setField(QStringLiteral("BANKET_ID"), 1);
-        r.setField(QStringLiteral("ZAMAN_ID"), 1);
-        r.setField(QStringLiteral("SALON_ID"), hall);
-        r.setField(QStringLiteral("BASLAMA_SAATI"), start);
-        r.setField(QStringLiteral("BITIS_SAATI"), end);
+        testdb::fillBooking(dm, kDay, hall, start, end);
     }
 
     void run(const QString& sql)
@@ -51,11 +42,8 @@ struct Office {
 
     Office()
     {
-        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
-                                "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
-                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
-                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
-                                "insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO, REZERVASYON_TARIHI, SALON_ID,"
+        testdb::addBookingCatalogues(c.dm.Database, c.dm.Transaction, {QStringLiteral("Kristal"), QStringLiteral("Bahçe")});
+        for (const char* sql : {"insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO, REZERVASYON_TARIHI, SALON_ID,"
                                 " ZAMAN_ID, BANKET_ID, AD_UNVAN, TELEFON) values (1, '900001', '900001', '2027-01-05', 2,"
                                 " 1, 1, 'Eski Ad', '111')",
                                 "set generator GEN_REZERVASYON_ID to 100"})
@@ -65,14 +53,7 @@ struct Office {
         b = std::make_unique<Workstation>(c.dm.Database.database());
     }
 
-    QVariant committed(const QString& sql)
-    {
-        db::Transaction probe(c.dm.Database);
-        db::Statement s(c.dm.Database, probe);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant committed(const QString& sql) { return testdb::committed(c.dm.Database, sql); }
 };
 
 }  // namespace

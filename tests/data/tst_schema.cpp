@@ -10,21 +10,8 @@ namespace {
 struct Sql {
     testdb::Company& c;
     db::Transaction& tr;
-    void run(const QString& sql, const QVariantMap& params = {}) const
-    {
-        db::Statement s(c.dm.Database, tr);
-        s.prepare(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            s.setParameter(it.key(), it.value());
-        s.execute();
-    }
-    QVariant value(const QString& sql) const
-    {
-        db::Statement s(c.dm.Database, tr);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) const { testdb::run(c.dm.Database, tr, sql, params); }
+    QVariant value(const QString& sql) const { return testdb::value(c.dm.Database, tr, sql); }
 };
 
 // Derived columns of reservation 1 as "menu/ozel/servis/ekipman/susleme/toplam/tahsilat/bakiye".
@@ -343,9 +330,7 @@ void TstSchema::olderDatabaseIsUpgradedOnce()
     const QString path = folder.company(QStringLiteral("ESKI"));
     {
         db::Attachment a;
-        a.setDatabase(path);
-        a.setCredentials(testdb::login().user, testdb::login().password);
-        a.open();
+        testdb::attach(a, path);
         db::Transaction tr(a);
         a.executeImmediate(QStringLiteral("COMMENT ON DATABASE IS NULL"), tr);
         a.executeImmediate(QStringLiteral(
@@ -364,9 +349,7 @@ void TstSchema::olderDatabaseIsUpgradedOnce()
     QVERIFY(QFileInfo::exists(path + QStringLiteral(".surum1.yedek")));
     QCOMPARE(datafolder::upgradeDatabase(path, testdb::login(), schema::DatabaseKind::Company), schema::kCurrentVersion);
     db::Attachment a;
-    a.setDatabase(path);
-    a.setCredentials(testdb::login().user, testdb::login().password);
-    a.open();
+    testdb::attach(a, path);
     db::Transaction tr(a);
     a.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, SALON_ID) values (1, 1)"), tr);
     db::Statement s(a, tr);

@@ -175,32 +175,13 @@ struct Fixture {
         dm.Transaction.commitRetaining();
     }
 
-    void run(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Statement s(dm.Database, dm.Transaction);
-        s.prepare(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            s.setParameter(it.key(), it.value());
-        s.execute();
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) { testdb::run(dm.Database, dm.Transaction, sql, params); }
 
     // What other workstations see.
-    QVariant committed(const QString& sql)
-    {
-        db::Statement s(dm.Database, dm.TR_SORGU);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant committed(const QString& sql) { return testdb::value(dm.Database, dm.TR_SORGU, sql); }
 
     // What the editor's open transaction has stored so far.
-    QVariant pending(const QString& sql)
-    {
-        db::Statement s(dm.Database, dm.Transaction);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant pending(const QString& sql) { return testdb::value(dm.Database, dm.Transaction, sql); }
 
     QStringList committedTemplates()
     {

@@ -31,11 +31,8 @@ struct Fixture {
     explicit Fixture(bool withCatalogues = true)
     {
         TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
-        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
-                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
-                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
-                                "set generator GEN_REZERVASYON_ID to 100"})
-            run(QString::fromUtf8(sql));
+        testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal")});
+        run(QStringLiteral("set generator GEN_REZERVASYON_ID to 100"));
         if (withCatalogues) {
             // The richer menu is stored first: the list still shows the older ID first.
             run(QStringLiteral("insert into MENU_TANIM (ID, MENU, KISI_FIYAT, FIX_FIYAT, ICINDEKILER)"
@@ -52,23 +49,10 @@ struct Fixture {
         dm.Transaction.commitRetaining();
     }
 
-    void run(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Statement s(dm.Database, dm.Transaction);
-        s.prepare(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            s.setParameter(it.key(), it.value());
-        s.execute();
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) { testdb::run(dm.Database, dm.Transaction, sql, params); }
 
     // What another workstation would see.
-    QVariant committed(const QString& sql)
-    {
-        db::Statement s(dm.Database, dm.TR_SORGU);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant committed(const QString& sql) { return testdb::value(dm.Database, dm.TR_SORGU, sql); }
 
     // A saved reservation of hall fee 1000, committed, and the editor opened on it (as the finance
     // lists open one).

@@ -35,10 +35,8 @@ struct Fixture {
     Fixture()
     {
         TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
-        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
-                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
-                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
-                                // Rows a test stores itself keep clear of the keys the program draws.
+        testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal")});
+        for (const char* sql : {// Rows a test stores itself keep clear of the keys the program draws.
                                 "set generator GEN_REZERVASYON_TAHSILAT_ID to 100", "set generator GEN_TAKSIT_ID to 100"})
             run(QString::fromUtf8(sql));
         // Two saved reservations of hall fee 1000 each.
@@ -49,32 +47,13 @@ struct Fixture {
         dm.Transaction.commitRetaining();
     }
 
-    void run(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Statement s(dm.Database, dm.Transaction);
-        s.prepare(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            s.setParameter(it.key(), it.value());
-        s.execute();
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) { testdb::run(dm.Database, dm.Transaction, sql, params); }
 
     // What another workstation would see.
-    QVariant committed(const QString& sql)
-    {
-        db::Statement s(dm.Database, dm.TR_SORGU);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant committed(const QString& sql) { return testdb::value(dm.Database, dm.TR_SORGU, sql); }
 
     // What the editor's own transaction holds, pending rows included.
-    QVariant pending(const QString& sql)
-    {
-        db::Statement s(dm.Database, dm.Transaction);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant pending(const QString& sql) { return testdb::value(dm.Database, dm.Transaction, sql); }
 
     // The editor on a saved reservation, as the finance lists open one, showing a page.
     void open(int id, const QString& page)

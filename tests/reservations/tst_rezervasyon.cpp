@@ -22,42 +22,20 @@ struct Fixture {
     Fixture()
     {
         TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
-        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
-                                "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
-                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
-                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
-                                "set generator GEN_REZERVASYON_ID to 100"})
-            run(QString::fromUtf8(sql));
+        testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal"), QStringLiteral("Bahçe")});
+        run(QStringLiteral("set generator GEN_REZERVASYON_ID to 100"));
         dm.Transaction.commitRetaining();
     }
 
-    void run(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Statement s(dm.Database, dm.Transaction);
-        s.prepare(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            s.setParameter(it.key(), it.value());
-        s.execute();
-    }
+    void run(const QString& sql, const QVariantMap& params = {}) { testdb::run(dm.Database, dm.Transaction, sql, params); }
 
     // A saved booking, committed.
     void saved(int id, QVariant hall, QVariant start, QVariant end, int onay = 0, int sil = 0, QVariant no = {})
     {
-        run(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO, REZERVASYON_TARIHI, SALON_ID, ZAMAN_ID,"
-                           " BANKET_ID, BASLAMA_SAATI, BITIS_SAATI, REZERVASYON_ONAY, SIL)"
-                           " values (:id, :no, :no, :d, :h, 1, 1, :s, :e, :o, :sil)"),
-            {{"id", id}, {"no", no.isValid() ? no : QVariant(QString::asprintf("%06d", id + 500))}, {"d", kDay},
-             {"h", hall}, {"s", start}, {"e", end}, {"o", onay}, {"sil", sil}});
-        dm.Transaction.commitRetaining();
+        testdb::saveBooking(dm, id, kDay, hall, start, end, onay, sil, no);
     }
 
-    QVariant committed(const QString& sql)
-    {
-        db::Statement s(dm.Database, dm.TR_SORGU);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant committed(const QString& sql) { return testdb::value(dm.Database, dm.TR_SORGU, sql); }
 
     std::unique_ptr<TFrm_Rezervasyon> open(RezMod mode)
     {
@@ -71,14 +49,7 @@ struct Fixture {
     // Fills what the save demands on the edited row.
     void complete(QVariant hall = 1, QVariant start = QTime(18, 0), QVariant end = QTime(23, 0))
     {
-        Dataset& r = dm.Tbl_Rezervasyon;
-        r.edit();
-        r.setField(QStringLiteral("REZERVASYON_TARIHI"), kDay);
-        r.setField(QStringLiteral("BANKET_ID"), 1);
-        r.setField(QStringLiteral("ZAMAN_ID"), 1);
-        r.setField(QStringLiteral("SALON_ID"), hall);
-        r.setField(QStringLiteral("BASLAMA_SAATI"), start);
-        r.setField(QStringLiteral("BITIS_SAATI"), end);
+        testdb::fillBooking(dm, kDay, hall, start, end);
     }
 };
 

@@ -59,11 +59,90 @@ QString Folder::company(const QString& name)
     return path;
 }
 
-Company::Company()
+Company::Company() { attach(dm, folder.company()); }
+
+void attach(db::Attachment& a, const QString& database)
+{
+    a.setDatabase(database);
+    a.setCredentials(login().user, login().password);
+    a.open();
+}
+
+void attach(TFrm_DataModule& dm, const QString& database)
 {
     dm.setLogin(login());
-    dm.Database.setDatabase(folder.company());
+    dm.Database.setDatabase(database);
     dm.Database.open();
+}
+
+Workstation::Workstation(const QString& database) { attach(dm, database); }
+
+void run(db::Attachment& a, db::Transaction& tr, const QString& sql, const QVariantMap& params)
+{
+    db::Statement s(a, tr);
+    s.prepare(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        s.setParameter(it.key(), it.value());
+    s.execute();
+}
+
+QVariant value(db::Attachment& a, db::Transaction& tr, const QString& sql)
+{
+    db::Statement s(a, tr);
+    s.prepare(sql);
+    s.execute();
+    return s.value(0);
+}
+
+QVariant committed(db::Attachment& a, const QString& sql)
+{
+    db::Transaction probe(a);
+    return value(a, probe, sql);
+}
+
+void addHalls(db::Attachment& a, db::Transaction& tr, const QStringList& halls)
+{
+    for (int i = 0; i < halls.size(); ++i)
+        run(a, tr, QStringLiteral("insert into SALON_TANIM (ID, SALON) values (:id, :name)"),
+            {{QStringLiteral("id"), i + 1}, {QStringLiteral("name"), halls.at(i)}});
+}
+
+void addBookingCatalogues(db::Attachment& a, db::Transaction& tr, const QStringList& halls)
+{
+    addHalls(a, tr, halls);
+    run(a, tr, QStringLiteral("insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')"));
+    run(a, tr, QStringLiteral("insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')"));
+}
+
+void saveBooking(TFrm_DataModule& dm, int id, const QDate& day, const QVariant& hall, const QVariant& start,
+                 const QVariant& end, int onay, int sil, const QVariant& no)
+{
+    run(dm.Database, dm.Transaction,
+        QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO, REZERVASYON_TARIHI, SALON_ID, ZAMAN_ID,"
+                       " BANKET_ID, BASLAMA_SAATI, BITIS_SAATI, REZERVASYON_ONAY, SIL)"
+                       " values (:id, :no, :no, :d, :h, 1, 1, :s, :e, :o, :sil)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("no"), no.isValid() ? no : QVariant(QString::asprintf("%06d", id + 500))},
+         {QStringLiteral("d"), day},
+         {QStringLiteral("h"), hall},
+         {QStringLiteral("s"), start},
+         {QStringLiteral("e"), end},
+         {QStringLiteral("o"), onay},
+         {QStringLiteral("sil"), sil}});
+    dm.Transaction.commitRetaining();
+}
+
+void fillBooking(TFrm_DataModule& dm, const QDate& day, const QVariant& hall, const QVariant& start,
+                 const QVariant& end)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    r.edit();
+    r.setField(QStringLiteral("REZERVASYON_TARIHI"), day);
+    r.setField(QStringLiteral("BANKET_ID"), 1);
+    r.setField(QStringLiteral("ZAMAN_ID"), 1);
+    r.setField(QStringLiteral("SALON_ID"), hall);
+    r.setField(QStringLiteral("BASLAMA_SAATI"), start);
+    r.setField(QStringLiteral("BITIS_SAATI"), end);
 }
 
 }  // namespace testdb

@@ -4,8 +4,12 @@
 #include "DataFolder.h"
 #include "DataModules.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <QVariantMap>
 
 namespace testdb {
 
@@ -37,5 +41,40 @@ struct Company {
     TFrm_DataModule dm;
     Company();
 };
+
+// Opens `a` on a database file (or "host/port:path") with the tests' login.
+void attach(db::Attachment& a, const QString& database);
+// Attaches a company module to a database file with the tests' login, as a workstation does.
+void attach(TFrm_DataModule& dm, const QString& database);
+
+// Another workstation: its own company module attached to the same database file.
+struct Workstation {
+    TFrm_DataModule dm;
+    explicit Workstation(const QString& database);
+};
+
+// Runs one statement with named parameters (":name") in `tr` of attachment `a`.
+void run(db::Attachment& a, db::Transaction& tr, const QString& sql, const QVariantMap& params = {});
+// The first column of the statement's row as `tr` sees it, its own pending writes included.
+QVariant value(db::Attachment& a, db::Transaction& tr, const QString& sql);
+// The first column of the statement's row read through a fresh transaction: what is committed.
+QVariant committed(db::Attachment& a, const QString& sql);
+
+// Halls named `halls` with IDs 1, 2, ... in that order, written in `tr` and left pending.
+void addHalls(db::Attachment& a, db::Transaction& tr, const QStringList& halls);
+// What a booking needs: the halls, time slot 1 "Akşam" and reservation type 1 "Düğün",
+// written in `tr` and left pending.
+void addBookingCatalogues(db::Attachment& a, db::Transaction& tr, const QStringList& halls);
+
+// A saved booking of slot 1 and type 1 in `hall` on `day` from `start` to `end`, committed in the
+// module's transaction. Its reservation and contract number is `no`, by default the id plus 500
+// in six digits.
+void saveBooking(TFrm_DataModule& dm, int id, const QDate& day, const QVariant& hall, const QVariant& start,
+                 const QVariant& end, int onay = 0, int sil = 0, const QVariant& no = {});
+
+// Fills what saving demands on the reservation row being edited: the day, type 1, slot 1, the
+// hall and the times.
+void fillBooking(TFrm_DataModule& dm, const QDate& day, const QVariant& hall, const QVariant& start,
+                 const QVariant& end);
 
 }  // namespace testdb

@@ -28,12 +28,8 @@ struct Company {
 
     Company()
     {
-        for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
-                                "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
-                                "insert into SALON_TANIM (ID, SALON) values (3, 'Teras')",
-                                "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
-                                "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')"})
-            dm.Database.executeImmediate(QString::fromUtf8(sql), dm.Transaction);
+        testdb::addBookingCatalogues(dm.Database, dm.Transaction,
+                                     {QStringLiteral("Kristal"), QStringLiteral("Bahçe"), QStringLiteral("Teras")});
         dm.Transaction.commitRetaining();
     }
 
@@ -55,13 +51,7 @@ struct Company {
         return w;
     }
 
-    QVariant committed(const QString& sql)
-    {
-        db::Statement s(dm.Database, dm.TR_SORGU);
-        s.prepare(sql);
-        s.execute();
-        return s.value(0);
-    }
+    QVariant committed(const QString& sql) { return testdb::value(dm.Database, dm.TR_SORGU, sql); }
 };
 
 // A registry with one company and one user, as the administration windows find it.
