@@ -189,6 +189,24 @@ bool Error::isConflict() const
     return code_ == isc_lock_conflict || code_ == isc_update_conflict || code_ == isc_deadlock;
 }
 
+// isc_network_error is left out: it leads when a server cannot be reached at all (a sign-in to a
+// stopped server), which is no lost connection and must keep its own message.
+bool Error::isConnectionLost() const
+{
+    switch (code_) {
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_lost_db_connection:
+    case isc_conn_lost:
+    case isc_shutdown:
+    case isc_att_shutdown:
+    case isc_net_server_shutdown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Field::isBlob() const { return type == SQL_BLOB; }
 bool Field::isText() const { return type == SQL_VARYING || type == SQL_TEXT || (type == SQL_BLOB && subType == 1); }
 
@@ -264,14 +282,20 @@ void Attachment::close()
 {
     if (!handle_)
         return;
-    // Pending work is committed, not lost, when a connection closes.
+    // Pending work is committed, not lost, when a connection closes. A connection the server has
+    // already dropped holds nothing that could still be committed: its handles are only released,
+    // so that leaving the program never depends on a server that went away.
     std::exception_ptr failure;
+    auto keep = [&failure](const err::Failure& e) {
+        const auto* engine = dynamic_cast<const Error*>(&e);
+        if (!failure && !(engine && engine->isConnectionLost()))
+            failure = std::current_exception();
+    };
     for (Transaction* tr : transactions_) {
         try {
             tr->commit();
-        } catch (const err::Failure&) {
-            if (!failure)
-                failure = std::current_exception();
+        } catch (const err::Failure& e) {
+            keep(e);
             tr->release();
         }
     }
@@ -282,10 +306,9 @@ void Attachment::close()
             h->detach(st);
             return 0;
         });
-    } catch (const err::Failure&) {
+    } catch (const err::Failure& e) {
         h->release();
-        if (!failure)
-            failure = std::current_exception();
+        keep(e);
     }
     if (failure)
         std::rethrow_exception(failure);

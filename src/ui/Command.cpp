@@ -21,8 +21,24 @@ QString conflictText()
     return QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; biraz sonra tekrar deneyin.");
 }
 
+QString lostConnectionText()
+{
+    return QStringLiteral("Veri tabanı bağlantısı koptu. Programı kapatıp yeniden açın.");
+}
+
+QString lostConnectionCaption() { return QStringLiteral("Hata"); }
+
 void showError(QWidget* context, const db::Error& error)
 {
+    if (error.isConnectionLost()) {
+        static bool told = false;
+        if (told)
+            return;
+        told = true;
+        MessageService::current().showDetailed(context, lostConnectionText(), error.message(),
+                                               lostConnectionCaption(), MessageService::Icon::Error);
+        return;
+    }
     if (!error.isConflict()) {
         showError(context, error.message());
         return;

@@ -17,8 +17,13 @@ QString errorCaption();
 // Shows an error raised by the database or the platform, once, with its own text.
 void showError(QWidget* context, const QString& text);
 // An engine error a user meets in daily work leads with what happened and what to do, in
-// Turkish; the engine's own text stays in the details.
+// Turkish; the engine's own text stays in the details. A lost connection is told once a run:
+// every later command fails the same way and has nothing new to say.
 void showError(QWidget* context, const db::Error& error);
+
+// The sentence for a connection the server dropped; shown once a run, under this caption.
+QString lostConnectionText();
+QString lostConnectionCaption();
 
 // The sentence for a row another workstation holds.
 QString conflictText();
