@@ -5,6 +5,7 @@
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Giris.h"
 #include "Settings.h"
+#include "Shutdown.h"
 #include "Startup.h"
 #include "Turkish.h"
 #include "Vendor.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[])
         QObject::connect(&Frm_Giris, &TFrm_Giris::signedIn, [&] {
             FRMANAFORM = std::make_unique<TFRMANAFORM>(Frm_DataModule_Firma, Frm_DataModule, Frm_DataModule_Rapor);
             FRMANAFORM->show();
+            ui::closeOnTermination(FRMANAFORM.get());
         });
         Frm_Giris.exec();
     }

@@ -27,6 +27,10 @@ public:
     QPushButton* closeButton() const { return close_; }
     QPushButton* listCommand(const QString& text) const;
     bool isEditing() const { return editing_; }
+    // The window system's close is a "Kapat", refused while "Kapat" is disabled (a row is being
+    // edited: only "Vazgeç" gives it up). Escape never closes the window.
+    virtual void Vazgec() = 0;
+    virtual void Kapat() = 0;
 
 protected:
     QPushButton* addListCommand(const QString& text);
@@ -35,10 +39,6 @@ protected:
     void enterEditing(const QString& focusRow);
     // Browsing: back to the list, form and "Kaydet"/"Vazgeç" disabled, "Kapat" enabled.
     void enterBrowsing();
-    // The window system's close is a "Kapat", refused while "Kapat" is disabled (a row is being
-    // edited: only "Vazgeç" gives it up). Escape never closes the window.
-    virtual void Vazgec() = 0;
-    virtual void Kapat() = 0;
     // The end of "Kapat": a row still being edited is saved (Yes, through the window's own save
     // and its checks) or given up (No) after asking, then the window closes.
     void closeAfterAsking(Dataset& dataset, const std::function<bool()>& save, const std::function<void()>& cancel);

@@ -6,6 +6,7 @@
 #include "Frm_Rezervasyon.h"
 #include "PropertyGrid.h"
 #include "ScriptedMessages.h"
+#include "Shutdown.h"
 #include "TestDb.h"
 #include "Typing.h"
 
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
+#include <csignal>
 #include <QtTest/qtestspontaneevent.h>
 
 namespace {
@@ -132,6 +134,7 @@ private slots:
     void unparsableTimeKeepsTheStoredOne_data();
     void unparsableTimeKeepsTheStoredOne();
     void notesTypedUntilSaveAreSaved();
+    void terminationCancelsOpenWindows();
 };
 
 void TstFormwork::escapeUndoesOnlyTheCellInReservationEditor()
@@ -321,6 +324,31 @@ void TstFormwork::notesTypedUntilSaveAreSaved()
     w->Kaydet();
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
     QCOMPARE(f.committed(QStringLiteral("select NOTLAR from REZERVASYON")).toString(), QStringLiteral("Canlı müzik"));
+}
+
+// SIGTERM with a new reservation and a catalogue editor over it: each window gives up its work as
+// its own "&Vazgeç" would, the main window closes, and nothing reaches the database.
+void TstFormwork::terminationCancelsOpenWindows()
+{
+    Company f;
+    QWidget mainWindow;
+    mainWindow.show();
+    ui::closeOnTermination(&mainWindow);
+    auto w = f.newReservation();
+    QVERIFY(w);
+    w->hide();
+    w->setWindowModality(Qt::ApplicationModal);  // as exec() shows it
+    w->show();
+    f.dm.Tbl_Rezervasyon.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Yarım Kalan"));
+    QCOMPARE(QApplication::activeModalWidget(), w.get());
+    ::raise(SIGTERM);
+    QTRY_VERIFY(!w->isVisible());
+    QTRY_VERIFY(!mainWindow.isVisible());
+    QVERIFY(w->isDecided());
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
+    f.dm.Database.close();  // closing commits what is pending: nothing of the reservation is
+    f.dm.Database.open();
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
 }
 
 QTEST_MAIN(TstFormwork)
