@@ -6,6 +6,7 @@
 #include "DataModules.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
+#include "QueryKeys.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -136,32 +137,7 @@ void TFrm_Bos_Salon::showEvent(QShowEvent* event)
 // Enter moves on like Tab through the whole window; Delete empties a date or time field.
 bool TFrm_Bos_Salon::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // The fields go across, then down: the dates first, then the times, then "Sorgula".
-            const QList<QWidget*> order = fieldsInOrder();
-            const int at = order.indexOf(qobject_cast<QWidget*>(watched));
-            if (at >= 0 && at + 1 < order.size())
-                order[at + 1]->setFocus(Qt::TabFocusReason);
-            else if (at + 1 == order.size())
-                query_->setFocus(Qt::TabFocusReason);
-            else
-                focusNextChild();
-            return true;
-        }
-        if (key->key() == Qt::Key_Delete) {
-            if (auto* line = qobject_cast<QLineEdit*>(watched)) {
-                line->selectAll();
-                line->del();
-                // Leaving and re-entering the field stores what it shows, now nothing.
-                focusNextChild();
-                line->setFocus();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return ui::queryFieldKey(watched, event, fieldsInOrder(), query_) || QDialog::eventFilter(watched, event);
 }
 
 QList<QWidget*> TFrm_Bos_Salon::fieldsInOrder() const

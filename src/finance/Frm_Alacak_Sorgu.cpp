@@ -5,6 +5,7 @@
 #include "DataModules.h"
 #include "ExcelExport.h"
 #include "PropertyGrid.h"
+#include "QueryKeys.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -204,29 +205,7 @@ void TFrm_Alacak_Sorgu::showEvent(QShowEvent* event)
 // Enter moves on like Tab; Delete empties a date, which drops the period condition.
 bool TFrm_Alacak_Sorgu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            const QList<QWidget*> order = fieldsInOrder();
-            const int at = order.indexOf(qobject_cast<QWidget*>(watched));
-            if (at >= 0 && at + 1 < order.size())
-                order[at + 1]->setFocus(Qt::TabFocusReason);
-            else if (query_)
-                query_->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (key->key() == Qt::Key_Delete) {
-            if (auto* line = qobject_cast<QLineEdit*>(watched)) {
-                line->selectAll();
-                line->del();
-                // Leaving and re-entering the field stores what it shows, now nothing.
-                focusNextChild();
-                line->setFocus();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return ui::queryFieldKey(watched, event, fieldsInOrder(), query_) || QDialog::eventFilter(watched, event);
 }
 
 QList<QWidget*> TFrm_Alacak_Sorgu::fieldsInOrder() const
