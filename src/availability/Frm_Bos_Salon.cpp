@@ -149,9 +149,7 @@ QList<QWidget*> TFrm_Bos_Salon::fieldsInOrder() const
 // What is still being typed into a field is taken over first.
 void TFrm_Bos_Salon::storeParameters()
 {
-    for (QWidget* field : fieldsInOrder())
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            emit line->editingFinished();
+    ui::finishTyping(fieldsInOrder());
     Tbl_Sorgu.storePending();
 }
 

@@ -218,9 +218,7 @@ QList<QWidget*> TFrm_Alacak_Sorgu::fieldsInOrder() const
 // A date still being typed counts.
 void TFrm_Alacak_Sorgu::storeParameters()
 {
-    for (QWidget* field : fieldsInOrder())
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            emit line->editingFinished();
+    ui::finishTyping(fieldsInOrder());
     Tbl_Sorgu.storePending();
 }
 

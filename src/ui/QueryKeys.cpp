@@ -34,4 +34,11 @@ bool queryFieldKey(QObject* watched, QEvent* event, const QList<QWidget*>& field
     return false;
 }
 
+void finishTyping(const QList<QWidget*>& fields)
+{
+    for (QWidget* field : fields)
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            emit line->editingFinished();
+}
+
 }  // namespace ui

@@ -13,42 +13,15 @@
 #include <QFile>
 #include <QtTest>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <memory>
 
 namespace {
 
-testdb::FirebirdServer& server()
-{
-    static testdb::FirebirdServer s;
-    return s;
-}
-
-#define REQUIRE_SERVER() \
-    do { \
-        if (!server().failure().isEmpty()) \
-            QFAIL(qPrintable(server().failure())); \
-    } while (false)
+testdb::FirebirdServer& server() { return testdb::sharedServer(); }
 
 const QString kLost = QStringLiteral("Veri tabanı bağlantısı koptu. Programı kapatıp yeniden açın.");
-
-bool accepts(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
 
 QList<QByteArray> nulSeparated(const QString& file)
 {
@@ -141,9 +114,9 @@ bool restartServer()
         return false;
     restarted() = std::move(p);
     deadline.setRemainingTime(20000);
-    while (!accepts(server().port()) && !deadline.hasExpired())
+    while (!testdb::acceptsConnections(server().port()) && !deadline.hasExpired())
         QTest::qWait(100);
-    return accepts(server().port());
+    return testdb::acceptsConnections(server().port());
 }
 
 // A signed-in main window whose company database lives on the server.

@@ -22,18 +22,7 @@
 
 namespace {
 
-// One server for the whole run: starting it costs a second or two.
-testdb::FirebirdServer& server()
-{
-    static testdb::FirebirdServer s;
-    return s;
-}
-
-#define REQUIRE_SERVER() \
-    do { \
-        if (!server().failure().isEmpty()) \
-            QFAIL(qPrintable(server().failure())); \
-    } while (false)
+testdb::FirebirdServer& server() { return testdb::sharedServer(); }
 
 // A data folder holding FIRMA.FDB with company DEMO (its database under `companyFile`) and the
 // administrator "ali" / "Şifre1", reached either directly or through the server; the program

@@ -65,17 +65,6 @@ int freePort()
     return port;
 }
 
-bool accepts(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in a = loopback(port);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool writeFile(const QString& path, const QByteArray& text)
 {
     QFile f(path);
@@ -201,12 +190,29 @@ bool FirebirdServer::start()
             failure_ = QStringLiteral("Firebird sunucusu kapandı: %1").arg(QString::fromLocal8Bit(server_.readAll()));
             return false;
         }
-        if (accepts(port_))
+        if (acceptsConnections(port_))
             return true;
         QThread::msleep(50);
     }
     failure_ = QStringLiteral("Firebird sunucusu %1 numaralı bağlantı noktasında yanıt vermiyor").arg(port_);
     return false;
+}
+
+bool acceptsConnections(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in a = loopback(port);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+FirebirdServer& sharedServer()
+{
+    static FirebirdServer s;
+    return s;
 }
 
 }  // namespace testdb

@@ -39,4 +39,17 @@ private:
     int port_ = 0;
 };
 
+// Whether something on 127.0.0.1 accepts a TCP connection on `port` now.
+bool acceptsConnections(int port);
+
+// One server for the whole test program: starting it costs a second or two.
+FirebirdServer& sharedServer();
+
 }  // namespace testdb
+
+// Fails the running test when the shared server could not be started, saying why.
+#define REQUIRE_SERVER() \
+    do { \
+        if (!testdb::sharedServer().failure().isEmpty()) \
+            QFAIL(qPrintable(testdb::sharedServer().failure())); \
+    } while (false)
