@@ -110,14 +110,7 @@ void CatalogueEditor::Ekle()
 
 void CatalogueEditor::Sil()
 {
-    Dataset& ds = dataset();
-    if (!ds.isOpen() || ds.isEmpty()) {
-        ui::message(this, QStringLiteral("Silinecek kayıt bulunamadı !"), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
-        return;
-    }
-    if (ui::question(this, QStringLiteral("Bu kaydı silmek istiyor musunuz?"), QStringLiteral("Dikkat"),
-                     MessageService::Icon::Warning))
-        ds.remove();
+    ui::removeAfterAsking(this, dataset(), QStringLiteral("Bu kaydı silmek istiyor musunuz?"));
 }
 
 void CatalogueEditor::Kaydet()

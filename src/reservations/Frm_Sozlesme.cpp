@@ -126,14 +126,7 @@ void TFrm_Sozlesme::Ekle()
 void TFrm_Sozlesme::Sil()
 {
     endTyping();
-    Dataset& ds = dm_.Tbl_Sozlesme_Sablon;
-    if (!ds.isOpen() || ds.isEmpty()) {
-        ui::message(this, QStringLiteral("Silinecek kayıt bulunamadı !"), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
-        return;
-    }
-    if (ui::question(this, QStringLiteral("Bu kaydı silmek istiyor musunuz?"), QStringLiteral("Dikkat"),
-                     MessageService::Icon::Warning))
-        ds.remove();
+    ui::removeAfterAsking(this, dm_.Tbl_Sozlesme_Sablon, QStringLiteral("Bu kaydı silmek istiyor musunuz?"));
 }
 
 void TFrm_Sozlesme::Kaydet()

@@ -103,15 +103,7 @@ void LinePage::add()
 
 void LinePage::remove()
 {
-    Dataset& ds = lines::linesOf(dm_, config_.kind);
-    if (!ds.isOpen() || ds.isEmpty()) {
-        ui::message(this, QStringLiteral("Silinecek kayıt bulunamadı !"), QStringLiteral("Uyarı"),
-                    MessageService::Icon::Warning);
-        return;
-    }
-    if (ui::question(this, QStringLiteral("Bu kaydı silmek istiyor musunuz?"), QStringLiteral("Dikkat"),
-                     MessageService::Icon::Warning))
-        ds.remove();
+    ui::removeAfterAsking(this, lines::linesOf(dm_, config_.kind), QStringLiteral("Bu kaydı silmek istiyor musunuz?"));
 }
 
 // A catalogue read anew stands on its first row in the order of its select, which need not be

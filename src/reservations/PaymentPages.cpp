@@ -83,14 +83,7 @@ QPushButton* command(const QString& text, QWidget* parent)
 
 void removeCurrent(QWidget* context, Dataset& ds)
 {
-    if (!ds.isOpen() || ds.isEmpty()) {
-        ui::message(context, QStringLiteral("Silinecek kayıt bulunamadı !"), QStringLiteral("Uyarı"),
-                    MessageService::Icon::Warning);
-        return;
-    }
-    if (ui::question(context, QStringLiteral("Kaydı silmek istiyor musunuz?"), QStringLiteral("Dikkat"),
-                     MessageService::Icon::Warning))
-        ds.remove();
+    ui::removeAfterAsking(context, ds, QStringLiteral("Kaydı silmek istiyor musunuz?"));
 }
 
 // The page of one detail of the reservation: its command of its own and the delete command above

@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include "Dataset.h"
 #include "Firebird.h"
 #include "MessageService.h"
 #include "Vendor.h"
@@ -60,6 +61,16 @@ bool runCommand(QWidget* context, const std::function<void()>& command)
         showError(context, QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+void removeAfterAsking(QWidget* context, Dataset& dataset, const QString& question)
+{
+    if (!dataset.isOpen() || dataset.isEmpty()) {
+        message(context, QStringLiteral("Silinecek kayıt bulunamadı !"), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+        return;
+    }
+    if (ui::question(context, question, QStringLiteral("Dikkat"), MessageService::Icon::Warning))
+        dataset.remove();
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <functional>
 
+class Dataset;
+
 namespace db {
 class Error;
 }
@@ -31,6 +33,10 @@ QString conflictText();
 // Runs one user command. A database or platform error raised inside it stops it there (what it
 // had already posted stays pending) and is shown once; returns false then.
 bool runCommand(QWidget* context, const std::function<void()>& command);
+
+// The delete commands of the lists: "Silinecek kayıt bulunamadı !" on an empty list, otherwise
+// `question` (caption "Dikkat") and, on Yes, the current row deleted in its open transaction.
+void removeAfterAsking(QWidget* context, Dataset& dataset, const QString& question);
 
 // Wires a signal (a button's click, a menu action) to a command run through runCommand.
 template <class Sender, class Signal, class Command>
