@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QTime>
+
+#include <functional>
 
 namespace {
 
@@ -86,6 +90,16 @@ void validate(const SetupOptions& o)
     checkFits(o.company, QStringLiteral("Firma kodu"), "FIRMA_TANIM", "FIRMA_KODU");
     checkFits(o.company, QStringLiteral("Firma kodu"), "FIRMA_TANIM", "UNVANI");
     checkFits(o.user, QStringLiteral("Kullanıcı adı"), "KULLANICI", "KULLANICI_ADI");
+    // The name goes into the server's user statements, which take no parameters: only a plain
+    // identifier is accepted, and never the administrator itself.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
+    if (datafolder::isServerPath(o.dataFolder)
+        && (!identifier.match(o.programDbUser).hasMatch()
+            || o.programDbUser.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) == 0
+            || o.programDbUser.compare(o.dbUser, Qt::CaseInsensitive) == 0))
+        throw err::ValidationError(QStringLiteral("Programın veri tabanı kullanıcısı harfle başlayan, en fazla 31 harf, "
+                                                  "rakam ya da _ olmalı ve yönetici kullanıcıdan farklı olmalı: %1")
+                                       .arg(o.programDbUser));
 }
 
 err::FileError settingsNotWritten(const QString& path)
@@ -229,6 +243,146 @@ QString install(const SetupOptions& o, const QString& folder, const QString& reg
     return password;
 }
 
+
+// What this run has made on a server: databases, dropped again by their owner, and the program's
+// database user, dropped again by the administrator; so a failed setup can simply run again.
+class MadeOnServer {
+public:
+    MadeOnServer(QString folder, DbLogin admin) : folder_(std::move(folder)), admin_(std::move(admin)) {}
+    MadeOnServer(const MadeOnServer&) = delete;
+    MadeOnServer& operator=(const MadeOnServer&) = delete;
+    ~MadeOnServer() { undo(); }
+
+    void user(const QString& name) { user_ = name; }
+    void database(const QString& path, const DbLogin& owner) { databases_.append({path, owner}); }
+    bool isEmpty() const { return user_.isEmpty() && databases_.isEmpty(); }
+    void keep()
+    {
+        user_.clear();
+        databases_.clear();
+    }
+    QStringList undo();
+
+private:
+    struct Database {
+        QString path;
+        DbLogin owner;
+    };
+    QString folder_;
+    DbLogin admin_;
+    QString user_;
+    QList<Database> databases_;
+};
+
+// Runs the administrator's statements on the server. The engine takes user statements only
+// inside an attachment, and none of the program's databases may be the administrator's: a
+// scratch database of the data folder carries them and is dropped afterwards.
+void asAdministrator(const QString& folder, const DbLogin& admin,
+                     const std::function<void(db::Attachment&, db::Transaction&)>& work)
+{
+    db::Attachment a;
+    a.setDatabase(QStringLiteral("%1/nivora_kurulum_%2.tmp").arg(folder).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    a.setCredentials(admin.user, admin.password);
+    a.create(4096);
+    try {
+        db::Transaction tr(a);
+        work(a, tr);
+        tr.commit();
+    } catch (...) {
+        a.drop();
+        throw;
+    }
+    a.drop();
+}
+
+bool serverHasUser(db::Attachment& a, db::Transaction& tr, const QString& name)
+{
+    db::Statement s(a, tr);
+    s.prepare(QStringLiteral("select count(*) from SEC$USERS where upper(SEC$USER_NAME) = upper(:AD)"));
+    s.setParameter(QStringLiteral("AD"), name);
+    s.execute();
+    return s.value(0).toInt() > 0;
+}
+
+// The program's own database user: may create databases (the company registry adds companies)
+// and owns every database it creates, so it needs no other right on the server.
+DbLogin createProgramUser(const SetupOptions& o, const QString& folder, MadeOnServer& made)
+{
+    const DbLogin program{o.programDbUser.toUpper(), generatePassword(16)};
+    asAdministrator(folder, {o.dbUser, o.dbPassword}, [&](db::Attachment& a, db::Transaction& tr) {
+        if (serverHasUser(a, tr, program.user))
+            throw err::ValidationError(QStringLiteral("Sunucuda %1 adlı veri tabanı kullanıcısı zaten var; "
+                                                      "--sunucu-kullanici ile başka bir ad verin")
+                                           .arg(program.user));
+        // Name and password are checked identifiers and generated letters and digits: the user
+        // statements take no parameters.
+        a.executeImmediate(QStringLiteral("create user %1 password '%2' using plugin Srp").arg(program.user, program.password), tr);
+        a.executeImmediate(QStringLiteral("grant create database to user %1").arg(program.user), tr);
+    });
+    made.user(program.user);
+    return program;
+}
+
+QStringList MadeOnServer::undo()
+{
+    QStringList left;
+    for (auto it = databases_.crbegin(); it != databases_.crend(); ++it) {
+        try {
+            db::Attachment a;
+            a.setDatabase(it->path);
+            a.setCredentials(it->owner.user, it->owner.password);
+            a.open();
+            a.drop();
+        } catch (const err::Failure&) {
+            left.append(it->path);
+        }
+    }
+    if (!user_.isEmpty()) {
+        try {
+            asAdministrator(folder_, admin_, [this](db::Attachment& a, db::Transaction& tr) {
+                a.executeImmediate(QStringLiteral("drop user %1 using plugin Srp").arg(user_), tr);
+            });
+        } catch (const err::Failure&) {
+            left.append(QStringLiteral("veri tabanı kullanıcısı %1").arg(user_));
+        }
+    }
+    keep();
+    return left;
+}
+
+// The same installation made through a server: nothing is made on this machine but Db_Ayar.ini,
+// and that keeps the program's own login, never the administrator's.
+QString installOnServer(const SetupOptions& o, const QString& folder, MadeHere& made, MadeOnServer& onServer)
+{
+    const QString settingsPath = settingsFile(QStringLiteral("Db_Ayar.ini"));
+    checkSettingsWritable(settingsPath, made);
+    const DbLogin login = createProgramUser(o, folder, onServer);
+    const QString registry = folder + QStringLiteral("/") + QLatin1String(datafolder::kRegistryFile);
+    onServer.database(registry, login);
+    datafolder::createRegistry(registry, login);
+    const QString name = datafolder::createCompanyOnServer(folder, login, QDateTime::currentDateTime());
+    const QString companyPath = datafolder::companyFile(folder, name);
+    onServer.database(companyPath, login);
+
+    const QString password = o.password.isEmpty() ? generatePassword() : o.password;
+    addCompanyAndUser(registry, login, o, name, password);
+    if (o.samples)
+        addSamples(companyPath, login);
+    if (!DbSettings{folder, login}.write())
+        throw settingsNotWritten(settingsPath);
+    return password;
+}
+
+bool alreadyInstalled(const SetupOptions& o, const QString& folder, QString& registry)
+{
+    if (datafolder::isServerPath(folder)) {
+        registry = folder + QStringLiteral("/") + QLatin1String(datafolder::kRegistryFile);
+        return datafolder::serverHasDatabase(registry, {o.dbUser, o.dbPassword});
+    }
+    registry = datafolder::findFile(folder, QLatin1String(datafolder::kRegistryFile));
+    return QFileInfo::exists(registry);
+}
+
 }  // namespace
 
 int runSetup(const SetupOptions& o)
@@ -241,9 +395,10 @@ int runSetup(const SetupOptions& o)
         err << QStringLiteral("Kurulum yapılamadı: %1").arg(e.message()) << Qt::endl;
         return 2;
     }
-    const QString folder = QDir(o.dataFolder).absolutePath();
-    const QString registry = datafolder::findFile(folder, QLatin1String(datafolder::kRegistryFile));
-    if (QFileInfo::exists(registry)) {
+    const bool onServer = datafolder::isServerPath(o.dataFolder);
+    const QString folder = onServer ? o.dataFolder : QDir(o.dataFolder).absolutePath();
+    QString registry;
+    if (alreadyInstalled(o, folder, registry)) {
         err << QStringLiteral("Bu veri klasöründe zaten bir kurulum var (%1). Var olan veriler korunur; "
                               "kurulum yapılmadı.")
                    .arg(registry)
@@ -251,20 +406,28 @@ int runSetup(const SetupOptions& o)
         return 2;
     }
     MadeHere made;
+    MadeOnServer madeOnServer(folder, {o.dbUser, o.dbPassword});
     try {
-        const QString password = install(o, folder, registry, made);
+        const QString password = onServer ? installOnServer(o, folder, made, madeOnServer)
+                                          : install(o, folder, registry, made);
         made.keep();
+        madeOnServer.keep();
         out << QStringLiteral("Kurulum tamamlandı: %1").arg(folder) << Qt::endl
             << QStringLiteral("Firma kodu : %1").arg(o.company) << Qt::endl
             << QStringLiteral("Kullanıcı  : %1").arg(o.user) << Qt::endl;
         if (o.password.isEmpty())
             out << QStringLiteral("Şifre      : %1   (yalnızca bu kez gösterilir; not alınız)").arg(password)
                 << Qt::endl;
+        if (onServer)
+            out << QStringLiteral("Program sunucuya %1 veri tabanı kullanıcısıyla bağlanır; giriş bilgisi %2 "
+                                  "dosyasındadır. Bu dosyayı her iş istasyonunun Ayarlar klasörüne kopyalayın.")
+                       .arg(o.programDbUser.toUpper(), QDir::toNativeSeparators(settingsFile(QStringLiteral("Db_Ayar.ini"))))
+                << Qt::endl;
         return 0;
     } catch (const err::Failure& e) {
         err << QStringLiteral("Kurulum yapılamadı: %1").arg(e.message()) << Qt::endl;
-        const bool madeSomething = !made.isEmpty();
-        const QStringList left = made.undo();
+        const bool madeSomething = !made.isEmpty() || !madeOnServer.isEmpty();
+        const QStringList left = madeOnServer.undo() + made.undo();
         if (!left.isEmpty())
             err << QStringLiteral("Bu kurulumun oluşturduğu şu dosya ve klasörler silinemedi: %1")
                        .arg(left.join(QStringLiteral(", ")))

@@ -10,9 +10,14 @@ struct SetupOptions {
     QString password;  // empty: one is generated and printed once the setup has succeeded
     QString dbUser = QStringLiteral("SYSDBA");
     QString dbPassword = QStringLiteral("tulipbark");
+    // On a server the program signs in as this user of its own, made by the setup with a
+    // generated password; the login above (the server's administrator) is used only to make it.
+    QString programDbUser = QStringLiteral("NIVORA");
     bool samples = false;  // sample halls, catalogues and a month of bookings
 };
 
+// A data folder written "host:/path" is set up through that server: the databases are made by the
+// server and owned by the program's own database user, and Db_Ayar.ini keeps only that login.
 // Runs the setup and returns the exit code: 0 done; 1 failed, and everything this run had
 // made is gone again, so the same command can run again; 2 refused before anything was made,
 // because the folder already holds data or a value cannot be stored.

@@ -37,19 +37,24 @@ CommandLine::CommandLine(const QStringList& arguments)
                                QStringLiteral("Veri tabanı kullanıcısı (öntanımlı: %1).").arg(SetupOptions().dbUser),
                                QStringLiteral("KULLANICI"))),
       dbSifre_(valueOption("db-sifre", QStringLiteral("Veri tabanı şifresi."), QStringLiteral("ŞİFRE"))),
+      sunucuKullanici_(valueOption("sunucu-kullanici",
+                                   QStringLiteral("Sunucudaki kurulumda programın kendi veri tabanı kullanıcısı (öntanımlı: %1); "
+                                                  "--db-kullanici ve --db-sifre yalnızca onu oluşturmak için kullanılır.")
+                                       .arg(SetupOptions().programDbUser),
+                                   QStringLiteral("KULLANICI"))),
       ornek_(QStringLiteral("ornek"), QStringLiteral("Örnek salonlar, kataloglar ve bir aylık rezervasyon ekler.")),
       klasor_(valueOption("klasor",
                           QStringLiteral("Program klasörü (Ayarlar/ ve Rapor/); NIVORA_KLASOR ortam değişkeni gibi."),
                           QStringLiteral("KLASÖR")))
 {
     parser_.setApplicationDescription(QStringLiteral("Düğün ve toplantı salonları için rezervasyon programı."));
-    parser_.addOptions({kur_, firma_, kullanici_, sifre_, dbKullanici_, dbSifre_, ornek_, klasor_});
+    parser_.addOptions({kur_, firma_, kullanici_, sifre_, dbKullanici_, dbSifre_, sunucuKullanici_, ornek_, klasor_});
     if (!parser_.parse(arguments))
         error_ = findError(arguments);
     else if (!parser_.positionalArguments().isEmpty())
         error_ = QStringLiteral("Fazla argüman: %1").arg(parser_.positionalArguments().join(QLatin1Char(' ')));
     else if (!setupAsked()) {
-        for (const QCommandLineOption* option : {&firma_, &kullanici_, &sifre_, &dbKullanici_, &dbSifre_, &ornek_}) {
+        for (const QCommandLineOption* option : {&firma_, &kullanici_, &sifre_, &dbKullanici_, &dbSifre_, &sunucuKullanici_, &ornek_}) {
             if (parser_.isSet(*option)) {
                 error_ = QStringLiteral("%1 yalnızca --kur ile kullanılır").arg(dashed(option->names().constFirst()));
                 break;
@@ -84,6 +89,7 @@ SetupOptions CommandLine::setupOptions() const
     take(sifre_, o.password);
     take(dbKullanici_, o.dbUser);
     take(dbSifre_, o.dbPassword);
+    take(sunucuKullanici_, o.programDbUser);
     o.samples = parser_.isSet(ornek_);
     return o;
 }

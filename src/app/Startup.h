@@ -42,6 +42,7 @@ private:
     QCommandLineOption sifre_;
     QCommandLineOption dbKullanici_;
     QCommandLineOption dbSifre_;
+    QCommandLineOption sunucuKullanici_;
     QCommandLineOption ornek_;
     QCommandLineOption klasor_;
     QString error_;

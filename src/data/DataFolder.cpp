@@ -68,8 +68,6 @@ QString copyTemplateForCompany(const QString& folder, const QDateTime& at)
     return name;
 }
 
-namespace {
-// Whether the server serves a database under that name already; it alone can tell.
 bool serverHasDatabase(const QString& path, const DbLogin& login)
 {
     db::Attachment a;
@@ -83,7 +81,6 @@ bool serverHasDatabase(const QString& path, const DbLogin& login)
     a.close();
     return true;
 }
-}  // namespace
 
 QString createCompanyOnServer(const QString& folder, const DbLogin& login, const QDateTime& at)
 {

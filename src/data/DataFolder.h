@@ -41,6 +41,10 @@ QString freeCompanyDatabaseName(const QString& folder, const QDateTime& at);
 // Returns the base name (the company's DATA_YOL).
 QString copyTemplateForCompany(const QString& folder, const QDateTime& at);
 
+// Whether the server serves a database under that name already; it alone can tell. A database
+// that cannot be opened for any reason counts as absent: the create that follows reports why.
+bool serverHasDatabase(const QString& path, const DbLogin& login);
+
 // A new company database on a server: created by the server from the company schema (the
 // template file cannot be copied there), under the first name made from `at` that no database
 // on the server carries yet. Returns the base name (the company's DATA_YOL).

@@ -314,6 +314,20 @@ void Attachment::close()
         std::rethrow_exception(failure);
 }
 
+void Attachment::drop()
+{
+    IAttachment* h = handle();
+    // The engine refuses to drop a database with work still open on this attachment.
+    for (Transaction* tr : transactions_)
+        if (tr->isActive())
+            tr->rollback();
+    guarded([&](ThrowStatusWrapper* st) {
+        h->dropDatabase(st);
+        return 0;
+    });
+    handle_ = nullptr;  // a dropped attachment is released by the engine
+}
+
 IAttachment* Attachment::handle() const
 {
     if (!handle_)

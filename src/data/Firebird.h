@@ -59,6 +59,8 @@ public:
     void open();
     void create(int pageSize = 8192);
     void close();
+    // Deletes the open database file and ends the attachment (the setup's own scratch files).
+    void drop();
     bool isOpen() const { return handle_ != nullptr; }
     // Changes each time the attachment opens; statements prepared before are stale.
     int generation() const { return generation_; }

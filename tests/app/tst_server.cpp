@@ -8,6 +8,7 @@
 #include "Password.h"
 #include "PropertyGrid.h"
 #include "ScriptedMessages.h"
+#include "Setup.h"
 #include "Settings.h"
 #include "TestDb.h"
 #include "Typing.h"
@@ -75,6 +76,26 @@ bool signIn(TFrm_DataModule_Firma& registry, TFrm_DataModule& company, const QSt
     return w.isSignedIn();
 }
 
+
+// A name for the program's database user that no earlier case of this run has made on the shared
+// server.
+QString freshProgramUser()
+{
+    static int n = 0;
+    return QStringLiteral("NIVORA_T%1").arg(++n);
+}
+
+QVariant owner(const QString& database, const DbLogin& login)
+{
+    db::Attachment a;
+    a.setDatabase(database);
+    a.setCredentials(login.user, login.password);
+    a.open();
+    const QVariant who = testdb::committed(a, QStringLiteral("select trim(MON$OWNER) from MON$DATABASE"));
+    a.close();
+    return who;
+}
+
 }  // namespace
 
 class TstServer : public QObject {
@@ -87,6 +108,9 @@ private slots:
     void signInOpensCompanyDatabase();
     void companyAddedOnServerCanBeSignedInTo();
     void handWrittenSettingsBecomeOwnerOnly();
+    void setupOnServerSignsInAsItsOwnUser();
+    void failedSetupOnServerLeavesNothing_data();
+    void failedSetupOnServerLeavesNothing();
 };
 
 void TstServer::serverAcceptsItsLogin()
@@ -217,6 +241,88 @@ void TstServer::handWrittenSettingsBecomeOwnerOnly()
     const QFileDevice::Permissions now = QFile::permissions(ini.fileName());
     QVERIFY(now.testFlag(QFileDevice::ReadOwner) && now.testFlag(QFileDevice::WriteOwner));
     QCOMPARE(now & others, QFileDevice::Permissions());
+}
+
+// "nivora --kur host:/path": the databases belong to the program's own database user, which alone
+// reaches the workstations' Db_Ayar.ini, signs in and may add companies.
+void TstServer::setupOnServerSignsInAsItsOwnUser()
+{
+    REQUIRE_SERVER();
+    QTemporaryDir data, program;
+    qputenv("NIVORA_KLASOR", program.path().toUtf8());
+    SetupOptions o;
+    o.dataFolder = server().remote(data.path());
+    o.user = QStringLiteral("ali");
+    o.password = QStringLiteral("Şifre1");
+    o.dbUser = server().login().user;
+    o.dbPassword = server().login().password;
+    o.programDbUser = freshProgramUser();
+    QCOMPARE(runSetup(o), 0);
+
+    const DbSettings settings = DbSettings::read();
+    QCOMPARE(settings.dataFolder, o.dataFolder);
+    QCOMPARE(settings.login.user, o.programDbUser);
+    QVERIFY(!settings.login.password.isEmpty());
+    QVERIFY(settings.login.password != o.dbPassword);
+    QCOMPARE(QFile::permissions(settingsFile(QStringLiteral("Db_Ayar.ini")))
+                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+    const QString registryPath = o.dataFolder + QStringLiteral("/FIRMA.FDB");
+    QCOMPARE(owner(registryPath, settings.login), QVariant(o.programDbUser));
+
+    ScriptedMessages messages;
+    TFrm_DataModule_Firma registry;
+    TFrm_DataModule company;
+    QVERIFY2(signIn(registry, company, QStringLiteral("DEMO")), qPrintable(messages.texts().join(u'\n')));
+    QCOMPARE(owner(company.Database.database(), settings.login), QVariant(o.programDbUser));
+    company.Database.close();
+    registry.IBDatabase.close();
+
+    // The company registry creates the next company's database with this login.
+    const QString added = datafolder::createCompanyOnServer(o.dataFolder, settings.login, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+    QCOMPARE(owner(datafolder::companyFile(o.dataFolder, added), settings.login), QVariant(o.programDbUser));
+}
+
+void TstServer::failedSetupOnServerLeavesNothing_data()
+{
+    QTest::addColumn<bool>("wrongAdminPassword");
+    QTest::addColumn<bool>("userExists");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("wrong administrator password") << true << false << 1;
+    QTest::newRow("program user taken") << false << true << 1;
+}
+
+// A setup that fails on the server takes back what it made there, so it can simply run again.
+void TstServer::failedSetupOnServerLeavesNothing()
+{
+    QFETCH(bool, wrongAdminPassword);
+    QFETCH(bool, userExists);
+    QFETCH(int, exitCode);
+    REQUIRE_SERVER();
+    QTemporaryDir data, program;
+    qputenv("NIVORA_KLASOR", program.path().toUtf8());
+    SetupOptions o;
+    o.dataFolder = server().remote(data.path());
+    o.password = QStringLiteral("Şifre1");
+    o.dbUser = server().login().user;
+    o.dbPassword = server().login().password;
+    o.programDbUser = freshProgramUser();
+    if (userExists) {
+        QTemporaryDir first;
+        SetupOptions earlier = o;
+        earlier.dataFolder = server().remote(first.path());
+        QCOMPARE(runSetup(earlier), 0);
+        QFile::remove(settingsFile(QStringLiteral("Db_Ayar.ini")));
+    }
+    if (wrongAdminPassword)
+        o.dbPassword = QStringLiteral("yanlis");
+    QCOMPARE(runSetup(o), exitCode);
+    QCOMPARE(QDir(data.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY(!QFile::exists(settingsFile(QStringLiteral("Db_Ayar.ini"))));
+    // The same command runs again once its cause is gone.
+    o.dbPassword = server().login().password;
+    o.programDbUser = freshProgramUser();
+    QCOMPARE(runSetup(o), 0);
 }
 
 QTEST_MAIN(TstServer)
