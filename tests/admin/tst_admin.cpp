@@ -32,7 +32,7 @@ struct Registry {
     explicit Registry(bool withUser = true)
     {
         qputenv("NIVORA_KLASOR", program.path().toUtf8());
-        DbSettings{data.path(), testdb::login()}.write();
+        DbSettings{data.dataFolder(), testdb::login()}.write();
         data.company(QStringLiteral("DEMO"));
         m.setLogin(testdb::login());
         m.IBDatabase.setDatabase(data.registry());
@@ -276,11 +276,13 @@ void TstAdmin::closeWithoutUsersStaysOpen()
 
 void TstAdmin::companyAddedAtFixedClock()
 {
+    if (testdb::throughServer())
+        QSKIP("copies the template into a folder of this machine; through a server tst_server covers adding");
     Registry r;
     TFrm_Firma_Tanimlari w(r.m);
     w.setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)); });
     w.show();
-    QCOMPARE(w.dataFolder(), r.data.path());
+    QCOMPARE(w.dataFolder(), r.data.dataFolder());
     w.listCommand(QStringLiteral("Firma Ekle"))->click();
     QVERIFY(w.isAdding());
     typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("YENİ"));
@@ -297,6 +299,8 @@ void TstAdmin::companyAddedAtFixedClock()
 
 void TstAdmin::takenNameGetsSuffix()
 {
+    if (testdb::throughServer())
+        QSKIP("copies the template into a folder of this machine; through a server tst_server covers adding");
     Registry r;
     const QString taken = r.data.path() + QStringLiteral("/2024_14_05_09.fdb");
     QFile existing(taken);
@@ -364,6 +368,8 @@ void TstAdmin::changeNeverTouchesDatabaseFile()
 
 void TstAdmin::missingTemplateCommitsNothing()
 {
+    if (testdb::throughServer())
+        QSKIP("copies the template into a folder of this machine; through a server tst_server covers adding");
     Registry r;
     QVERIFY(QFile::remove(r.data.templateCopy()));
     TFrm_Firma_Tanimlari w(r.m);
@@ -444,6 +450,8 @@ void TstAdmin::deletingSignedInUserLeavesNoRights()
 // the new database, the selected one keeps its own.
 void TstAdmin::addingWritesOnlyTheNewCompany()
 {
+    if (testdb::throughServer())
+        QSKIP("copies the template into a folder of this machine; through a server tst_server covers adding");
     Registry r;
     TFrm_Firma_Tanimlari w(r.m);
     w.setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)); });

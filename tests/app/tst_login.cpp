@@ -50,7 +50,7 @@ struct Installation {
         m.Tbl_Kullanici.post();
         m.IBTransaction.commit();
         m.IBDatabase.close();
-        DbSettings{data.path(), testdb::login()}.write();
+        DbSettings{data.dataFolder(), testdb::login()}.write();
     }
 
     // The login window as the program shows it, not yet on screen.
@@ -146,7 +146,7 @@ void TstLogin::prepareListsCompanies()
     QCOMPARE(w->companyCode()->itemText(0), QStringLiteral("DEMO"));
     QVERIFY(w->companyCode()->currentText().isEmpty());  // nothing remembered
     QVERIFY(!w->remember()->isChecked());
-    QCOMPARE(w->dataFolder(), inst.data.path());
+    QCOMPARE(w->dataFolder(), inst.data.dataFolder());
 }
 
 void TstLogin::signInPaths_data()
@@ -221,7 +221,7 @@ void TstLogin::signInUpgradesOlderDatabases()
     ScriptedMessages messages;
     Installation inst;
     const QString company = inst.data.path() + QStringLiteral("/DEMO.FDB");
-    for (const QString& path : {inst.data.registry(), company}) {
+    for (const QString& path : {inst.data.registry(), testdb::databaseName(company)}) {
         db::Attachment a;
         testdb::attach(a, path);
         db::Transaction tr(a);
@@ -232,8 +232,9 @@ void TstLogin::signInUpgradesOlderDatabases()
     w->Tamam();
     QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
     QVERIFY(w->isSignedIn());
-    QVERIFY(QFileInfo::exists(company + QStringLiteral(".surum1.yedek")));
-    QVERIFY(QFileInfo::exists(inst.data.registry() + QStringLiteral(".surum1.yedek")));
+    // A local database is copied aside first; a server's files are out of the program's reach.
+    for (const QString& file : {company, inst.data.path() + QStringLiteral("/FIRMA.FDB")})
+        QCOMPARE(QFileInfo::exists(file + QStringLiteral(".surum1.yedek")), !testdb::throughServer());
     QCOMPARE(schema::versionOf(testdb::committed(inst.company.Database, QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"))),
              schema::kCurrentVersion);
 }
@@ -319,7 +320,7 @@ void TstLogin::missingRegistryShowsErrorAndEmptyList()
 {
     ScriptedMessages messages;
     Installation inst;
-    DbSettings{inst.data.path() + QStringLiteral("/yok"), testdb::login()}.write();
+    DbSettings{inst.data.dataFolder() + QStringLiteral("/yok"), testdb::login()}.write();
     TFrm_Giris w(inst.registry, inst.company);
     w.show();  // showing runs the preparation through the error display
     QVERIFY(QTest::qWaitForWindowExposed(&w));

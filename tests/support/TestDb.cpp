@@ -1,5 +1,7 @@
 #include "TestDb.h"
 
+#include "FirebirdServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,14 +9,31 @@
 
 namespace testdb {
 
-DbLogin login() { return {QStringLiteral("SYSDBA"), QStringLiteral("test")}; }
+bool throughServer() { return !qEnvironmentVariableIsEmpty("NIVORA_TEST_SUNUCU"); }
+
+QString databaseName(const QString& file)
+{
+    return throughServer() ? sharedServer().remote(file) : file;
+}
+
+DbLogin login()
+{
+    if (throughServer()) {
+        if (!sharedServer().failure().isEmpty())
+            qFatal("%s", qPrintable(sharedServer().failure()));
+        return sharedServer().login();
+    }
+    return {QStringLiteral("SYSDBA"), QStringLiteral("test")};
+}
 
 void makeTemplates(const QString& folder)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    datafolder::createRegistry(QDir(folder).filePath(QStringLiteral("FIRMA.FDB")), login());
-    datafolder::createCompanyTemplate(QDir(folder).filePath(QStringLiteral("DATA.FDB")), login());
+    // Always made by the embedded engine: the fixture runs before any server does.
+    const DbLogin embedded{QStringLiteral("SYSDBA"), QStringLiteral("test")};
+    datafolder::createRegistry(QDir(folder).filePath(QStringLiteral("FIRMA.FDB")), embedded);
+    datafolder::createCompanyTemplate(QDir(folder).filePath(QStringLiteral("DATA.FDB")), embedded);
 }
 
 QString templateFolder()
@@ -43,20 +62,20 @@ void copyFile(const QString& from, const QString& to)
 
 Folder::Folder()
 {
-    copyFile(templateFolder() + QStringLiteral("/FIRMA.FDB"), registry());
+    copyFile(templateFolder() + QStringLiteral("/FIRMA.FDB"), file(QStringLiteral("FIRMA.FDB")));
     copyFile(templateFolder() + QStringLiteral("/DATA.FDB"), templateCopy());
 }
 
-QString Folder::registry() const { return dir_.filePath(QStringLiteral("FIRMA.FDB")); }
+QString Folder::registry() const { return databaseName(file(QStringLiteral("FIRMA.FDB"))); }
 
 QString Folder::templateCopy() const { return dir_.filePath(QStringLiteral("Bos_Data/DATA.FDB")); }
 
 QString Folder::company(const QString& name)
 {
-    const QString path = dir_.filePath(name + QStringLiteral(".FDB"));
+    const QString path = file(name + QStringLiteral(".FDB"));
     if (!QFileInfo::exists(path))
         copyFile(templateCopy(), path);
-    return path;
+    return databaseName(path);
 }
 
 Company::Company() { attach(dm, folder.company()); }

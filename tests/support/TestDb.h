@@ -13,6 +13,14 @@
 
 namespace testdb {
 
+// With NIVORA_TEST_SUNUCU set, the same tests reach every database through the tests' own
+// Firebird server on loopback ("127.0.0.1/PORT:/path"), as the workstations of a server
+// installation do; the files stay in the same temporary folders.
+bool throughServer();
+// A database file as the tests open it: the file itself, or its name on the server.
+QString databaseName(const QString& file);
+
+// SYSDBA of the embedded engine, or of the server.
 DbLogin login();
 
 // Builds FIRMA.FDB and DATA.FDB into `folder` (the once-per-run fixture).
@@ -26,12 +34,14 @@ QString templateFolder();
 class Folder {
 public:
     Folder();
-    QString path() const { return dir_.path(); }
-    QString registry() const;                                     // FIRMA.FDB
-    QString company(const QString& name = QStringLiteral("DEMO"));  // name.FDB, copied on first use
-    QString templateCopy() const;                                 // Bos_Data/DATA.FDB
+    QString path() const { return dir_.path(); }                  // the folder on this machine
+    QString dataFolder() const { return databaseName(path()); }    // as Db_Ayar.ini names it
+    QString registry() const;                                     // FIRMA.FDB, as opened
+    QString company(const QString& name = QStringLiteral("DEMO"));  // name.FDB as opened, copied on first use
+    QString templateCopy() const;                                 // Bos_Data/DATA.FDB, the file
 
 private:
+    QString file(const QString& name) const { return dir_.filePath(name); }
     QTemporaryDir dir_;
 };
 
