@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "DataModules.h"
 #include "FRMANAFORM.h"
+#include "Firebird.h"
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Giris.h"
 #include "Settings.h"
@@ -24,6 +25,7 @@ void prepareProcess()
     QCoreApplication::setApplicationName(QStringLiteral("Nivora"));
     QCoreApplication::setApplicationVersion(version::number());
     useUtf8FileNames();
+    db::useProgramEngine(QCoreApplication::applicationDirPath());
 }
 
 void applyProgramFolder(const CommandLine& line)

@@ -3,6 +3,8 @@
 #include <firebird/Interface.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -35,7 +37,12 @@ IProvider* provider()
     util()->formatStatus(text, sizeof text, e.getStatus());
     const intptr_t* errors = e.getStatus()->getErrors();
     const long code = (errors && errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
-    throw Error(QString::fromUtf8(text).trimmed(), code);
+    std::vector<long> codes;
+    // The status is a list of (kind, value) pairs, strings taking one value, ended by isc_arg_end.
+    for (const intptr_t* at = errors; at && *at != isc_arg_end; at += (*at == isc_arg_cstring ? 3 : 2))
+        if (*at == isc_arg_gds)
+            codes.push_back(long(at[1]));
+    throw Error(QString::fromUtf8(text).trimmed(), code, std::move(codes));
 }
 
 // Runs one call of the object API and turns its failure into db::Error.
@@ -182,7 +189,22 @@ QVariant scaledValue(const Field& f, T raw)
 
 }  // namespace
 
-Error::Error(QString message, long code) : err::Failure(std::move(message)), code_(code) {}
+Error::Error(QString message, long code, std::vector<long> codes)
+    : err::Failure(std::move(message)), code_(code), codes_(std::move(codes))
+{
+}
+
+bool Error::isHeldElsewhere() const
+{
+    return std::find(codes_.begin(), codes_.end(), long(isc_already_opened)) != codes_.end();
+}
+
+void useProgramEngine(const QString& executableFolder)
+{
+    const QString root = executableFolder + QStringLiteral("/firebird");
+    if (qEnvironmentVariableIsEmpty("FIREBIRD") && QFileInfo::exists(root + QStringLiteral("/firebird.conf")))
+        qputenv("FIREBIRD", QFile::encodeName(root));
+}
 
 bool Error::isConflict() const
 {

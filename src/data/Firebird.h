@@ -26,7 +26,7 @@ namespace db {
 // status vector (isc_lock_conflict and the like).
 class Error : public err::Failure {
 public:
-    explicit Error(QString message, long code = 0);
+    explicit Error(QString message, long code = 0, std::vector<long> codes = {});
     long code() const { return code_; }
     // Another attachment holds the row (a no-wait write meets its uncommitted change: the engine
     // leads with isc_deadlock or isc_lock_conflict, or isc_update_conflict): the user's remedy is
@@ -36,10 +36,20 @@ public:
     // nothing more can be done through this attachment; the user's remedy is to start the program
     // again.
     bool isConnectionLost() const;
+    // The database file is held by a process whose engine runs in another mode (a tool or an
+    // older program opened it exclusively): the user's remedy is to close that program.
+    bool isHeldElsewhere() const;
 
 private:
     long code_;
+    std::vector<long> codes_;  // every engine code of the status, the leading one first
 };
+
+// The program runs its embedded engine in the shared mode (several processes, and the Firebird
+// tools, on one database at once) from the engine folder it carries beside the executable
+// ("firebird/", its firebird.conf the machine's with the shared mode). Called before the first
+// database is opened; a FIREBIRD set by the user wins.
+void useProgramEngine(const QString& executableFolder);
 
 class Transaction;
 

@@ -40,6 +40,12 @@ void showError(QWidget* context, const db::Error& error)
                                                lostConnectionCaption(), MessageService::Icon::Error);
         return;
     }
+    if (error.isHeldElsewhere()) {
+        MessageService::current().showDetailed(
+            context, QStringLiteral("Veri klasörü başka bir program tarafından kullanılıyor. O programı kapatıp yeniden deneyin."),
+            error.message(), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+        return;
+    }
     if (!error.isConflict()) {
         showError(context, error.message());
         return;

@@ -7,6 +7,7 @@
 #include "Typing.h"
 #include "Settings.h"
 #include "TestDb.h"
+#include "WorkstationProcess.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -89,6 +90,7 @@ private slots:
     void threeEntersSignIn();
     void missingRegistryShowsErrorAndEmptyList();
     void missingCompanyDatabaseKeepsWindowOpen();
+    void companyHeldByAnotherProgramIsTold();
     void unusableSettingsWarn_data();
     void unusableSettingsWarn();
     void cancelLeaves();
@@ -341,6 +343,32 @@ void TstLogin::missingCompanyDatabaseKeepsWindowOpen()
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY2(messages.shown[0].text.contains(QLatin1String("olmayan_dosya")), qPrintable(messages.shown[0].text));
     QVERIFY(!QFile::exists(settingsFile(QStringLiteral("Acilis.ini"))));
+}
+
+// Another program on this computer opened the company database exclusively (a Firebird tool or
+// an older copy running the engine's default mode): the sign-in says what to do about it.
+void TstLogin::companyHeldByAnotherProgramIsTold()
+{
+    if (testdb::throughServer())
+        QSKIP("the server opens the files; no other program on this computer holds them");
+    ScriptedMessages messages;
+    Installation inst;
+    QTemporaryDir engines;
+    auto other = testdb::startWorkstation({QStringLiteral("hold"), inst.data.company(QStringLiteral("DEMO"))}, testdb::login(),
+                                          testdb::exclusiveEngine(engines));
+    QVERIFY(testdb::waitForOutput(*other, "OPEN"));
+    auto w = inst.window();
+    fill(*w, QStringLiteral("DEMO"), QStringLiteral("ali"), QStringLiteral("Şifre1"));
+    w->Tamam();
+    QVERIFY(!w->isSignedIn());
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("Veri klasörü başka bir program tarafından kullanılıyor. O programı kapatıp yeniden deneyin.")});
+    QCOMPARE(messages.shown[0].caption, QStringLiteral("Uyarı"));
+    other->closeWriteChannel();
+    QVERIFY(other->waitForFinished(30000));
+    messages.shown.clear();
+    w->Tamam();
+    QVERIFY2(w->isSignedIn(), qPrintable(messages.texts().join(u'|')));
 }
 
 void TstLogin::cancelLeaves()

@@ -1,8 +1,10 @@
-// Workstations as separate processes on one company database through a real server: saves that
-// race each other never end in a double booking or a shared number, and a workstation killed in
-// the middle of a save leaves nothing half-saved.
+// Workstations as separate processes on one company database, through a real server or as copies
+// of the program on one computer sharing the embedded engine: saves that race each other never
+// end in a double booking or a shared number, a workstation killed in the middle of a save leaves
+// nothing half-saved, and the Firebird tools work beside a running program.
 #include "FirebirdServer.h"
 #include "TestDb.h"
+#include "WorkstationProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,12 +19,16 @@ namespace {
 
 testdb::FirebirdServer& server() { return testdb::sharedServer(); }
 
-// A company database with two halls, a slot, a type and a menu, reached through the server.
+// A company database with two halls, a slot, a type and a menu, reached through the server or
+// opened by the embedded engine of each process.
 struct Office {
     testdb::Folder folder;
     QString database;
+    DbLogin login;
 
-    Office() : database(server().remote(folder.company()))
+    explicit Office(bool throughServer = true)
+        : database(throughServer ? server().remote(folder.company()) : folder.company()),
+          login(throughServer ? server().login() : testdb::login())
     {
         db::Attachment a;
         open(a);
@@ -36,7 +42,7 @@ struct Office {
     void open(db::Attachment& a) const
     {
         a.setDatabase(database);
-        a.setCredentials(server().login().user, server().login().password);
+        a.setCredentials(login.user, login.password);
         a.open();
     }
 
@@ -48,18 +54,12 @@ struct Office {
         a.close();
         return v;
     }
-};
 
-std::unique_ptr<QProcess> workstation(const QStringList& arguments)
-{
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NIVORA_TEST_DB_USER"), server().login().user);
-    env.insert(QStringLiteral("NIVORA_TEST_DB_PASSWORD"), server().login().password);
-    p->setProcessEnvironment(env);
-    p->start(QStringLiteral(NIVORA_WORKSTATION), arguments);
-    return p;
-}
+    std::unique_ptr<QProcess> workstation(const QStringList& arguments) const
+    {
+        return testdb::startWorkstation(arguments, login);
+    }
+};
 
 bool waitForFile(const QString& file, const QList<QProcess*>& alive)
 {
@@ -104,34 +104,42 @@ private slots:
     void racingSavesNeverDoubleBookOrShareANumber_data();
     void racingSavesNeverDoubleBookOrShareANumber();
     void killedWorkstationLeavesNothingHalfSaved();
+    void toolsWorkBesideARunningProgram();
+    void exclusiveOpenElsewhereIsTold();
 };
 
 void TstWorkstations::racingSavesNeverDoubleBookOrShareANumber_data()
 {
+    QTest::addColumn<bool>("throughServer");
     QTest::addColumn<int>("hallB");
     QTest::addColumn<int>("startB");
     QTest::addColumn<int>("endB");
     QTest::addColumn<int>("savedPerRound");
     // A books hall 1 from 18 to 23 o'clock each round.
-    QTest::newRow("same hall, overlapping: one booking a day") << 1 << 20 << 22 << 1;
-    QTest::newRow("other hall: both saved, numbers never shared") << 2 << 18 << 23 << 2;
+    for (const bool onServer : {true, false}) {
+        const char* where = onServer ? "server" : "one computer";
+        QTest::addRow("%s, same hall, overlapping: one booking a day", where) << onServer << 1 << 20 << 22 << 1;
+        QTest::addRow("%s, other hall: both saved, numbers never shared", where) << onServer << 2 << 18 << 23 << 2;
+    }
 }
 
 // Both workstations press "Kaydet" at the same moment, 50 times over.
 void TstWorkstations::racingSavesNeverDoubleBookOrShareANumber()
 {
+    QFETCH(bool, throughServer);
     QFETCH(int, hallB);
     QFETCH(int, startB);
     QFETCH(int, endB);
     QFETCH(int, savedPerRound);
-    REQUIRE_SERVER();
+    if (throughServer)
+        REQUIRE_SERVER();
     const int rounds = 50;
-    Office office;
+    Office office(throughServer);
     QTemporaryDir sync;
     const QString n = QString::number(rounds);
-    auto a = workstation({QStringLiteral("race"), office.database, sync.path(), QStringLiteral("A"), n, QStringLiteral("1"),
+    auto a = office.workstation({QStringLiteral("race"), office.database, sync.path(), QStringLiteral("A"), n, QStringLiteral("1"),
                           QStringLiteral("18"), QStringLiteral("23")});
-    auto b = workstation({QStringLiteral("race"), office.database, sync.path(), QStringLiteral("B"), n,
+    auto b = office.workstation({QStringLiteral("race"), office.database, sync.path(), QStringLiteral("B"), n,
                           QString::number(hallB), QString::number(startB), QString::number(endB)});
     const QDir dir(sync.path());
     for (int r = 0; r < rounds; ++r) {
@@ -174,7 +182,7 @@ void TstWorkstations::killedWorkstationLeavesNothingHalfSaved()
     Office office;
     int saved = 0;
     for (int kill = 0; kill < 8; ++kill) {
-        auto p = workstation({QStringLiteral("lines"), office.database, QString::number(kill * 1000)});
+        auto p = office.workstation({QStringLiteral("lines"), office.database, QString::number(kill * 1000)});
         QByteArray out;
         QElapsedTimer t;
         t.start();
@@ -196,5 +204,71 @@ void TstWorkstations::killedWorkstationLeavesNothingHalfSaved()
     QCOMPARE(office.committed(QStringLiteral("select count(*) - count(distinct REZERVASYON_NO) from REZERVASYON")).toInt(), 0);
 }
 
+// isql and gbak, run as the README shows (FIREBIRD naming the program's engine folder), write to,
+// read and back up a company database that a running copy of the program holds open.
+void TstWorkstations::toolsWorkBesideARunningProgram()
+{
+    Office office(false);
+    auto program = office.workstation({QStringLiteral("hold"), office.database});
+    QVERIFY(testdb::waitForOutput(*program, "OPEN"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), testdb::programEngine());
+
+    QProcess isql;
+    isql.setProcessEnvironment(env);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), office.login.user,
+                                           QStringLiteral("-password"), office.login.password, office.database});
+    isql.write("insert into ZAMAN_TANIM (ID, ZAMAN) values (2, 'Sabah');\ncommit;\n"
+               "select 'salon: ' || count(*) from SALON_TANIM;\nquit;\n");
+    isql.closeWriteChannel();
+    QVERIFY(isql.waitForFinished(60000));
+    const QByteArray said = isql.readAll();
+    QVERIFY2(isql.exitCode() == 0 && said.contains("salon: 2"), said.constData());
+
+    QTemporaryDir backups;
+    QProcess gbak;
+    gbak.setProcessEnvironment(env);
+    gbak.setProcessChannelMode(QProcess::MergedChannels);
+    const QString file = backups.filePath(QStringLiteral("yedek.fbk"));
+    gbak.start(QStringLiteral("gbak"), {QStringLiteral("-b"), QStringLiteral("-user"), office.login.user, QStringLiteral("-password"),
+                                        office.login.password, office.database, file});
+    QVERIFY(gbak.waitForFinished(120000));
+    QVERIFY2(gbak.exitCode() == 0, gbak.readAll().constData());
+    QVERIFY(QFileInfo(file).size() > 10000);
+
+    program->closeWriteChannel();
+    QVERIFY(program->waitForFinished(30000));
+    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(office.committed(QStringLiteral("select ZAMAN from ZAMAN_TANIM where ID = 2")).toString(), QStringLiteral("Sabah"));
+}
+
+// A process whose engine opened the database exclusively (a tool left in the engine's default
+// mode): the program's open is refused in a way the user is told about apart from other faults.
+void TstWorkstations::exclusiveOpenElsewhereIsTold()
+{
+    Office office(false);
+    QTemporaryDir engines;
+    auto other = testdb::startWorkstation({QStringLiteral("hold"), office.database}, office.login,
+                                          testdb::exclusiveEngine(engines));
+    QVERIFY(testdb::waitForOutput(*other, "OPEN"));
+    db::Attachment a;
+    a.setDatabase(office.database);
+    a.setCredentials(office.login.user, office.login.password);
+    try {
+        a.open();
+        QFAIL("the database is held exclusively by the other process");
+    } catch (const db::Error& e) {
+        QVERIFY2(e.isHeldElsewhere(), qPrintable(e.message()));
+        QVERIFY(!e.isConflict() && !e.isConnectionLost());
+    }
+    other->closeWriteChannel();
+    QVERIFY(other->waitForFinished(30000));
+    // Once it has closed, the program opens the database as usual.
+    a.open();
+    a.close();
+}
+
 QTEST_GUILESS_MAIN(TstWorkstations)
+
 #include "tst_workstations.moc"

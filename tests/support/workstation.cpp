@@ -8,6 +8,9 @@
 //   nivora_workstation lines DATABASE FIRST_DAY
 //     Saves bookings with two menu lines and a collection, one a day from the test day plus
 //     FIRST_DAY on, until killed.
+//   nivora_workstation hold DATABASE
+//     Opens the database with its reservations, prints "OPEN" and keeps it open until its input
+//     ends.
 //
 // The database login comes from NIVORA_TEST_DB_USER and NIVORA_TEST_DB_PASSWORD.
 #include "Booking.h"
@@ -110,6 +113,18 @@ int lines(const QStringList& a)
     }
 }
 
+int hold(const QStringList& a)
+{
+    TFrm_DataModule dm;
+    attach(dm, a[0]);
+    QTextStream(stdout) << "OPEN" << Qt::endl;
+    QTextStream in(stdin);
+    while (!in.readLine().isNull()) {
+    }
+    dm.Database.close();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -122,10 +137,12 @@ int main(int argc, char** argv)
             return race(a);
         if (mode == QLatin1String("lines") && a.size() == 2)
             return lines(a);
+        if (mode == QLatin1String("hold") && a.size() == 1)
+            return hold(a);
     } catch (const err::Failure& e) {
         QTextStream(stderr) << e.message() << Qt::endl;
         return 1;
     }
-    QTextStream(stderr) << "usage: nivora_workstation race|lines ..." << Qt::endl;
+    QTextStream(stderr) << "usage: nivora_workstation race|lines|hold ..." << Qt::endl;
     return 2;
 }
