@@ -12,8 +12,15 @@
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Tanimlar.h"
 #include "Frm_Firma_Tanimlari.h"
+#include "Frm_Yedek.h"
 #include "Frm_Kullanici.h"
 #include "Frm_Bos_Salon.h"
+#include "Frm_Alacak_Sorgu.h"
+#include "Frm_Gelir_Gider.h"
+#include "Frm_Genel_Durum.h"
+#include "Frm_Toplamlar.h"
+#include "Frm_Gider_Liste.h"
+#include "Frm_Rehber_Liste.h"
 #include "Frm_Rezervasyon.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
@@ -35,6 +42,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -56,7 +64,8 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& compa
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       registry_(registry), company_(company), reports_(reports),
-      shiftHeld_([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); })
+      shiftHeld_([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }),
+      restart_([] { QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1)); })
 {
     setObjectName(QStringLiteral("FRMANAFORM"));
     setWindowTitle(QStringLiteral("Tavlo Yazılım - Nivora Programı Sürüm: ") + version::number());
@@ -311,13 +320,21 @@ void TFRMANAFORM::buildCommandBar()
     action(QStringLiteral("Rezervasyon Değiştir"), QStyle::SP_FileDialogContentsView, [this] { rezervasyonDegistir(); });
     action(QStringLiteral("Rezervasyon Sil"), QStyle::SP_TrashIcon, [this] { rezervasyonSil(); });
     bar->addSeparator();
-    action(QStringLiteral("Fihrist"), QStyle::SP_FileDialogListView, {})->setObjectName(QStringLiteral("fihrist"));
-    action(QStringLiteral("Gider"), QStyle::SP_DriveFDIcon, {})->setObjectName(QStringLiteral("gider"));
+    action(QStringLiteral("Fihrist"), QStyle::SP_FileDialogListView, [this] { fihrist(); })->setObjectName(QStringLiteral("fihrist"));
+    action(QStringLiteral("Gider"), QStyle::SP_DriveFDIcon, [this] { gider(); })->setObjectName(QStringLiteral("gider"));
     action(QStringLiteral("Uyarı Listesi"), QStyle::SP_MessageBoxWarning, [this] { uyariListesi(); });
     raporlar_ = new QMenu(this);
-    for (const char* entry : {"Taksit Sorgula", "Tahsilat Sorgulama", "Bakiyesi Olanlar", "Genel Toplam Raporu", "Genel Durum Raporu",
-                              "Kar/Zarar Raporu"})
-        raporlar_->addAction(QString::fromUtf8(entry));
+    const auto report = [this](const char* entry, std::function<void()> open) {
+        ui::onCommand(raporlar_->addAction(QString::fromUtf8(entry)), &QAction::triggered, this, open);
+    };
+    const auto inspect = [this](QWidget* list) { rezervasyonIncele(list); };
+    using receivables::Liste;
+    report("Taksit Sorgula", [this, inspect] { TFrm_Alacak_Sorgu::Ac(company_, Liste::Taksit, inspect, this); });
+    report("Tahsilat Sorgulama", [this, inspect] { TFrm_Alacak_Sorgu::Ac(company_, Liste::Tahsilat, inspect, this); });
+    report("Bakiyesi Olanlar", [this, inspect] { TFrm_Alacak_Sorgu::Ac(company_, Liste::Bakiye, inspect, this); });
+    report("Genel Toplam Raporu", [this, inspect] { TFrm_Toplamlar::Ac(company_, inspect, this); });
+    report("Genel Durum Raporu", [this] { TFrm_Genel_Durum::Ac(company_, this); });
+    report("Kar/Zarar Raporu", [this] { TFrm_Gelir_Gider::Ac(company_, this); });
     menuButton(QStringLiteral("Raporlar"), QStyle::SP_FileDialogDetailedView, raporlar_);
     bar->addSeparator();
     tanimlar_ = new QMenu(this);
@@ -334,6 +351,8 @@ void TFRMANAFORM::buildCommandBar()
     tanimlar_->addSeparator();
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Kullanıcı Tanımları")), &QAction::triggered, this, [this] { kullaniciTanimlari(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Şirketim")), &QAction::triggered, this, [this] { sirketim(); });
+    ui::onCommand(tanimlar_->addAction(QStringLiteral("Yedekle")), &QAction::triggered, this, [this] { yedekle(); });
+    ui::onCommand(tanimlar_->addAction(QStringLiteral("Geri Yükle")), &QAction::triggered, this, [this] { geriYukle(); });
     menuButton(QStringLiteral("Tanımlar"), QStyle::SP_FileDialogInfoView, tanimlar_);
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -520,6 +539,16 @@ void TFRMANAFORM::rezervasyonDegistir()
     TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, this);
 }
 
+// "Rezervasyon İncele" of the finance lists, on the reservation the list positioned: everyone may
+// look, and only who may change it gets an editor that saves. The right is read now, after the
+// list found a row to open.
+void TFRMANAFORM::rezervasyonIncele(QWidget* list)
+{
+    TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
+    TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, list,
+                         granted("DEGISTIR") ? TFrm_Rezervasyon::Access::Change : TFrm_Rezervasyon::Access::Inspect);
+}
+
 void TFRMANAFORM::rezervasyonSil()
 {
     Dataset& list = company_.Tbl_Rezervasyon_Liste;
@@ -537,22 +566,45 @@ void TFRMANAFORM::rezervasyonSil()
     booking::removeOrRetire(company_, granted("YONETICI"));
 }
 
+// The list opens in its normal mode: it reset its opening mark when it last closed.
+void TFRMANAFORM::fihrist() { TFrm_Rehber_Liste::Ac(company_, this); }
+
+void TFRMANAFORM::gider() { TFrm_Gider_Liste::Ac(company_, this); }
+
+bool TFRMANAFORM::yonetici()
+{
+    if (granted("YONETICI"))
+        return true;
+    ui::message(this, QStringLiteral("Giriş Yetkiniz Yok !"), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+    return false;
+}
+
 void TFRMANAFORM::kullaniciTanimlari()
 {
-    if (!granted("YONETICI")) {
-        ui::message(this, QStringLiteral("Giriş Yetkiniz Yok !"), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
-        return;
-    }
-    TFrm_Kullanici::Ac(registry_, this);
+    if (yonetici())
+        TFrm_Kullanici::Ac(registry_, this);
 }
 
 void TFRMANAFORM::sirketim()
 {
-    if (!granted("YONETICI")) {
-        ui::message(this, QStringLiteral("Giriş Yetkiniz Yok !"), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+    if (yonetici())
+        TFrm_Firma_Tanimlari::Ac(registry_, this);
+}
+
+void TFRMANAFORM::yedekle()
+{
+    if (yonetici())
+        yedek::Yedekle(this);
+}
+
+void TFRMANAFORM::geriYukle()
+{
+    if (!yonetici() || !yedek::GeriYukle(this))
         return;
-    }
-    TFrm_Firma_Tanimlari::Ac(registry_, this);
+    // Db_Ayar.ini names the restored folder now, while this run still works on the old one.
+    company_.Database.close();
+    close();
+    restart_();
 }
 
 void TFRMANAFORM::listeyiYazdir()
@@ -578,5 +630,6 @@ void TFRMANAFORM::programdanCikis()
                       MessageService::Icon::Information))
         return;
     company_.Database.close();
+    yedek::otomatikYedek(this);
     close();
 }

@@ -31,6 +31,9 @@ public:
     // Whether Shift is held now (restoring and storing the layout skip when it is); a test may
     // answer for the keyboard.
     void setShiftProbe(std::function<bool()> probe) { shiftHeld_ = std::move(probe); }
+    // How the program starts again after "Geri Yükle" switched the data folder; a test may
+    // record it instead.
+    void setRestart(std::function<void()> restart) { restart_ = std::move(restart); }
 
     // Rebuilds and reopens the board: every reservation, the date range, or the range for the
     // hall under the hall list's cursor.
@@ -43,8 +46,12 @@ public:
     void bosSalonAra();  // "Boş Salon Ara"
     void rezervasyonDegistir();
     void rezervasyonSil();
+    void fihrist();  // "Fihrist": the phone directory
+    void gider();    // "Gider": the expense list
     void kullaniciTanimlari();
     void sirketim();
+    void yedekle();    // "Yedekle"
+    void geriYukle();  // "Geri Yükle"
     void listeyiYazdir();
     void excelAktar();
     void hakkinda();
@@ -76,6 +83,9 @@ private:
     void startDateChanged();
     int periodDays() const;
     bool granted(const char* flag) const;
+    // The administrators' commands: false, after "Giriş Yetkiniz Yok !", for anyone else.
+    bool yonetici();
+    void rezervasyonIncele(QWidget* list);
     void setUserPanels();
     void tick();
 
@@ -83,6 +93,7 @@ private:
     TFrm_DataModule& company_;
     TFrm_DataModule_Rapor& reports_;
     std::function<bool()> shiftHeld_;
+    std::function<void()> restart_;
     bool shown_ = false;
 
     QCalendarWidget* calendar_ = nullptr;

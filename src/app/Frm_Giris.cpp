@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "DataModules.h"
+#include "Frm_Yedek.h"
 #include "MessageService.h"
 #include "Password.h"
 #include "Settings.h"
@@ -262,6 +263,7 @@ void TFrm_Giris::signIn()
         remembered.animsa = QStringLiteral("False");
     if (!remembered.write())
         ui::showError(this, QStringLiteral("Ayar dosyası yazılamadı: %1").arg(settingsFile(QStringLiteral("Acilis.ini"))));
+    yedek::sonOtomatikYedekHatasi(this);
     accept();
 }
 

@@ -17,79 +17,53 @@ QStringList reservationColumns(bool lastIsFinal)
                         : QStringLiteral("rezervasyon.rezervasyon_no,rezervasyon.id,")};
 }
 
-Statement taksit()
+query::Statement taksit()
 {
-    Statement s;
+    query::Statement s;
     s.fixedLines << QStringLiteral("select") << QStringLiteral("taksit.*,") << reservationColumns(true)
                  << QStringLiteral("from taksit")
                  << QStringLiteral("left outer join rezervasyon on (taksit.rezervasyon_id = rezervasyon.id)")
                  << QStringLiteral("where ODENDIMI=1 AND rezervasyon.sil <> 1 AND rezervasyon.REZERVASYON_ONAY <> 2");
     s.periodLine = QStringLiteral("AND VADE_TARIHI >=:T1 AND VADE_TARIHI <=:T2");
-    s.orderLine = QStringLiteral("ORDER BY rezervasyon.ad_unvan, VADE_TARIHI");
+    s.closingLine = QStringLiteral("ORDER BY rezervasyon.ad_unvan, VADE_TARIHI");
     return s;
 }
 
-Statement bakiye()
+query::Statement bakiye()
 {
-    Statement s;
+    query::Statement s;
     s.fixedLines << QStringLiteral("select") << reservationColumns(false) << QStringLiteral("rezervasyon.NOTLAR,")
                  << QStringLiteral("banket_tanim.banket") << QStringLiteral("from rezervasyon")
                  << QStringLiteral("left join banket_tanim on (rezervasyon.banket_id = banket_tanim.id)")
                  << QStringLiteral("where BAKIYE_TUTAR > 0 AND sil <> 1 AND REZERVASYON_ONAY <> 2");
-    s.orderLine = QStringLiteral("ORDER BY rezervasyon.ad_unvan");
+    s.closingLine = QStringLiteral("ORDER BY rezervasyon.ad_unvan");
     return s;
 }
 
-Statement tahsilat()
+query::Statement tahsilat()
 {
-    Statement s;
+    query::Statement s;
     s.fixedLines << QStringLiteral("select") << QStringLiteral("REZERVASYON_TAHSILAT.*,") << reservationColumns(true)
                  << QStringLiteral("from REZERVASYON_TAHSILAT")
                  << QStringLiteral("left outer join rezervasyon on (REZERVASYON_TAHSILAT.rezervasyon_id = rezervasyon.id)")
                  << QStringLiteral("where rezervasyon.sil <> 1 AND rezervasyon.REZERVASYON_ONAY <> 2");
     s.periodLine = QStringLiteral("AND TARIH >=:T1 AND TARIH <=:T2");
-    s.orderLine = QStringLiteral("ORDER BY rezervasyon.ad_unvan, TARIH");
+    s.closingLine = QStringLiteral("ORDER BY rezervasyon.ad_unvan, TARIH");
     return s;
 }
 
 }  // namespace
 
-const Statement& statementOf(Liste liste)
+const query::Statement& statementOf(Liste liste)
 {
-    static const Statement lists[] = {taksit(), bakiye(), tahsilat()};
+    static const query::Statement lists[] = {taksit(), bakiye(), tahsilat()};
     return lists[int(liste)];
 }
 
-void Sorgula(Dataset& rapor, Liste liste, const Period& period)
-{
-    const Statement& s = statementOf(liste);
-    const bool withPeriod = period.applies() && !s.periodLine.isEmpty();
-    rapor.close();
-    rapor.clearSql();
-    rapor.addSql(QString());
-    for (const QString& line : s.fixedLines)
-        rapor.addSql(line);
-    if (withPeriod)
-        rapor.addSql(s.periodLine);
-    rapor.addSql(s.orderLine);
-    if (withPeriod) {
-        rapor.setParam(QStringLiteral("T1"), period.from);
-        rapor.setParam(QStringLiteral("T2"), period.to);
-    }
-    rapor.open();
-}
+void Sorgula(Dataset& rapor, Liste liste, const Period& period) { query::run(rapor, statementOf(liste), period); }
 
-QVariant reservationKey(Dataset& rapor, Liste liste)
-{
-    if (!rapor.isOpen() || rapor.isEmpty() || rapor.currentRow() < 0)
-        return {};
-    if (liste == Liste::Bakiye)
-        return rapor.field(QStringLiteral("ID"));
-    // Both key columns arrive named ID; the reservation's is the one selected last.
-    for (int c = rapor.fieldCount() - 1; c >= 0; --c)
-        if (rapor.fieldName(c).compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0)
-            return rapor.field(c);
-    return {};
-}
+// The open balances select the reservation's key once; the other lists select their own row's
+// key first, and both arrive named ID.
+QVariant reservationKey(Dataset& rapor, Liste) { return query::lastField(rapor, QStringLiteral("ID")); }
 
 }  // namespace receivables

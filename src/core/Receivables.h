@@ -2,9 +2,7 @@
 // from fixed statement lines and the period the user filled.
 #pragma once
 
-#include <QDate>
-#include <QStringList>
-#include <QVariant>
+#include "QueryStatement.h"
 
 class Dataset;
 
@@ -12,21 +10,10 @@ namespace receivables {
 
 enum class Liste { Taksit, Bakiye, Tahsilat };
 
-// The statement of one list, line by line as it is composed.
-struct Statement {
-    QStringList fixedLines;
-    QString periodLine;  // empty: the list has no period
-    QString orderLine;
-};
+using query::Period;
 
-const Statement& statementOf(Liste liste);
-
-// A null date is an empty field; the period applies only when both are filled, both end days
-// included.
-struct Period {
-    QDate from, to;
-    bool applies() const { return from.isValid() && to.isValid(); }
-};
+// The statement of one list; the list of open balances has no period line.
+const query::Statement& statementOf(Liste liste);
 
 // "Sorgula": closes `rapor`, composes its statement anew and opens it, the dates bound as T1, T2.
 void Sorgula(Dataset& rapor, Liste liste, const Period& period = {});

@@ -50,6 +50,13 @@ bool DbSettings::write() const
     return ini.save(true);
 }
 
+BackupSettings BackupSettings::read()
+{
+    const IniFile ini(settingsFile(QStringLiteral("Db_Ayar.ini")));
+    const QString section = QStringLiteral("YEDEK");
+    return {ini.value(section, QStringLiteral("Yedek Klasoru")), ini.value(section, QStringLiteral("Sunucu Yedek Klasoru"))};
+}
+
 namespace {
 const QString kAcilis = QStringLiteral("ACILIS");
 QString acilisPath() { return settingsFile(QStringLiteral("Acilis.ini")); }

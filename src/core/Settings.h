@@ -19,6 +19,15 @@ struct DbSettings {
     bool write() const;  // owner-only: the file holds the database password
 };
 
+// Section YEDEK of Ayarlar/Db_Ayar.ini: where backups go. Empty means the default: the folder
+// "Yedek" beside a local data folder, or beside the data folder on the server.
+struct BackupSettings {
+    QString folder;        // "Yedek Klasoru": for a data folder of this machine
+    QString serverFolder;  // "Sunucu Yedek Klasoru": a folder as the server names it ("/srv/yedek")
+
+    static BackupSettings read();
+};
+
 // Section ACILIS of Ayarlar/Acilis.ini: the last login, when it asked to be remembered.
 struct RememberedLogin {
     QString animsa;    // "True", "False" or whatever the file holds

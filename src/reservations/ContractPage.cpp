@@ -63,8 +63,14 @@ void addContractPage(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* e
     };
     QPushButton* fromTemplate = button(QStringLiteral("Şablondan Ekle"));
     QPushButton* clear = button(QStringLiteral("Maddeleri Sil"));
-    ui::onCommand(fromTemplate, &QPushButton::clicked, editor, [&dm, editor] { TFrm_Sozlesme::Ac(dm, editor); });
-    ui::onCommand(clear, &QPushButton::clicked, editor, [&dm, clauses] { maddeleriSil(dm, clauses); });
+    ui::onCommand(fromTemplate, &QPushButton::clicked, editor, [&dm, editor] {
+        if (editor->mayWrite())
+            TFrm_Sozlesme::Ac(dm, editor);
+    });
+    ui::onCommand(clear, &QPushButton::clicked, editor, [&dm, editor, clauses] {
+        if (editor->mayWrite())
+            maddeleriSil(dm, clauses);
+    });
 
     using Document = TFrm_Rezervasyon::Document;
     auto* commands = new QVBoxLayout;

@@ -5,6 +5,8 @@
 #include "Command.h"
 #include "EditorPages.h"
 #include "Frm_Bos_Salon.h"
+#include "Frm_Rehber_Liste.h"
+#include "DataGrid.h"
 #include "DataModules.h"
 #include "FieldBinding.h"
 #include "MessageService.h"
@@ -37,9 +39,11 @@ QPushButton* button(const QString& text, QWidget* parent)
 
 }  // namespace
 
-void TFrm_Rezervasyon::Ac(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent)
+void TFrm_Rezervasyon::Ac(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent,
+                          Access access)
 {
     TFrm_Rezervasyon editor(dm, rapor, firma, parent);
+    editor.setAccess(access);
     if (editor.prepare())
         editor.exec();
 }
@@ -75,6 +79,12 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     auto* hint = new QLabel(QStringLiteral("Kiralayan bilgilerini rehberden \naktarmak için  Rehberden Aktar \nbutonuna tıklayınız."), this);
     hint->setStyleSheet(QStringLiteral("color: #555555;"));
     ui::onCommand(toDirectory, &QPushButton::clicked, this, [this] { rehbereAktar(); });
+    fromDirectory->setObjectName(QStringLiteral("rehberdenAktar"));
+    ui::onCommand(fromDirectory, &QPushButton::clicked, this, [this] { rehberdenAktar(); });
+    connect(header_, &PropertyGrid::buttonClicked, this, [this](const QString& row) {
+        if (row == QLatin1String("vg_ad_unvan"))
+            ui::runCommand(this, [this] { rehberdenAktar(); });
+    });
 
     pages_ = new QTabWidget(this);
     notes_ = new QPlainTextEdit(pages_);
@@ -238,8 +248,10 @@ QWidget* TFrm_Rezervasyon::buildCommandBar()
     auto* definitionsMenu = new QMenu(definitions);
     // Opened from here the editors leave the catalogues open for this window's look-ups.
     for (const auto& [entry, kind] : catalogue::menuEntries())
-        ui::onCommand(definitionsMenu->addAction(entry), &QAction::triggered, this,
-                      [this, kind = kind] { catalogue::Ac(kind, 0, dm_, this); });
+        ui::onCommand(definitionsMenu->addAction(entry), &QAction::triggered, this, [this, kind = kind] {
+            if (mayWrite())
+                catalogue::Ac(kind, 0, dm_, this);
+        });
     definitions->setMenu(definitionsMenu);
     for (QPushButton* b : {save, cancelButton}) {
         b->setMinimumWidth(110);
@@ -320,18 +332,48 @@ void TFrm_Rezervasyon::showClash(bool clash)
     header_->focusRow(QStringLiteral("vg_zaman"));
 }
 
+// An editor that inspects stays so: the rows and lists that are read-only either way are not
+// handed back to editing.
+void TFrm_Rezervasyon::setAccess(Access access)
+{
+    if (access_ == Access::Inspect || access == Access::Change)
+        return;
+    access_ = access;
+    for (const QString& row : header_->rowNames())
+        header_->setRowReadOnly(row, true);
+    for (DataGrid* list : findChildren<DataGrid*>())
+        list->setReadOnly(true);
+    for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>())
+        text->setReadOnly(true);
+}
+
+// Tested when the command runs, so a command reached by its Alt key refuses as its button does.
+bool TFrm_Rezervasyon::mayWrite()
+{
+    if (access_ == Access::Change)
+        return true;
+    ui::message(this, QStringLiteral("Yetkiniz Yok !"), QStringLiteral("Bilgi"), MessageService::Icon::Information);
+    return false;
+}
+
 void TFrm_Rezervasyon::onayla()
 {
+    if (!mayWrite())
+        return;
     ui::runCommand(this, [this] { showClash(booking::setStatus(dm_, RezervasyonOnay::Confirmed)); });
 }
 
 void TFrm_Rezervasyon::onayBekliyor()
 {
+    if (!mayWrite())
+        return;
     ui::runCommand(this, [this] { showClash(booking::setStatus(dm_, RezervasyonOnay::Awaiting)); });
 }
 
 void TFrm_Rezervasyon::iptalEt()
 {
+    if (!mayWrite())
+        return;
     ui::runCommand(this, [this] { booking::setStatus(dm_, RezervasyonOnay::Cancelled); });
 }
 
@@ -346,6 +388,8 @@ void TFrm_Rezervasyon::showStatus()
 
 void TFrm_Rezervasyon::Kaydet()
 {
+    if (!mayWrite())
+        return;
     ui::runCommand(this, [this] { save(); });
 }
 
@@ -378,8 +422,22 @@ void TFrm_Rezervasyon::Vazgec()
     });
 }
 
+void TFrm_Rezervasyon::rehberdenAktar()
+{
+    if (!mayWrite())
+        return;
+    // A name still being typed is the reservation's before a chosen contact replaces it (the
+    // row's button takes no focus, so the row has not handed it over yet).
+    if (auto* line = qobject_cast<QLineEdit*>(focusWidget()); line && header_->isAncestorOf(line))
+        emit line->editingFinished();
+    TFrm_Rehber_Liste::Rehber_Mod = RehberMod::Picking;
+    TFrm_Rehber_Liste::Ac(dm_, this);
+}
+
 void TFrm_Rezervasyon::rehbereAktar()
 {
+    if (!mayWrite())
+        return;
     Dataset& r = dm_.Tbl_Rezervasyon;
     Dataset& rehber = dm_.Tbl_Rehber;
     rehber.open();

@@ -26,7 +26,11 @@ public:
     // Creates the editor, shows it modally and returns when it has closed. The documents print
     // through the program's report module; `firma` is the signed-in company (the registry's
     // Tbl_Firmalar on its current row), which the documents read as empty when it is null.
-    static void Ac(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent);
+    // Whoever may not change a reservation still may look at it: inspecting, every field is
+    // read-only and every command that writes refuses.
+    enum class Access { Change, Inspect };
+    static void Ac(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent,
+                   Access access = Access::Change);
 
     // Creating opens the datasets; nothing is shown or appended yet.
     TFrm_DataModule& dm() const { return dm_; }
@@ -37,6 +41,13 @@ public:
     // must not open then; the user has been told).
     bool prepare();
 
+    // Before showing; an editor that inspects stays so.
+    void setAccess(Access access);
+    Access access() const { return access_; }
+    // Every command that writes asks first: inspecting, the user is told "Yetkiniz Yok !" and
+    // the command does nothing.
+    bool mayWrite();
+
     // Commands, as their buttons run them.
     void Kaydet();
     void Vazgec() override;
@@ -45,6 +56,7 @@ public:
     void onayBekliyor();    // "Rezervasyon Onay Bekliyor"
     void iptalEt();         // "Rezervasyon İptal"
     void rehbereAktar();    // "Rehbere Aktar >>"
+    void rehberdenAktar();  // "<< Rehberden Aktar" and the "Ad/Ünvan" row's button: the directory to pick from
 
     // The reservation's documents, from the row as the editor shows it (unsaved changes too);
     // none of them writes to the database.
@@ -78,4 +90,5 @@ private:
     QLabel* statusIcon_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     bool finished_ = false;
+    Access access_ = Access::Change;
 };

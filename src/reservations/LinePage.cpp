@@ -85,11 +85,15 @@ LinePage::LinePage(const LinePageConfig& config, TFrm_DataModule& dm, QWidget* p
 
 void LinePage::Ekle()
 {
+    if (mayWrite_ && !mayWrite_())
+        return;
     ui::runCommand(this, [this] { add(); });
 }
 
 void LinePage::Cikart()
 {
+    if (mayWrite_ && !mayWrite_())
+        return;
     ui::runCommand(this, [this] { remove(); });
 }
 

@@ -6,6 +6,7 @@
 #include "Lines.h"
 
 #include <QWidget>
+#include <functional>
 
 class DataGrid;
 class QPushButton;
@@ -28,6 +29,8 @@ public:
     // Commands, as their buttons run them.
     void Ekle();     // "Ekle >>"
     void Cikart();   // "<< Çıkart"
+    // Asked before either command writes; false stops it (the check has told the user why).
+    void setWriteCheck(std::function<bool()> mayWrite) { mayWrite_ = std::move(mayWrite); }
 
     const LinePageConfig& config() const { return config_; }
     DataGrid* catalogue() const { return catalogue_; }
@@ -47,4 +50,5 @@ private:
     DataGrid* lines_;
     QPushButton* add_;
     QPushButton* remove_;
+    std::function<bool()> mayWrite_;
 };

@@ -1,5 +1,6 @@
 #include "EditorPages.h"
 
+#include "Frm_Rezervasyon.h"
 #include "LinePage.h"
 
 #include <QTabWidget>
@@ -64,10 +65,13 @@ QList<LinePageConfig> configs()
 
 }  // namespace
 
-void addLinePages(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon*)
+void addLinePages(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* editor)
 {
-    for (const LinePageConfig& config : configs())
-        pages->addTab(new LinePage(config, dm, pages), config.caption);
+    for (const LinePageConfig& config : configs()) {
+        auto* page = new LinePage(config, dm, pages);
+        page->setWriteCheck([editor] { return editor->mayWrite(); });
+        pages->addTab(page, config.caption);
+    }
 }
 
 }  // namespace editorpages

@@ -89,8 +89,8 @@ void removeCurrent(QWidget* context, Dataset& ds)
 // The page of one detail of the reservation: its command of its own and the delete command above
 // the list, which is edited in place. The user edits what the database holds, and a changed cell
 // is stored at once, so the header's derived amounts follow while the user is still on the row.
-void addDetailPage(QTabWidget* pages, const QString& caption, Dataset& ds, bool instalments, const QString& commandText,
-                   std::function<void(DataGrid*)> run, const QString& removeText)
+void addDetailPage(QTabWidget* pages, TFrm_Rezervasyon* editor, const QString& caption, Dataset& ds, bool instalments,
+                   const QString& commandText, std::function<void(DataGrid*)> run, const QString& removeText)
 {
     auto* page = new QWidget(pages);
     page->setObjectName(caption);
@@ -107,8 +107,14 @@ void addDetailPage(QTabWidget* pages, const QString& caption, Dataset& ds, bool 
 
     QPushButton* first = command(commandText, page);
     QPushButton* remove = command(removeText, page);
-    ui::onCommand(first, &QPushButton::clicked, page, [list, run] { run(list); });
-    ui::onCommand(remove, &QPushButton::clicked, page, [page, &ds] { removeCurrent(page, ds); });
+    ui::onCommand(first, &QPushButton::clicked, page, [editor, list, run] {
+        if (editor->mayWrite())
+            run(list);
+    });
+    ui::onCommand(remove, &QPushButton::clicked, page, [editor, page, &ds] {
+        if (editor->mayWrite())
+            removeCurrent(page, ds);
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(first);
     buttons->addWidget(remove);
@@ -123,14 +129,14 @@ void addDetailPage(QTabWidget* pages, const QString& caption, Dataset& ds, bool 
 void addPaymentPages(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* editor)
 {
     addDetailPage(
-        pages, QStringLiteral("Tahsilatlar"), dm.Tbl_Rezervasyon_Tahsilat, false, QStringLiteral("Tahsilat Ekle"),
+        pages, editor, QStringLiteral("Tahsilatlar"), dm.Tbl_Rezervasyon_Tahsilat, false, QStringLiteral("Tahsilat Ekle"),
         [&dm](DataGrid* list) {
             money::addCollection(dm);
             list->editCell(dm.Tbl_Rezervasyon_Tahsilat.currentRow(), list->columnOf(QStringLiteral("TARIH")));
         },
         QStringLiteral("Tahsilat Sil"));
     addDetailPage(
-        pages, QStringLiteral("Taksitler"), dm.Tbl_Taksit, true, QStringLiteral("Taksit Oluştur"),
+        pages, editor, QStringLiteral("Taksitler"), dm.Tbl_Taksit, true, QStringLiteral("Taksit Oluştur"),
         [&dm, editor](DataGrid*) { TFrm_Taksit_Giris::Ac(dm, editor); }, QStringLiteral("Taksit Sil"));
 }
 

@@ -458,6 +458,30 @@ QWidget* PropertyGrid::addPairRow(const QString& name, const QString& caption, c
 
 QWidget* PropertyGrid::secondEditor(const QString& name) const { return row(name)->line2; }
 
+QToolButton* PropertyGrid::addRowButton(const QString& name, const QString& text)
+{
+    Row& r = *row(name);
+    auto* button = new QToolButton(body_);
+    button->setText(text);
+    button->setAccessibleName(text);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(rowHeight(), rowHeight());
+    connect(button, &QToolButton::clicked, this, [this, name] { emit buttonClicked(name); });
+    auto* box = new QWidget(body_);
+    box->setProperty("pgCell", true);
+    box->setFixedHeight(rowHeight());
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    layout_->replaceWidget(r.container, box);
+    r.container->setParent(box);
+    h->addWidget(r.container, 1);
+    h->addWidget(button);
+    r.container = box;
+    r.button = button;
+    return button;
+}
+
 void PropertyGrid::commitSecond(Row& r)
 {
     if (loading_ || r.readOnly || !dataset_ || !dataset_->isOpen() || !r.line2->isModified())

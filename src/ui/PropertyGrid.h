@@ -35,6 +35,9 @@ public:
     QWidget* addPairRow(const QString& name, const QString& caption, const QString& field,
                         const QString& secondCaption, const QString& secondField);
     QWidget* secondEditor(const QString& name) const;
+    // A button beside a row's editor (the "..." that opens the catalogue behind a look-up); a
+    // click emits buttonClicked(name).
+    QToolButton* addRowButton(const QString& name, const QString& text);
     // Choice rows offer fixed texts, each storing its value ("Nikah Var" stores 2).
     void setChoices(const QString& name, const QList<std::pair<QString, QVariant>>& choices);
     // Display format of an Integer row when it is not being typed into (",0").

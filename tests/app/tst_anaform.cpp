@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -138,6 +139,11 @@ private slots:
     void filterHidingEveryRow();
     void layoutFileAndShift();
     void statusPanelsAndCaption();
+    void directoryAndExpenses_data();
+    void directoryAndExpenses();
+    void reportsMenuOpensItsWindows();
+    void reviewFromAReport_data();
+    void reviewFromAReport();
 };
 
 void TstAnaForm::showsReminderRange_data()
@@ -388,8 +394,119 @@ void TstAnaForm::statusPanelsAndCaption()
         if (!a->isSeparator())
             entries << a->text();
     QCOMPARE(entries, (QStringList{"Salon", "Rezervasyon Türü", "Zaman", "Salon Düzeni", "Menü", "Özel İstek", "Servis/Hizmet",
-                                   "Ekipman", "Özel Süsleme", "Genel Tanımlar", "Kullanıcı Tanımları", "Şirketim"}));
+                                   "Ekipman", "Özel Süsleme", "Genel Tanımlar", "Kullanıcı Tanımları", "Şirketim",
+                                   "Yedekle", "Geri Yükle"}));
     QCOMPARE(w->raporlarMenu()->actions().size(), 6);
+}
+
+void TstAnaForm::directoryAndExpenses_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Fihrist") << "fihrist" << "Frm_Rehber_Liste" << "Telefon Rehberi";
+    QTest::newRow("Gider") << "gider" << "Frm_Gider_Liste" << "Gider Listesi";
+}
+
+void TstAnaForm::directoryAndExpenses()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+    Fixture f;
+    auto w = f.window();
+    QString opened, caption;
+    bool picking = true;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        opened = modal->objectName();
+        caption = modal->windowTitle();
+        // The directory opened from here never offers the transfer into a reservation.
+        picking = false;
+        for (QPushButton* b : modal->findChildren<QPushButton*>())
+            picking = picking || b->text().contains(QStringLiteral("Rezervasyona"));
+        modal->close();
+    });
+    w->findChild<QAction*>(action)->trigger();
+    QCOMPARE(opened, window);
+    QCOMPARE(caption, title);
+    QVERIFY(!picking);
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TstAnaForm::reportsMenuOpensItsWindows()
+{
+    Fixture f;
+    auto w = f.window();
+    QStringList opened;
+    for (QAction* a : w->raporlarMenu()->actions()) {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened << a->text() + QStringLiteral(": ") + modal->objectName() + QStringLiteral(", ") + modal->windowTitle();
+                modal->close();
+            }
+        });
+        a->trigger();
+    }
+    QCOMPARE(opened, (QStringList{"Taksit Sorgula: Frm_Odeme_Sorgu, Taksit Sorgulama",
+                                  "Tahsilat Sorgulama: Frm_Tahsilat_Sorgu, Tahsilat Sorgulama",
+                                  "Bakiyesi Olanlar: Frm_Bakiye_Sorgu, Bakiyesi Olanlar",
+                                  "Genel Toplam Raporu: Frm_Toplamlar, Genel Toplam Raporu",
+                                  "Genel Durum Raporu: Frm_Genel_Durum, Genel Durum Raporu",
+                                  "Kar/Zarar Raporu: Frm_Gelir_Gider, Kar/Zarar Raporu"}));
+    QVERIFY(f.messages.shown.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TstAnaForm::reviewFromAReport_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("rights");
+    QTest::addColumn<int>("reservation");  // the one the editor opens on; 0: no editor
+    QTest::addColumn<bool>("inspecting");
+    // Today's only live booking is reservation 1; nothing falls due today.
+    QTest::newRow("may change: the editor that saves")
+        << "Genel Toplam Raporu" << QStringList{"DEGISTIR"} << 1 << false;
+    QTest::newRow("may not change: the editor to look at") << "Genel Toplam Raporu" << QStringList{"EKLE", "SIL"} << 1
+                                                           << true;
+    QTest::newRow("may not change, empty list: nothing, no message") << "Taksit Sorgula" << QStringList{"EKLE"} << 0
+                                                                     << false;
+}
+
+void TstAnaForm::reviewFromAReport()
+{
+    QFETCH(QString, report);
+    QFETCH(QStringList, rights);
+    QFETCH(int, reservation);
+    QFETCH(bool, inspecting);
+    Fixture f(rights);
+    auto w = f.window();
+    QVariant openedOn;
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* list = QApplication::activeModalWidget();
+        QVERIFY(list);
+        QTimer::singleShot(0, [&] {
+            if (auto* editor = qobject_cast<TFrm_Rezervasyon*>(QApplication::activeModalWidget())) {
+                openedOn = f.c.dm.Tbl_Rezervasyon.field(QStringLiteral("ID"));
+                inspected = editor->access() == TFrm_Rezervasyon::Access::Inspect;
+                editor->Vazgec();
+            }
+        });
+        for (QPushButton* b : list->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Rezervasyon \r\nİncele"))
+                b->click();
+        list->close();
+    });
+    for (QAction* a : w->raporlarMenu()->actions())
+        if (a->text() == report)
+            a->trigger();
+    QCOMPARE(openedOn.toInt(), reservation);
+    QCOMPARE(inspected, inspecting);
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
 }
 
 QTEST_MAIN(TstAnaForm)

@@ -1,6 +1,7 @@
-// One company database for the receivables lists: bookings in every status, retired ones, one
-// whose SIL is empty, instalments paid and unpaid, collections on several dates and an
-// instalment and a collection whose reservation no longer exists.
+// One company database for the receivables lists and the summary reports: bookings in every
+// status, retired ones, one whose SIL is empty, one without a type, priced lines of every kind,
+// instalments paid and unpaid, collections on several dates, an instalment and a collection
+// whose reservation no longer exists, and expenses of several types, one whose type is gone.
 #pragma once
 
 #include "TestDb.h"
@@ -15,7 +16,8 @@ struct Fixture {
     testdb::Company c;
     TFrm_DataModule& dm = c.dm;
 
-    void reservation(int id, const char* name, int onay, int sil, double salon)
+    // Dated June `id`, 2026; `banket` null: no reservation type.
+    void reservation(int id, const char* name, int onay, int sil, double salon, const QVariant& banket = 1)
     {
         testdb::run(dm.Database, dm.Transaction,
                     QStringLiteral("insert into REZERVASYON (ID, AD_UNVAN, TELEFON, REZERVASYON_NO, REZERVASYON_TARIHI,"
@@ -25,7 +27,7 @@ struct Fixture {
                      {QStringLiteral("tel"), QStringLiteral("0212 555 00 %1").arg(id, 2, 10, QLatin1Char('0'))},
                      {QStringLiteral("no"), QString::asprintf("%.6d", 500 + id)},
                      {QStringLiteral("tarih"), day(6, id)}, {QStringLiteral("onay"), onay},
-                     {QStringLiteral("sil"), sil}, {QStringLiteral("salon"), salon}, {QStringLiteral("banket"), 1}});
+                     {QStringLiteral("sil"), sil}, {QStringLiteral("salon"), salon}, {QStringLiteral("banket"), banket}});
     }
 
     void instalment(int id, int rez, const QDate& due, double amount, int odendimi)
@@ -47,18 +49,46 @@ struct Fixture {
                      {QStringLiteral("tutar"), amount}, {QStringLiteral("tip"), type}});
     }
 
+    // A priced line of `table` (REZERVASYON_MENU, ..._EKIPMAN): its amount as typed.
+    void line(const char* table, int id, int rez, double amount)
+    {
+        testdb::run(dm.Database, dm.Transaction,
+                    QStringLiteral("insert into %1 (ID, REZERVASYON_ID, TUTAR) values (:id, :rez, :tutar)")
+                        .arg(QLatin1String(table)),
+                    {{QStringLiteral("id"), id}, {QStringLiteral("rez"), rez}, {QStringLiteral("tutar"), amount}});
+    }
+
+    void expense(int id, const QVariant& type, const QDate& date, double quantity, double price)
+    {
+        testdb::run(dm.Database, dm.Transaction,
+                    QStringLiteral("insert into GIDER (ID, GIDER_TURU, TARIH, MIKTAR, BIRIM_FIYAT)"
+                                   " values (:id, :tur, :tarih, :miktar, :fiyat)"),
+                    {{QStringLiteral("id"), id}, {QStringLiteral("tur"), type}, {QStringLiteral("tarih"), date},
+                     {QStringLiteral("miktar"), quantity}, {QStringLiteral("fiyat"), price}});
+    }
+
     Fixture()
     {
         testdb::run(dm.Database, dm.Transaction,
                     QStringLiteral("insert into BANKET_TANIM (ID, BANKET) values (:id, :ad)"),
                     {{QStringLiteral("id"), 1}, {QStringLiteral("ad"), QStringLiteral("Düğün")}});
+        testdb::run(dm.Database, dm.Transaction,
+                    QStringLiteral("insert into BANKET_TANIM (ID, BANKET) values (:id, :ad)"),
+                    {{QStringLiteral("id"), 2}, {QStringLiteral("ad"), QStringLiteral("Nişan")}});
         reservation(1, "Ayşe Kaya", 0, 0, 1000);    // waiting, balance 500
         reservation(2, "Burak Demir", 1, 0, 2000);  // confirmed, paid in full
-        reservation(3, "Cem Yılmaz", 2, 0, 1500);   // cancelled
+        reservation(3, "Cem Yılmaz", 2, 0, 1500);   // cancelled, lines of every kind
         reservation(4, "Deniz Ak", 1, 1, 800);      // retired
-        reservation(5, "Ece Su", 1, 0, 600);        // confirmed, balance 600
+        reservation(5, "Ece Su", 1, 0, 600, 2);     // confirmed, balance 600, an engagement
         reservation(7, "Fatma Er", 0, 0, 700);      // SIL emptied below
-        reservation(8, "Gül Ay", 1, 0, 100);        // overpaid: balance -50
+        reservation(8, "Gül Ay", 1, 0, 100, {});    // no type; equipment 50, paid 150: balance 0
+
+        line("REZERVASYON_MENU", 401, 3, 300);
+        line("REZERVASYON_OZEL_ISTEK", 402, 3, 40);
+        line("REZERVASYON_SERVIS_HIZMET", 403, 3, 60);
+        line("REZERVASYON_EKIPMAN", 404, 3, 20);
+        line("REZERVASYON_SUSLEME", 405, 3, 80);
+        line("REZERVASYON_EKIPMAN", 406, 8, 50);
 
         instalment(101, 1, day(3, 10), 250, 1);
         instalment(102, 1, day(4, 10), 250, 1);
@@ -78,6 +108,15 @@ struct Fixture {
         collection(206, 8, day(3, 10), 150, QStringLiteral("NAKİT"));
         collection(207, 99, day(3, 5), 70, QStringLiteral("NAKİT"));  // reservation gone
         collection(208, 7, day(3, 5), 30, QStringLiteral("NAKİT"));
+
+        testdb::run(dm.Database, dm.Transaction, QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (1, 'Kira')"));
+        testdb::run(dm.Database, dm.Transaction,
+                    QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (2, 'Elektrik')"));
+        expense(301, 1, day(6, 1), 1, 5000);
+        expense(302, 2, day(6, 5), 2, 250);
+        expense(303, 2, day(6, 20), 1.5, 100);
+        expense(304, 99, day(6, 5), 3, 30);  // its type is gone
+        expense(305, 1, day(7, 1), 1, 5000);
 
         testdb::run(dm.Database, dm.Transaction, QStringLiteral("update REZERVASYON set SIL = null where ID = :id"),
                     {{QStringLiteral("id"), 7}});

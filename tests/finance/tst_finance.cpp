@@ -255,11 +255,14 @@ void TstFinance::reviewOpensTheFocusedRowsReservation_data()
     QTest::addColumn<Liste>("liste");
     QTest::addColumn<int>("sourceRow");
     QTest::addColumn<bool>("sortedByAmountDescending");
-    QTest::addColumn<int>("reservation");
-    QTest::newRow("taksit, second row") << Liste::Taksit << 2 << false << 5;
-    QTest::newRow("taksit, sorted") << Liste::Taksit << 0 << true << 1;
-    QTest::newRow("bakiye, second row") << Liste::Bakiye << 1 << false << 5;
-    QTest::newRow("tahsilat, third row") << Liste::Tahsilat << 2 << false << 2;
+    QTest::addColumn<QString>("filter");   // typed into the name column's filter
+    QTest::addColumn<int>("reservation");  // 0: the editor does not open
+    QTest::newRow("taksit, second row") << Liste::Taksit << 2 << false << "" << 5;
+    QTest::newRow("taksit, sorted") << Liste::Taksit << 0 << true << "" << 1;
+    QTest::newRow("bakiye, second row") << Liste::Bakiye << 1 << false << "" << 5;
+    QTest::newRow("tahsilat, third row") << Liste::Tahsilat << 2 << false << "" << 2;
+    QTest::newRow("tahsilat, filtered and sorted") << Liste::Tahsilat << 0 << true << "ay" << 1;
+    QTest::newRow("tahsilat, filter letting nothing through") << Liste::Tahsilat << 0 << false << "zzz" << 0;
 }
 
 void TstFinance::reviewOpensTheFocusedRowsReservation()
@@ -267,6 +270,7 @@ void TstFinance::reviewOpensTheFocusedRowsReservation()
     QFETCH(Liste, liste);
     QFETCH(int, sourceRow);
     QFETCH(bool, sortedByAmountDescending);
+    QFETCH(QString, filter);
     QFETCH(int, reservation);
     Fixture f;
     auto w = f.window(liste);
@@ -275,13 +279,20 @@ void TstFinance::reviewOpensTheFocusedRowsReservation()
         w->Sorgula();
     }
     const int amount = w->grid()->columnOf(liste == Liste::Bakiye ? QStringLiteral("BAKIYE_TUTAR") : QStringLiteral("TUTAR"));
+    if (!filter.isEmpty())
+        w->grid()->setFilterText(w->grid()->columnOf(QStringLiteral("AD_UNVAN")), filter);
     if (sortedByAmountDescending)
         w->grid()->sortByColumn(amount, Qt::DescendingOrder);
+    const QList<int> shown = w->grid()->visibleSourceRows();
+    if (!filter.isEmpty() && !shown.isEmpty())
+        sourceRow = shown.first();  // the row shown first
     w->grid()->setCurrentCell(sourceRow, amount);
     w->reviewButton()->click();
-    QCOMPARE(f.editorOpened, 1);
-    QCOMPARE(f.editorSaw.toInt(), reservation);
-    QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 1);
+    QCOMPARE(f.editorOpened, reservation ? 1 : 0);
+    if (reservation) {
+        QCOMPARE(f.editorSaw.toInt(), reservation);
+        QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 1);
+    }
 }
 
 void TstFinance::closeEndsTheList()

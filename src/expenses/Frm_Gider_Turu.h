@@ -1,0 +1,17 @@
+// "Gider Türü": the expense types, edited in the shared catalogue editor.
+#pragma once
+
+#include "CatalogueEditor.h"
+
+class TFrm_Gider_Turu : public CatalogueEditor {
+    Q_OBJECT
+public:
+    // Opened from the expense editor, whose drop-down keeps the types open: the editor neither
+    // opens nor closes them.
+    static inline int Tablo_Ac = 0;
+
+    // Creates the editor, shows it modally and returns when it has closed.
+    static void Ac(TFrm_DataModule& dm, QWidget* parent);
+
+    explicit TFrm_Gider_Turu(TFrm_DataModule& dm, QWidget* parent = nullptr);
+};

@@ -1,0 +1,45 @@
+#include "ListQueryWindow.h"
+
+#include "DataGrid.h"
+#include "DataModules.h"
+#include "ExcelExport.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ListQueryWindow::ListQueryWindow(TFrm_DataModule& dm, const Layout& layout, OpenEditor openEditor, QWidget* parent)
+    : QueryWindow(dm, layout.objectName, layout.title, layout.fields, parent), openEditor_(std::move(openEditor))
+{
+    grid_ = new DataGrid(this);
+    grid_->setDataset(Tbl_Rapor, layout.columns);
+    grid_->setReadOnly(true);
+    grid_->setFilterRowVisible(true);
+    body()->addWidget(grid_);
+    review_ = addCommand(QString::fromUtf8(layout.reviewCaption), [this] { RezervasyonIncele(); });
+    export_ = addCommand(QString::fromUtf8(layout.exportCaption), [this] { ExcelAktar(); });
+    for (QPushButton* b : {review_, export_})
+        b->setMinimumHeight(48);
+    place(980, 560);
+}
+
+// The focused row of the grid, whatever the user's sorting or filter; a filter that lets no row
+// through leaves nothing to open. The list is not run again afterwards.
+void ListQueryWindow::RezervasyonIncele()
+{
+    const QList<int> shown = grid_->visibleSourceRows();
+    if (!Tbl_Rapor.isOpen() || Tbl_Rapor.isEmpty() || shown.isEmpty())
+        return;
+    const int row = grid_->currentSourceRow();
+    Tbl_Rapor.moveTo(row >= 0 ? row : shown.first());
+    dm_.positionRezervasyon(reservationKey().toInt());
+    if (openEditor_)
+        openEditor_(this);
+}
+
+void ListQueryWindow::ExcelAktar() { Excel_Aktar(this, *grid_); }
+
+void ListQueryWindow::release()
+{
+    grid_->clearFilters();
+    QueryWindow::release();
+}

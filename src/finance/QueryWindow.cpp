@@ -1,0 +1,243 @@
+#include "QueryWindow.h"
+
+#include "Codes.h"
+#include "Command.h"
+#include "DataModules.h"
+#include "PropertyGrid.h"
+#include "QueryKeys.h"
+#include "ReservationStatus.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFromDate = QStringLiteral("F_TARIH");
+const QString kToDate = QStringLiteral("E_TARIH");
+const QString kStatus = QStringLiteral("ONAY");
+
+QString rowOf(const QString& field) { return QStringLiteral("vg_") + field.toLower(); }
+
+QPushButton* button(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAccessibleName(QString(text).simplified());
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+namespace querycolumns {
+
+GridColumn column(const char* field, const char* caption, GridColumn::Kind kind, GridColumn::Band band, int width)
+{
+    GridColumn c{QLatin1String(field), QString::fromUtf8(caption)};
+    c.kind = kind;
+    c.band = band;
+    c.width = width;
+    return c;
+}
+
+GridColumn counted(GridColumn c, const char* format)
+{
+    c.footer = GridColumn::Footer::Count;
+    c.footerFormat = QLatin1String(format);
+    return c;
+}
+
+GridColumn summed(GridColumn c, const char* format)
+{
+    c.footer = GridColumn::Footer::Sum;
+    c.footerFormat = QLatin1String(format);
+    return c;
+}
+
+}  // namespace querycolumns
+
+QueryWindow::QueryWindow(TFrm_DataModule& dm, const char* objectName, const char* title, const Fields& fields,
+                         QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      dm_(dm),
+      Tbl_Sorgu(dm.Database, dm.Transaction1, QStringLiteral("Tbl_Sorgu")),
+      Tbl_Rapor(dm.Database, dm.Transaction1, QStringLiteral("Tbl_Rapor"))
+{
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(QString::fromUtf8(title));
+    setAccessibleName(windowTitle());
+
+    auto* root = new QVBoxLayout(this);
+    if (fields.from)
+        root->addWidget(buildParameters(fields));
+    body_ = new QVBoxLayout;
+    root->addLayout(body_, 1);
+
+    close_ = button(QStringLiteral("Kapat"), this);
+    connect(close_, &QPushButton::clicked, this, &QueryWindow::Kapat);
+    commands_ = new QHBoxLayout;
+    commands_->addStretch();
+    commands_->addWidget(close_);
+    root->addLayout(commands_);
+}
+
+QueryWindow::~QueryWindow() = default;
+
+QWidget* QueryWindow::buildParameters(const Fields& fields)
+{
+    QList<QPair<QString, QString>> record{{kFromDate, QStringLiteral("date")}, {kToDate, QStringLiteral("date")}};
+    if (fields.status)
+        record.append({kStatus, QStringLiteral("integer")});
+    Tbl_Sorgu.openParameterRecord(record);
+
+    auto* box = new QWidget(this);
+    auto* top = new QHBoxLayout(box);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    period_ = new PropertyGrid(box);
+    period_->addRow(rowOf(kFromDate), QString::fromUtf8(fields.from), kFromDate, PropertyGrid::Editor::Date);
+    period_->addRow(rowOf(kToDate), QString::fromUtf8(fields.to), kToDate, PropertyGrid::Editor::Date);
+    period_->setDataset(&Tbl_Sorgu);
+    period_->setFixedSize(340, 64);
+    left->addWidget(period_);
+
+    if (fields.status) {
+        // "Tümü" stores nothing: no status condition, cancelled reservations included.
+        status_ = new QComboBox(box);
+        status_->addItem(QStringLiteral("Tümü"), QVariant());
+        for (RezervasyonOnay s : {RezervasyonOnay::Awaiting, RezervasyonOnay::Confirmed, RezervasyonOnay::Cancelled})
+            status_->addItem(status::word(code(s)), code(s));
+        auto* label = new QLabel(QString::fromUtf8(fields.status), box);
+        label->setBuddy(status_);
+        status_->setAccessibleName(label->text());
+        status_->setFocusPolicy(Qt::StrongFocus);
+        connect(status_, &QComboBox::activated, this, [this](int index) {
+            ui::runCommand(this, [&] {
+                Tbl_Sorgu.edit();
+                Tbl_Sorgu.setField(kStatus, status_->itemData(index));
+                Tbl_Sorgu.post();
+            });
+        });
+        auto* row = new QHBoxLayout;
+        row->addWidget(label);
+        row->addWidget(status_, 1);
+        auto* statusBox = new QWidget(box);
+        statusBox->setFixedWidth(340);
+        statusBox->setLayout(row);
+        row->setContentsMargins(4, 0, 4, 0);
+        left->addWidget(statusBox);
+    }
+
+    for (QWidget* field : fieldsInOrder())
+        field->installEventFilter(this);  // after the fields' own key handling, so it sees Enter first
+    query_ = button(QStringLiteral("Sorgula"), box);
+    ui::onCommand(query_, &QPushButton::clicked, this, [this] { Sorgula(); });
+    top->addLayout(left);
+    top->addWidget(query_, 0, Qt::AlignTop);
+    top->addStretch();
+    return box;
+}
+
+QPushButton* QueryWindow::addCommand(const QString& caption, const std::function<void()>& command)
+{
+    QPushButton* b = button(caption, this);
+    ui::onCommand(b, &QPushButton::clicked, this, command);
+    commands_->insertWidget(commands_->count() - 2, b);  // before the stretch and "Kapat"
+    return b;
+}
+
+void QueryWindow::place(int width, int height)
+{
+    setFixedSize(width, height);
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+}
+
+query::Period QueryWindow::chosenPeriod()
+{
+    if (!hasPeriod())
+        return {};
+    return {Tbl_Sorgu.field(kFromDate).toDate(), Tbl_Sorgu.field(kToDate).toDate()};
+}
+
+QVariant QueryWindow::chosenStatus() { return status_ ? Tbl_Sorgu.field(kStatus) : QVariant(); }
+
+// Every opening starts on today, with every status.
+void QueryWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!hasPeriod() || event->spontaneous())
+        return;
+    ui::runCommand(this, [this] {
+        Tbl_Sorgu.edit();
+        Tbl_Sorgu.setField(kFromDate, QDate::currentDate());
+        Tbl_Sorgu.setField(kToDate, QDate::currentDate());
+        Tbl_Sorgu.post();
+    });
+    period_->reload();
+    if (status_)
+        status_->setCurrentIndex(0);  // "Tümü", as the record's empty status
+    period_->focusRow(rowOf(kFromDate));
+    ui::runCommand(this, [this] { Sorgula(); });
+}
+
+// Enter moves on like Tab; Delete empties a date, which drops the period condition. A status
+// changes only by a deliberate choice, never by a wheel notch over it.
+bool QueryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == status_ && event->type() == QEvent::Wheel)
+        return true;
+    return ui::queryFieldKey(watched, event, fieldsInOrder(), query_) || QDialog::eventFilter(watched, event);
+}
+
+QList<QWidget*> QueryWindow::fieldsInOrder() const
+{
+    if (!period_)
+        return {};
+    QList<QWidget*> fields{period_->editor(rowOf(kFromDate)), period_->editor(rowOf(kToDate))};
+    if (status_)
+        fields << status_;
+    return fields;
+}
+
+// A date still being typed counts.
+void QueryWindow::storeParameters()
+{
+    ui::finishTyping(fieldsInOrder());
+    Tbl_Sorgu.storePending();
+}
+
+void QueryWindow::Sorgula()
+{
+    if (!hasPeriod())
+        return;
+    storeParameters();
+    query();
+}
+
+void QueryWindow::release() { Tbl_Rapor.close(); }
+
+void QueryWindow::Kapat()
+{
+    finish();
+    accept();
+}
+
+void QueryWindow::closeEvent(QCloseEvent* event)
+{
+    finish();
+    QDialog::closeEvent(event);
+}
+
+void QueryWindow::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    release();
+    Tbl_Sorgu.close();
+}
