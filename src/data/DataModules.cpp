@@ -181,7 +181,9 @@ void bindOtherTables(TFrm_DataModule& m)
     bindTable(m.Tbl_Rehber, QStringLiteral("TELEFON_REHBERI"), all(QStringLiteral("telefon_rehberi")));
     bindTable(m.Tbl_Rehber_Liste, QStringLiteral("TELEFON_REHBERI"), all(QStringLiteral("TELEFON_REHBERI")), false);
     m.Tbl_Rehber_Liste.setInsertSql(QString());
-    m.Tbl_Rehber_Liste.setUpdateTransaction(m.Transaction);
+    // Its deletes are committed where the directory's own records live: Transaction carries the
+    // reservation editor's unsaved work when the list is opened for picking.
+    m.Tbl_Rehber_Liste.setUpdateTransaction(m.Transaction1);
     bindTable(m.Tbl_Gider, QStringLiteral("GIDER"), all(QStringLiteral("gider")));
     bindTable(m.Tbl_Gider_Liste, QStringLiteral("GIDER"), all(QStringLiteral("gider")), false);
     m.Tbl_Gider_Liste.setInsertSql(QString());
