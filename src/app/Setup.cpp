@@ -213,12 +213,25 @@ void addSamples(const QString& companyPath, const DbLogin& login)
     m.Database.close();
 }
 
+// The first company and administrator in the new registry, the samples, and last Db_Ayar.ini,
+// once every database exists. Returns the administrator's password.
+QString addFirstCompany(const SetupOptions& o, const QString& folder, const DbLogin& login, const QString& registry,
+                        const QString& companyName)
+{
+    const QString password = o.password.isEmpty() ? generatePassword() : o.password;
+    addCompanyAndUser(registry, login, o, companyName, password);
+    if (o.samples)
+        addSamples(datafolder::companyFile(folder, companyName), login);
+    if (!DbSettings{folder, login}.write())
+        throw settingsNotWritten(settingsFile(QStringLiteral("Db_Ayar.ini")));
+    return password;
+}
+
 // Makes the data folder's databases, the first company and administrator and Db_Ayar.ini,
 // noting in `made` what it makes. Returns the administrator's password.
 QString install(const SetupOptions& o, const QString& folder, const QString& registry, MadeHere& made)
 {
-    const QString settingsPath = settingsFile(QStringLiteral("Db_Ayar.ini"));
-    checkSettingsWritable(settingsPath, made);
+    checkSettingsWritable(settingsFile(QStringLiteral("Db_Ayar.ini")), made);
     if (!made.folder(QDir(folder).filePath(QStringLiteral("Bos_Data"))))
         throw err::FileError(QStringLiteral("Veri klasörü oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder)));
 
@@ -231,16 +244,9 @@ QString install(const SetupOptions& o, const QString& folder, const QString& reg
     made.file(registry);
     datafolder::createRegistry(registry, login);
     const QString name = datafolder::copyTemplateForCompany(folder, QDateTime::currentDateTime());
-    const QString companyPath = QDir(folder).filePath(name + QStringLiteral(".FDB"));
-    made.file(companyPath);
+    made.file(QDir(folder).filePath(name + QStringLiteral(".FDB")));
 
-    const QString password = o.password.isEmpty() ? generatePassword() : o.password;
-    addCompanyAndUser(registry, login, o, name, password);
-    if (o.samples)
-        addSamples(companyPath, login);
-    if (!DbSettings{folder, login}.write())
-        throw settingsNotWritten(settingsPath);
-    return password;
+    return addFirstCompany(o, folder, login, registry, name);
 }
 
 
@@ -354,23 +360,15 @@ QStringList MadeOnServer::undo()
 // and that keeps the program's own login, never the administrator's.
 QString installOnServer(const SetupOptions& o, const QString& folder, MadeHere& made, MadeOnServer& onServer)
 {
-    const QString settingsPath = settingsFile(QStringLiteral("Db_Ayar.ini"));
-    checkSettingsWritable(settingsPath, made);
+    checkSettingsWritable(settingsFile(QStringLiteral("Db_Ayar.ini")), made);
     const DbLogin login = createProgramUser(o, folder, onServer);
     const QString registry = folder + QStringLiteral("/") + QLatin1String(datafolder::kRegistryFile);
     onServer.database(registry, login);
     datafolder::createRegistry(registry, login);
     const QString name = datafolder::createCompanyOnServer(folder, login, QDateTime::currentDateTime());
-    const QString companyPath = datafolder::companyFile(folder, name);
-    onServer.database(companyPath, login);
+    onServer.database(datafolder::companyFile(folder, name), login);
 
-    const QString password = o.password.isEmpty() ? generatePassword() : o.password;
-    addCompanyAndUser(registry, login, o, name, password);
-    if (o.samples)
-        addSamples(companyPath, login);
-    if (!DbSettings{folder, login}.write())
-        throw settingsNotWritten(settingsPath);
-    return password;
+    return addFirstCompany(o, folder, login, registry, name);
 }
 
 bool alreadyInstalled(const SetupOptions& o, const QString& folder, QString& registry)

@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include "EngineCall.h"
 #include "Firebird.h"
 
 #include <firebird/Interface.h>
@@ -16,42 +17,9 @@ namespace {
 // Progress lines of a large table come after every so many rows.
 constexpr int kProgressInterval = 20000;
 
-IMaster* master()
-{
-    static IMaster* m = fb_get_master_interface();
-    return m;
-}
-
-IProvider* provider()
-{
-    static IProvider* p = master()->getDispatcher();
-    return p;
-}
-
-[[noreturn]] void raise(const FbException& e)
-{
-    char text[4096];
-    master()->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
-    const intptr_t* errors = e.getStatus()->getErrors();
-    const long code = (errors && errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
-    throw Error(QString::fromUtf8(text).trimmed(), code);
-}
-
-// One call of the object API, its failure turned into db::Error.
-template <class F>
-auto guarded(F&& call)
-{
-    struct Status {
-        IStatus* raw = master()->getStatus();
-        ThrowStatusWrapper wrapper{raw};
-        ~Status() { raw->dispose(); }
-    } status;
-    try {
-        return call(&status.wrapper);
-    } catch (const FbException& e) {
-        raise(e);
-    }
-}
+using engine::guarded;
+using engine::master;
+using engine::provider;
 
 // A parameter block built by the client's own builder.
 class Block {

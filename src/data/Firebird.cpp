@@ -1,5 +1,7 @@
 #include "Firebird.h"
 
+#include "EngineCall.h"
+
 #include <firebird/Interface.h>
 
 #include <QDateTime>
@@ -15,7 +17,7 @@ using namespace Firebird;
 
 namespace db {
 
-namespace {
+namespace engine {
 
 IMaster* master()
 {
@@ -31,7 +33,7 @@ IProvider* provider()
     return p;
 }
 
-[[noreturn]] void raise(const FbException& e)
+void raise(const FbException& e)
 {
     char text[4096];
     util()->formatStatus(text, sizeof text, e.getStatus());
@@ -45,21 +47,14 @@ IProvider* provider()
     throw Error(QString::fromUtf8(text).trimmed(), code, std::move(codes));
 }
 
-// Runs one call of the object API and turns its failure into db::Error.
-template <class F>
-auto guarded(F&& call)
-{
-    struct Status {
-        IStatus* raw = master()->getStatus();
-        ThrowStatusWrapper wrapper{raw};
-        ~Status() { raw->dispose(); }
-    } status;
-    try {
-        return call(&status.wrapper);
-    } catch (const FbException& e) {
-        raise(e);
-    }
-}
+}  // namespace engine
+
+namespace {
+
+using engine::guarded;
+using engine::master;
+using engine::provider;
+using engine::util;
 
 std::vector<Field> describe(IMessageMetadata* meta)
 {
