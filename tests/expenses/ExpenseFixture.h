@@ -46,17 +46,7 @@ struct Fixture {
 
     QVariant committed(const QString& sql) { return testdb::committed(dm.Database, sql); }
 
-    // The keys of the rows `d` holds, in its order.
-    static QList<int> keys(Dataset& d)
-    {
-        QList<int> out;
-        if (!d.isOpen())
-            return out;
-        const int id = d.fieldIndex(QStringLiteral("ID"));
-        for (int row = 0; row < d.recordCount(); ++row)
-            out << d.value(row, id).toInt();
-        return out;
-    }
+    static QList<int> keys(Dataset& d) { return testdb::keys(d); }
 };
 
 }  // namespace expensefixture

@@ -6,6 +6,7 @@
 #include "Frm_Gider.h"
 #include "Frm_Gider_Liste.h"
 #include "Frm_Gider_Turu.h"
+#include "Modal.h"
 #include "ScriptedMessages.h"
 #include "Typing.h"
 
@@ -26,26 +27,6 @@
 using expensefixture::day;
 
 namespace {
-
-// Runs `step` on the window of type W that the next command opens modally, as its user would; any
-// other window is closed, so a test never hangs on it. `seen` tells whether W came.
-template <class W>
-void whenOpened(std::function<void(W&)> step, bool* seen = nullptr)
-{
-    QTimer::singleShot(0, [step, seen] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* w = qobject_cast<W*>(modal)) {
-            if (seen)
-                *seen = true;
-            QPointer<W> guard(w);
-            step(*w);
-            if (guard && guard->isVisible())  // a failed check left it open: give it up
-                guard->close();
-        } else if (modal) {
-            modal->close();
-        }
-    });
-}
 
 struct Fixture : expensefixture::Fixture {
     ScriptedMessages messages;

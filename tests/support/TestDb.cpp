@@ -151,6 +151,17 @@ void saveBooking(TFrm_DataModule& dm, int id, const QDate& day, const QVariant& 
     dm.Transaction.commitRetaining();
 }
 
+QList<int> keys(Dataset& d)
+{
+    QList<int> out;
+    if (!d.isOpen())
+        return out;
+    const int id = d.fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < d.recordCount(); ++row)
+        out << d.value(row, id).toInt();
+    return out;
+}
+
 void fillBooking(TFrm_DataModule& dm, const QDate& day, const QVariant& hall, const QVariant& start,
                  const QVariant& end)
 {

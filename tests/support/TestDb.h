@@ -5,6 +5,7 @@
 #include "DataModules.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -81,6 +82,9 @@ void addBookingCatalogues(db::Attachment& a, db::Transaction& tr, const QStringL
 // in six digits.
 void saveBooking(TFrm_DataModule& dm, int id, const QDate& day, const QVariant& hall, const QVariant& start,
                  const QVariant& end, int onay = 0, int sil = 0, const QVariant& no = {});
+
+// The keys (ID) of the rows `d` holds, in its order; none when it is closed.
+QList<int> keys(Dataset& d);
 
 // Fills what saving demands on the reservation row being edited: the day, type 1, slot 1, the
 // hall and the times.
