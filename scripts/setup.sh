@@ -4,7 +4,8 @@
 #   scripts/setup.sh test    build and run every test
 #   scripts/setup.sh build   install and build only
 #   scripts/setup.sh bench   build and run the benchmarks
-#   scripts/setup.sh screenshot [DIR]   pictures of the login, main window and shared widgets under Xvfb
+#   scripts/setup.sh screenshot [DIR]   pictures of the login, main window and shared widgets under Xvfb,
+#                                       and of every window at 1366x768 and 1920x1080 (DIR/1366x768, ...)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,6 +24,7 @@ PACKAGES=(
   libkainjow-mustache-dev                            # report templates
   python3-xlrd poppler-utils                         # independent readers of the .xls and PDF outputs in tests
   fonts-liberation2 fonts-dejavu-core                # the documents' fonts, same on every machine
+  tango-icon-theme                                   # the icons the program carries (public domain)
   xvfb xauth                                         # a display for screenshots and headless starts
   valgrind                                           # leak checks in the test run
 )
@@ -89,6 +91,20 @@ screenshot() {
   DISPLAY="$display" import -window root "$out/ana-pencere.png"
   DISPLAY="$display" NIVORA_TEST_DB= "$BUILD/bin/ui_gallery" "$out/vitrin.png"
   DISPLAY="$display" NIVORA_TEST_DB= "$BUILD/bin/ui_gallery" "$out/rezervasyon.png" rezervasyon
+  # The program first, while it still has its display; then the display.
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  # Every window on the two screens the program must read well on.
+  local size
+  for size in 1366x768 1920x1080; do
+    Xvfb "$display" -screen 0 "${size}x24" >/dev/null 2>&1 & xvfb=$!
+    sleep 1
+    DISPLAY="$display" NIVORA_TEST_DB= "$BUILD/bin/ui_gallery" "$out/$size" pencereler >/dev/null
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  done
   echo "Ekran görüntüleri: $out"
 }
 

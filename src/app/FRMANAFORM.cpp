@@ -22,6 +22,7 @@
 #include "Frm_Gider_Liste.h"
 #include "Frm_Rehber_Liste.h"
 #include "Frm_Rezervasyon.h"
+#include "Icons.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
 #include "ReservationStatus.h"
@@ -34,28 +35,63 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
 const QString kBilgi = QStringLiteral("Bilgi");
 const QString kYetkiYok = QStringLiteral("Yetkiniz Yok !");
+// The layout file's entry for the splitter beside the board, next to the board's own columns.
+const QString kSplitterKey = QStringLiteral("splitter");
+
+// A button of this window: its caption with the access letter marked by "&", its icon.
+QPushButton* commandButton(const QString& text, ui::Icon icon, QWidget* parent)
+{
+    auto* b = new QPushButton(ui::icon(icon), text, parent);
+    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    b->setAutoDefault(false);
+    return b;
+}
+
+std::optional<QJsonObject> readLayout(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
 
 }  // namespace
 
@@ -75,11 +111,21 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& compa
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(4, 4, 4, 4);
     row->addWidget(buildLeftColumn());
-    row->addWidget(buildBoard(), 1);
-    row->addWidget(buildDetails());
+    // The user may give the details more or less room; where the splitter stands is kept with
+    // the board's layout.
+    splitter_ = new QSplitter(Qt::Horizontal, central);
+    splitter_->setObjectName(QStringLiteral("boardSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(buildBoard());
+    splitter_->addWidget(buildDetails());
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    row->addWidget(splitter_, 1);
     setCentralWidget(central);
     buildCommandBar();
     buildStatusBar();
+    buildKeys();
+    setReadingOrder();
 
     // The window covers the desktop's work area with a fixed border.
     const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1366, 768);
@@ -93,7 +139,7 @@ TFRMANAFORM::~TFRMANAFORM() = default;
 QWidget* TFRMANAFORM::buildLeftColumn()
 {
     auto* column = new QWidget(this);
-    column->setFixedWidth(260);
+    column->setFixedWidth(240);
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
 
@@ -134,18 +180,18 @@ QWidget* TFRMANAFORM::buildLeftColumn()
     auto* periodLabel = new QLabel(QStringLiteral("Gösterilecek gün sayısı :"), range);
     periodLabel->setBuddy(period_);
     period_->setAccessibleName(periodLabel->text());
-    auto* query = new QPushButton(QStringLiteral("Rezervasyon Sorgula"), range);
-    auto* all = new QPushButton(QStringLiteral("Tüm Rezervasyonlar"), range);
+    query_ = commandButton(QStringLiteral("Rezervasyon S&orgula"), ui::Icon::Sorgula, range);
+    all_ = commandButton(QStringLiteral("Tü&m Rezervasyonlar"), ui::Icon::Tumu, range);
     grid->addLayout(line1);
     grid->addLayout(line2);
     grid->addWidget(periodLabel);
     grid->addWidget(period_);
-    grid->addWidget(query);
-    grid->addWidget(all);
+    grid->addWidget(query_);
+    grid->addWidget(all_);
     connect(start_, &QLineEdit::textChanged, this, &TFRMANAFORM::startDateChanged);
     ui::onCommand(period_, &QComboBox::activated, this, [this] { donemDegisti(periodDays()); });
-    ui::onCommand(query, &QPushButton::clicked, this, [this] { Liste_Sorgula(ListeMode::DateRange); });
-    ui::onCommand(all, &QPushButton::clicked, this, [this] { Liste_Sorgula(ListeMode::All); });
+    ui::onCommand(query_, &QPushButton::clicked, this, [this] { Liste_Sorgula(ListeMode::DateRange); });
+    ui::onCommand(all_, &QPushButton::clicked, this, [this] { Liste_Sorgula(ListeMode::All); });
 
     auto* hallCaption = new QLabel(QStringLiteral("Salon Seçiniz :"), column);
     halls_ = new QListView(column);
@@ -153,8 +199,9 @@ QWidget* TFRMANAFORM::buildLeftColumn()
     hallCaption->setBuddy(halls_);
     halls_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     halls_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    halls_->setIconSize(QSize(ui::iconSize::Small, ui::iconSize::Small));
     GridColumn salon{QStringLiteral("SALON"), QStringLiteral("Salon Seçiniz :")};
-    salon.icon = [](const QVariant&) { return QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon); };
+    salon.icon = [](const QVariant&) { return ui::icon(ui::Icon::Salon); };
     auto* model = new DatasetModel(company_.Tbl_Salon_Tanim, {salon}, halls_);
     model->setReadOnly(true);
     halls_->setModel(model);
@@ -181,28 +228,24 @@ QWidget* TFRMANAFORM::buildBoard()
     caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     h->addWidget(caption);
     h->addStretch();
-    QPushButton* freeHall = nullptr;
-    for (const char* text : {"Boş Salon Ara", "Excel'e Aktar", "Listeyi Yazdır"}) {
-        auto* b = new QPushButton(QString::fromUtf8(text), title);
-        b->setAccessibleName(b->text());
-        h->addWidget(b);
-        if (!freeHall)
-            freeHall = b;
-        else if (b->text() == QLatin1String("Excel'e Aktar"))
-            ui::onCommand(b, &QPushButton::clicked, this, [this] { excelAktar(); });
-        else
-            ui::onCommand(b, &QPushButton::clicked, this, [this] { listeyiYazdir(); });
-    }
+    QPushButton* freeHall = commandButton(QStringLiteral("&Boş Salon Ara"), ui::Icon::BosSalon, title);
+    QPushButton* excel = commandButton(QStringLiteral("E&xcel'e Aktar"), ui::Icon::Excel, title);
+    QPushButton* print = commandButton(QStringLiteral("&Listeyi Yazdır"), ui::Icon::Yazdir, title);
     freeHall->setObjectName(QStringLiteral("bosSalonAra"));
     ui::onCommand(freeHall, &QPushButton::clicked, this, [this] { bosSalonAra(); });
+    ui::onCommand(excel, &QPushButton::clicked, this, [this] { excelAktar(); });
+    ui::onCommand(print, &QPushButton::clicked, this, [this] { listeyiYazdir(); });
+    titleButtons_ = {freeHall, excel, print};
+    for (QPushButton* b : titleButtons_)
+        h->addWidget(b);
 
     board_ = new DataGrid(box);
     board_->setAccessibleName(QStringLiteral("REZERVASYON LİSTESİ"));
     using K = GridColumn::Kind;
     using B = GridColumn::Band;
-    GridColumn icon{QString(), QString(), K::Icon, B::Left, 24};
+    GridColumn icon{QString(), QString(), K::Icon, B::Left, ui::iconSize::Small + 8};
     icon.filterable = false;
-    icon.icon = [](const QVariant&) { return QApplication::style()->standardIcon(QStyle::SP_FileIcon); };
+    icon.icon = [](const QVariant&) { return ui::icon(ui::Icon::Rezervasyon); };
     GridColumn date{QStringLiteral("REZERVASYON_TARIHI"), QStringLiteral("Rezervasyon Tarihi"), K::Date, B::Left, 110};
     date.footer = GridColumn::Footer::Count;
     date.footerFormat = QStringLiteral("Kayıt : ,0");
@@ -218,6 +261,7 @@ QWidget* TFRMANAFORM::buildBoard()
         return GridColumn{QLatin1String(field), QString::fromUtf8(caption), kind, B::Middle, width};
     };
     GridColumn zaman{QStringLiteral("ZAMAN"), QStringLiteral("Zaman"), K::Text, B::Left, 80};
+    zaman.icon = [](const QVariant& slot) { return slot.isNull() || !slot.isValid() ? QIcon() : ui::icon(ui::Icon::Zaman); };
     board_->setDataset(company_.Tbl_Rezervasyon_Liste,
                        {icon, date, zaman, sil, col("SALON", "Salon Adı", K::Text, 130),
                         col("BASLAMA_SAATI", "Başlama Saati", K::Time, 90), col("BITIS_SAATI", "Bitiş Saati", K::Time, 80), onay,
@@ -242,6 +286,13 @@ QWidget* TFRMANAFORM::buildBoard()
             option.font.setUnderline(true);
     });
     connect(board_, &DataGrid::rowActivated, this, [this] { ui::runCommand(this, [this] { rezervasyonDegistir(); }); });
+    // Captions wrap onto two lines, so a column is as wide as what it shows rather than its caption.
+    for (auto band : {B::Left, B::Middle, B::Right}) {
+        QHeaderView* header = board_->view(band)->horizontalHeader();
+        header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | Qt::TextWordWrap));
+        header->setTextElideMode(Qt::ElideNone);
+    }
+    sizeBoardColumns();
     v->addWidget(title);
     v->addWidget(board_, 1);
     return box;
@@ -250,7 +301,7 @@ QWidget* TFRMANAFORM::buildBoard()
 QWidget* TFRMANAFORM::buildDetails()
 {
     details_ = new PropertyGrid(this);
-    details_->setFixedWidth(300);
+    details_->setObjectName(QStringLiteral("details"));
     using E = PropertyGrid::Editor;
     PropertyGrid& g = *details_;
     g.addGroup(QStringLiteral("REZERVASYON BİLGİLERİ "));
@@ -286,43 +337,131 @@ QWidget* TFRMANAFORM::buildDetails()
     }
     g.setDataset(&company_.Tbl_Rezervasyon_Liste);
     g.setFocusPolicy(Qt::NoFocus);
+    for (const QString& name : g.rowNames())
+        g.captionLabel(name)->setMinimumWidth(0);  // the captions take what they need, the values the rest
     return details_;
+}
+
+// The panel shows its captions and the values people read off it whole: phone and mobile side by
+// side, dates, amounts. Longer texts (a name, an address) are cut short with their whole text in
+// a tooltip.
+int TFRMANAFORM::detailsWidth() const
+{
+    details_->ensurePolished();
+    const QFontMetrics fm(details_->font());
+    constexpr int kPadding = 13;  // the cells' own padding and line
+    int caption = 0;
+    for (const QString& name : details_->rowNames()) {
+        QLabel* label = details_->captionLabel(name);
+        label->ensurePolished();
+        caption = std::max({caption, label->minimumWidth(), fm.horizontalAdvance(label->text()) + kPadding});
+    }
+    const int phone = fm.horizontalAdvance(QStringLiteral("(888)888-8888")) + kPadding;
+    const int pair = 2 * phone + fm.horizontalAdvance(QStringLiteral("Gsm  No")) + kPadding;
+    const int amount = fm.horizontalAdvance(fmt::amount(88888888.88)) + kPadding;
+    return caption + std::max(pair, amount) + 2 * details_->frameWidth();
+}
+
+void TFRMANAFORM::sizeBoardColumns()
+{
+    const QFontMetrics fm(board_->font());
+    constexpr int kPadding = 12;
+    const int icon = ui::iconSize::Small + 6;
+    DatasetModel* model = board_->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const GridColumn& col = model->column(c);
+        if (col.hidden || col.kind == GridColumn::Kind::Icon)
+            continue;
+        QString widest;
+        switch (col.kind) {
+        case GridColumn::Kind::Date: widest = fmt::date(QDate(2088, 8, 28)); break;
+        case GridColumn::Kind::Time: widest = fmt::time(QTime(8, 48)); break;
+        case GridColumn::Kind::Amount: widest = fmt::amount(8888888.88); break;
+        case GridColumn::Kind::Count: widest = fmt::count(88888); break;
+        default: break;
+        }
+        int content = fm.horizontalAdvance(widest);
+        if (col.field == QLatin1String("REZERVASYON_ONAY"))
+            for (int code : {0, 1, 2})
+                content = std::max(content, icon + fm.horizontalAdvance(status::word(code)));
+        const int caption = board_->viewOf(c)->horizontalHeader()->sectionSizeHint(c);
+        board_->setColumnWidth(c, std::max(caption, content + kPadding));
+    }
+}
+
+// Text columns take their longest text on the board, up to a limit, so the renter's name stays
+// within the first screen.
+void TFRMANAFORM::fitBoardColumnsToRows()
+{
+    const QFontMetrics fm(board_->font());
+    constexpr int kPadding = 12;
+    DatasetModel* model = board_->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const GridColumn& col = model->column(c);
+        if (col.hidden || (col.kind != GridColumn::Kind::Text && col.kind != GridColumn::Kind::Memo) || col.text)
+            continue;
+        const int limit = col.field == QLatin1String("AD_UNVAN") ? 24 * fm.averageCharWidth()
+                        : col.field == QLatin1String("ADRES") || col.kind == GridColumn::Kind::Memo ? 30 * fm.averageCharWidth()
+                                                                                                       : 16 * fm.averageCharWidth();
+        int widest = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(model->displayText(r, c)));
+        if (col.icon)
+            widest += ui::iconSize::Small + 6;
+        const int width = std::min(widest + kPadding, limit);
+        if (width > board_->columnWidth(c))
+            board_->setColumnWidth(c, width);
+    }
 }
 
 void TFRMANAFORM::buildCommandBar()
 {
     auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("commandBar"));
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->setIconSize(QSize(28, 28));
+    bar->setIconSize(QSize(ui::iconSize::CommandBar, ui::iconSize::CommandBar));
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, bar);
-    auto action = [&](const QString& text, QStyle::StandardPixmap icon, std::function<void()> command) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text);
+    // The caption stays the command's name; the button shows it with its access letter ("&").
+    auto action = [&](const QString& marked, ui::Icon icon, std::function<void()> command) {
+        const QString text = QString(marked).remove(QLatin1Char('&'));
+        QAction* a = bar->addAction(ui::icon(icon), text);
+        a->setIconText(marked);
+        a->setToolTip(text);
+        if (auto* button = bar->widgetForAction(a))
+            button->setAccessibleName(text);
         if (command)
             ui::onCommand(a, &QAction::triggered, this, command);
         return a;
     };
-    auto menuButton = [&](const QString& text, QStyle::StandardPixmap icon, QMenu* menu) {
+    auto menuButton = [&](const QString& marked, ui::Icon icon, QMenu* menu) {
         auto* b = new QToolButton(bar);
-        b->setText(text);
-        b->setAccessibleName(text);
-        b->setIcon(style()->standardIcon(icon));
+        b->setText(marked);
+        b->setAccessibleName(QString(marked).remove(QLatin1Char('&')));
+        b->setIcon(ui::icon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setPopupMode(QToolButton::MenuButtonPopup);
+        b->setFocusPolicy(Qt::NoFocus);  // as the bar's other buttons: reached by its letter
         b->setMenu(menu);
-        // Pressing the button itself pops the menu up at the mouse.
-        connect(b, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
+        // Pressing the button itself pops the menu up at the mouse; its letter drops it below.
+        connect(b, &QToolButton::clicked, menu, [b, menu] {
+            const bool byMouse = b->underMouse();
+            menu->popup(byMouse ? QCursor::pos() : b->mapToGlobal(QPoint(0, b->height())));
+        });
         bar->addWidget(b);
     };
-    action(QStringLiteral("Rezervasyon Ekle"), QStyle::SP_FileDialogNewFolder, [this] { rezervasyonEkle(); });
-    action(QStringLiteral("Rezervasyon Değiştir"), QStyle::SP_FileDialogContentsView, [this] { rezervasyonDegistir(); });
-    action(QStringLiteral("Rezervasyon Sil"), QStyle::SP_TrashIcon, [this] { rezervasyonSil(); });
+    action(QStringLiteral("Rezervasyon &Ekle"), ui::Icon::Ekle, [this] { rezervasyonEkle(); })
+        ->setObjectName(QStringLiteral("rezervasyonEkle"));
+    action(QStringLiteral("Rezervasyon &Değiştir"), ui::Icon::Degistir, [this] { rezervasyonDegistir(); })
+        ->setObjectName(QStringLiteral("rezervasyonDegistir"));
+    action(QStringLiteral("Rezervasyon &Sil"), ui::Icon::Sil, [this] { rezervasyonSil(); })
+        ->setObjectName(QStringLiteral("rezervasyonSil"));
     bar->addSeparator();
-    action(QStringLiteral("Fihrist"), QStyle::SP_FileDialogListView, [this] { fihrist(); })->setObjectName(QStringLiteral("fihrist"));
-    action(QStringLiteral("Gider"), QStyle::SP_DriveFDIcon, [this] { gider(); })->setObjectName(QStringLiteral("gider"));
-    action(QStringLiteral("Uyarı Listesi"), QStyle::SP_MessageBoxWarning, [this] { uyariListesi(); });
+    action(QStringLiteral("&Fihrist"), ui::Icon::Fihrist, [this] { fihrist(); })->setObjectName(QStringLiteral("fihrist"));
+    action(QStringLiteral("&Gider"), ui::Icon::Gider, [this] { gider(); })->setObjectName(QStringLiteral("gider"));
+    action(QStringLiteral("&Uyarı Listesi"), ui::Icon::Uyari, [this] { uyariListesi(); });
     raporlar_ = new QMenu(this);
     const auto report = [this](const char* entry, std::function<void()> open) {
         ui::onCommand(raporlar_->addAction(QString::fromUtf8(entry)), &QAction::triggered, this, open);
@@ -335,7 +474,7 @@ void TFRMANAFORM::buildCommandBar()
     report("Genel Toplam Raporu", [this, inspect] { TFrm_Toplamlar::Ac(company_, inspect, this); });
     report("Genel Durum Raporu", [this] { TFrm_Genel_Durum::Ac(company_, this); });
     report("Kar/Zarar Raporu", [this] { TFrm_Gelir_Gider::Ac(company_, this); });
-    menuButton(QStringLiteral("Raporlar"), QStyle::SP_FileDialogDetailedView, raporlar_);
+    menuButton(QStringLiteral("&Raporlar"), ui::Icon::Raporlar, raporlar_);
     bar->addSeparator();
     tanimlar_ = new QMenu(this);
     // The hall editor leaves the hall dataset as this window keeps it (open, for the hall list);
@@ -353,13 +492,83 @@ void TFRMANAFORM::buildCommandBar()
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Şirketim")), &QAction::triggered, this, [this] { sirketim(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Yedekle")), &QAction::triggered, this, [this] { yedekle(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Geri Yükle")), &QAction::triggered, this, [this] { geriYukle(); });
-    menuButton(QStringLiteral("Tanımlar"), QStyle::SP_FileDialogInfoView, tanimlar_);
+    menuButton(QStringLiteral("&Tanımlar"), ui::Icon::Tanimlar, tanimlar_);
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
-    action(QStringLiteral("Hakkında"), QStyle::SP_MessageBoxInformation, [this] { hakkinda(); });
+    action(QStringLiteral("&Hakkında"), ui::Icon::Hakkinda, [this] { hakkinda(); });
     bar->addSeparator();
-    action(QStringLiteral("Programdan Çıkış"), QStyle::SP_DialogCloseButton, [this] { programdanCikis(); });
+    action(QStringLiteral("&Programdan Çıkış"), ui::Icon::Cikis, [this] { programdanCikis(); });
+}
+
+// Keys run the commands as their buttons do, with the same questions and rights: Insert adds,
+// Ctrl+P prints the board, F5 asks the board again; on a board row Enter and F2 change it and
+// Delete deletes it (the board's own keys never add or delete rows).
+void TFRMANAFORM::buildKeys()
+{
+    const auto command = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
+    const auto withKey = [](QAction* a, const QKeySequence& key) {
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(a->text(), key.toString(QKeySequence::NativeText)));
+    };
+    QAction* ekle = command("rezervasyonEkle");
+    ekle->setShortcut(QKeySequence(Qt::Key_Insert));
+    withKey(ekle, ekle->shortcut());
+    withKey(command("rezervasyonDegistir"), QKeySequence(Qt::Key_F2));
+    withKey(command("rezervasyonSil"), QKeySequence(Qt::Key_Delete));
+    auto* print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    QPushButton* printButton = titleButtons_.at(2);
+    connect(print, &QShortcut::activated, printButton, &QPushButton::click);
+    printButton->setToolTip(QStringLiteral("%1 (%2)").arg(printButton->accessibleName(), print->key().toString(QKeySequence::NativeText)));
+    auto* again = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    ui::onCommand(again, &QShortcut::activated, this, [this] { listeyiYenile(); });
+    for (auto band : {GridColumn::Band::Left, GridColumn::Band::Middle, GridColumn::Band::Right})
+        board_->view(band)->installEventFilter(this);
+}
+
+bool TFRMANAFORM::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return QMainWindow::eventFilter(watched, event);
+    const char* command = nullptr;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        command = "rezervasyonDegistir";
+        break;
+    case Qt::Key_Delete:
+        command = "rezervasyonSil";
+        break;
+    default:
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (QAction* a = findChild<QAction*>(QLatin1String(command)))
+        a->trigger();
+    return true;
+}
+
+// Tab goes as the window reads: the range column top to bottom, the hall list, the board's
+// buttons, the board's filter row left to right, the board. The board's fixed bands are the same
+// rows as its scrolling part and are reached by a click; the command bar by its letters.
+void TFRMANAFORM::setReadingOrder()
+{
+    board_->view(GridColumn::Band::Left)->setFocusPolicy(Qt::ClickFocus);
+    board_->view(GridColumn::Band::Right)->setFocusPolicy(Qt::ClickFocus);
+    // The board selects whole rows: Tab leaves it (and its filter row) instead of walking cells.
+    for (auto band : {GridColumn::Band::Left, GridColumn::Band::Middle, GridColumn::Band::Right})
+        board_->view(band)->setTabKeyNavigation(false);
+    QList<QWidget*> order{calendar_, start_, end_, period_, query_, all_, halls_};
+    for (QPushButton* b : titleButtons_)
+        order << b;
+    for (int c : board_->shownColumns())
+        if (QLineEdit* filter = board_->filterEditor(c))
+            order << filter;
+    order << board_->view(GridColumn::Band::Middle);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TFRMANAFORM::buildStatusBar()
@@ -390,21 +599,64 @@ void TFRMANAFORM::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    ui::runCommand(this, [this] {
-        if (!shiftHeld_())
-            board_->restoreLayout(settingsFile(QStringLiteral("Grd1")));
+    const QString layoutFile = settingsFile(QStringLiteral("Grd1"));
+    const bool builtIn = shiftHeld_();
+    bool restored = false;
+    ui::runCommand(this, [&] {
+        if (!builtIn)
+            restored = board_->restoreLayout(layoutFile);
         setUserPanels();
         company_.Tbl_Salon_Tanim.open();
         uyariListesi();
     });
+    // A stored layout keeps the widths the user gave the columns.
+    if (!restored)
+        fitBoardColumnsToRows();
+    const int details = detailsWidth();
+    splitter_->setSizes({std::max(splitter_->width() - details, details), details});
+    if (!builtIn)
+        restoreSplitter(layoutFile);
+    board_->view(GridColumn::Band::Middle)->setFocus();
 }
 
 void TFRMANAFORM::closeEvent(QCloseEvent* event)
 {
     board_->clearFilters();
-    if (!shiftHeld_())
-        board_->saveLayout(settingsFile(QStringLiteral("Grd1")));
+    if (!shiftHeld_()) {
+        const QString layoutFile = settingsFile(QStringLiteral("Grd1"));
+        if (board_->saveLayout(layoutFile))
+            storeSplitter(layoutFile);
+    }
     QMainWindow::closeEvent(event);
+}
+
+void TFRMANAFORM::restoreSplitter(const QString& layoutFile)
+{
+    const auto layout = readLayout(layoutFile);
+    if (!layout)
+        return;
+    QList<int> sizes;
+    for (const QJsonValue& v : layout->value(kSplitterKey).toArray())
+        sizes << v.toInt();
+    if (sizes.size() == splitter_->count() && std::all_of(sizes.begin(), sizes.end(), [](int w) { return w > 0; }))
+        splitter_->setSizes(sizes);
+}
+
+// The board wrote its own part of the file just now; the splitter joins it there.
+void TFRMANAFORM::storeSplitter(const QString& layoutFile) const
+{
+    auto layout = readLayout(layoutFile);
+    if (!layout)
+        return;
+    QJsonArray sizes;
+    for (int w : splitter_->sizes())
+        sizes.append(w);
+    layout->insert(kSplitterKey, sizes);
+    QSaveFile f(layoutFile);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QJsonDocument(*layout).toJson());
+        f.commit();
+    }
 }
 
 void TFRMANAFORM::setUserPanels()
@@ -471,6 +723,8 @@ void TFRMANAFORM::uyariListesi()
     Liste_Sorgula(ListeMode::DateRange);
 }
 
+void TFRMANAFORM::listeyiYenile() { Liste_Sorgula(lastMode_); }
+
 void TFRMANAFORM::salonSecildi(int row)
 {
     company_.Tbl_Salon_Tanim.moveTo(row);
@@ -479,6 +733,7 @@ void TFRMANAFORM::salonSecildi(int row)
 
 void TFRMANAFORM::Liste_Sorgula(ListeMode mode)
 {
+    lastMode_ = mode;
     QDate from, to;
     QVariant hall;
     if (mode != ListeMode::All) {

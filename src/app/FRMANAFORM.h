@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QPushButton;
+class QSplitter;
 class QTimer;
 class QToolButton;
 class TFrm_DataModule;
@@ -40,6 +42,8 @@ public:
     void Liste_Sorgula(ListeMode mode);
     // The range of the reminder period: today to today + HATIRLATMA_GUN, then the board.
     void uyariListesi();
+    // F5: Liste_Sorgula again in the mode it last ran in.
+    void listeyiYenile();
 
     // Commands, as their buttons run them.
     void rezervasyonEkle();
@@ -69,10 +73,13 @@ public:
     QLabel* statusPanel(int index) const { return panels_.at(size_t(index)); }
     QMenu* tanimlarMenu() const { return tanimlar_; }
     QMenu* raporlarMenu() const { return raporlar_; }
+    QSplitter* splitter() const { return splitter_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The board's keys: Enter and F2 change the row, Delete deletes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildLeftColumn();
@@ -80,6 +87,15 @@ private:
     QWidget* buildDetails();
     void buildCommandBar();
     void buildStatusBar();
+    void buildKeys();
+    void setReadingOrder();
+    // Default widths from what the columns show: their captions, their formats and, once the
+    // board has rows, the longest texts (within a limit).
+    void sizeBoardColumns();
+    void fitBoardColumnsToRows();
+    int detailsWidth() const;
+    void restoreSplitter(const QString& layoutFile);
+    void storeSplitter(const QString& layoutFile) const;
     void startDateChanged();
     int periodDays() const;
     bool granted(const char* flag) const;
@@ -101,8 +117,13 @@ private:
     QLineEdit* end_ = nullptr;
     QComboBox* period_ = nullptr;
     QListView* halls_ = nullptr;
+    QPushButton* query_ = nullptr;
+    QPushButton* all_ = nullptr;
+    QList<QPushButton*> titleButtons_;
     DataGrid* board_ = nullptr;
     PropertyGrid* details_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    ListeMode lastMode_ = ListeMode::DateRange;
     QMenu* tanimlar_ = nullptr;
     QMenu* raporlar_ = nullptr;
     std::array<QLabel*, 8> panels_{};

@@ -5,6 +5,7 @@
 #include "Firebird.h"
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Giris.h"
+#include "Look.h"
 #include "Settings.h"
 #include "Shutdown.h"
 #include "Startup.h"
@@ -77,6 +78,7 @@ int main(int argc, char* argv[])
     applyProgramFolder(line);
     QGuiApplication::setApplicationDisplayName(vendor::productTitle());
     ui::installTurkish(app);
+    ui::installLook(app);
 
     TFrm_DataModule_Firma Frm_DataModule_Firma;
     TFrm_DataModule Frm_DataModule;

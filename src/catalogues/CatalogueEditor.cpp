@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "DataModules.h"
 #include "FieldBinding.h"
+#include "HeadingStrip.h"
 #include "MessageService.h"
 
 #include <QHBoxLayout>
@@ -69,9 +70,16 @@ CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int& mark, TFrm_
     buttons->addWidget(save);
     buttons->addWidget(cancel);
 
+    // The heading reads as the other windows' do: the caption, then " :".
+    auto* strip = new HeadingStrip(config.caption + QStringLiteral(" :"), this);
     auto* root = new QVBoxLayout(this);
-    root->addLayout(body, 1);
-    root->addLayout(buttons);
+    root->setContentsMargins(0, 0, 0, 8);
+    root->addWidget(strip);
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(8, 0, 8, 0);
+    content->addLayout(body, 1);
+    content->addLayout(buttons);
+    root->addLayout(content, 1);
     setFixedSize(config.memoField.isEmpty() ? 560 : 860, 460);
     if (parent)
         move(parent->window()->geometry().center() - rect().center());

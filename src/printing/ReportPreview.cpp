@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "Frm_DataModule_Rapor.h"
+#include "Icons.h"
 #include "MessageService.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -48,28 +49,29 @@ ReportPreview::ReportPreview(TFrm_DataModule_Rapor& module, QWidget* parent) : Q
     connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { document_->print(printer); });
 
     auto* bar = new QToolBar(this);
-    auto add = [&](const QString& text, QStyle::StandardPixmap icon, auto slot) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text);
+    bar->setIconSize(QSize(ui::iconSize::Toolbar, ui::iconSize::Toolbar));
+    auto add = [&](const QString& text, ui::Icon icon, auto slot) {
+        QAction* a = bar->addAction(ui::icon(icon), text);
         a->setToolTip(text);
         ui::onCommand(a, &QAction::triggered, this, slot);
         return a;
     };
-    add(QStringLiteral("İlk Sayfa"), QStyle::SP_MediaSkipBackward, [this] { view_->setCurrentPage(1); });
-    add(QStringLiteral("Önceki Sayfa"), QStyle::SP_MediaSeekBackward, [this] { view_->setCurrentPage(view_->currentPage() - 1); });
-    add(QStringLiteral("Sonraki Sayfa"), QStyle::SP_MediaSeekForward, [this] { view_->setCurrentPage(view_->currentPage() + 1); });
-    add(QStringLiteral("Son Sayfa"), QStyle::SP_MediaSkipForward, [this] { view_->setCurrentPage(view_->pageCount()); });
+    add(QStringLiteral("İlk Sayfa"), ui::Icon::IlkSayfa, [this] { view_->setCurrentPage(1); });
+    add(QStringLiteral("Önceki Sayfa"), ui::Icon::OncekiSayfa, [this] { view_->setCurrentPage(view_->currentPage() - 1); });
+    add(QStringLiteral("Sonraki Sayfa"), ui::Icon::SonrakiSayfa, [this] { view_->setCurrentPage(view_->currentPage() + 1); });
+    add(QStringLiteral("Son Sayfa"), ui::Icon::SonSayfa, [this] { view_->setCurrentPage(view_->pageCount()); });
     bar->addSeparator();
     bar->addAction(QStringLiteral("Yakınlaştır"), view_, [this] { view_->zoomIn(); });
     bar->addAction(QStringLiteral("Uzaklaştır"), view_, [this] { view_->zoomOut(); });
     bar->addAction(QStringLiteral("%100"), view_, [this] { view_->setZoomFactor(1.0); });
     bar->addAction(QStringLiteral("Sayfaya Sığdır"), view_, &QPrintPreviewWidget::fitInView);
     bar->addSeparator();
-    add(QStringLiteral("Sayfa Yapısı"), QStyle::SP_FileDialogDetailedView, [this] {
+    add(QStringLiteral("Sayfa Yapısı"), ui::Icon::SayfaYapisi, [this] {
         QPageSetupDialog dialog(printer_.get(), this);
         if (dialog.exec() == QDialog::Accepted)
             view_->updatePreview();
     });
-    add(QStringLiteral("Yazdır"), QStyle::SP_DialogOkButton, [this] {
+    add(QStringLiteral("Yazdır"), ui::Icon::Yazdir, [this] {
         QPrintDialog dialog(printer_.get(), this);
         if (dialog.exec() == QDialog::Accepted)
             document_->print(printer_.get());

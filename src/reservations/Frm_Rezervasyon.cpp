@@ -9,6 +9,7 @@
 #include "DataGrid.h"
 #include "DataModules.h"
 #include "FieldBinding.h"
+#include "Icons.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
 #include "ReservationStatus.h"
@@ -238,8 +239,8 @@ QWidget* TFrm_Rezervasyon::buildCommandBar()
     h->setContentsMargins(0, 6, 0, 0);
     auto* save = button(QStringLiteral("&Kaydet"), bar);
     auto* cancelButton = button(QStringLiteral("&Vazgeç"), bar);
-    save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    save->setIcon(ui::icon(ui::Icon::Kaydet));
+    cancelButton->setIcon(ui::icon(ui::Icon::Vazgec));
     auto* definitions = new QToolButton(bar);
     definitions->setObjectName(QStringLiteral("tanimlar"));
     definitions->setText(QStringLiteral("Tanımlar"));
@@ -382,7 +383,7 @@ void TFrm_Rezervasyon::showStatus()
     Dataset& r = dm_.Tbl_Rezervasyon;
     const QVariant v = r.isOpen() && r.currentRow() >= 0 ? r.field(QStringLiteral("REZERVASYON_ONAY")) : QVariant();
     statusText_->setText(status::caption(v));
-    statusIcon_->setPixmap(status::icon(v).pixmap(18, 18));
+    statusIcon_->setPixmap(status::icon(v).pixmap(ui::iconSize::Small, ui::iconSize::Small));
     statusIcon_->setVisible(!v.isNull() && v.isValid());
 }
 

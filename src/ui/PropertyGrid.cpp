@@ -1,6 +1,7 @@
 #include "PropertyGrid.h"
 
 #include "Command.h"
+#include "ElidingLineEdit.h"
 #include "Formats.h"
 #include "MessageService.h"
 
@@ -285,7 +286,7 @@ QWidget* PropertyGrid::makeCombo(Row& r)
 
 void PropertyGrid::makeLine(Row& r)
 {
-    r.line = new QLineEdit(body_);
+    r.line = new ElidingLineEdit(body_);  // a long value in a read-only row shows cut short, whole in its tooltip
     r.line->setFrame(false);
     r.focus = r.line;
     r.line->installEventFilter(keysOf(r));
@@ -443,7 +444,7 @@ QWidget* PropertyGrid::addPairRow(const QString& name, const QString& caption, c
     label->setProperty("pgCaption", true);
     label->setFixedHeight(rowHeight());
     h->addWidget(label);
-    r.line2 = new QLineEdit(box);
+    r.line2 = new ElidingLineEdit(box);
     r.line2->setFrame(false);
     r.line2->setAccessibleName(secondCaption);
     label->setBuddy(r.line2);

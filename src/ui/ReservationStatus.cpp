@@ -1,9 +1,7 @@
 #include "ReservationStatus.h"
 
 #include "Codes.h"
-
-#include <QApplication>
-#include <QStyle>
+#include "Icons.h"
 
 namespace status {
 
@@ -33,10 +31,9 @@ QString caption(const QVariant& code)
 
 QIcon icon(const QVariant& code)
 {
-    static const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_MessageBoxQuestion, QStyle::SP_DialogApplyButton,
-                                                     QStyle::SP_DialogCancelButton};
+    static const ui::Icon icons[] = {ui::Icon::OnayBekliyor, ui::Icon::Onaylandi, ui::Icon::IptalEdildi};
     const int c = known(code);
-    return c < 0 ? QIcon() : QApplication::style()->standardIcon(pixmaps[c]);
+    return c < 0 ? QIcon() : ui::icon(icons[c]);
 }
 
 }  // namespace status

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "DataGrid.h"
+#include "HeadingStrip.h"
 #include "MessageService.h"
 #include "QueryKeys.h"
 
@@ -48,17 +49,11 @@ SearchListWindow::SearchListWindow(const Config& config, QWidget* parent)
         record.append({f.name, f.sqlType});
     Tbl_Sorgu.openParameterRecord(record);
 
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("headingStrip"));
-    strip->setStyleSheet(QStringLiteral("#headingStrip { background: #2f4f6f; }"
-                                        "#headingStrip QLabel { color: white; font-weight: bold; font-size: 15pt; }"));
-    auto* stripRow = new QHBoxLayout(strip);
-    heading_ = new QLabel(config.heading, strip);
-    heading_->setAccessibleName(config.heading);
+    auto* strip = new HeadingStrip(config.heading, this);
+    heading_ = strip->label();
     QPushButton* close = makeButton(QStringLiteral("KAPAT"), strip);
     connect(close, &QPushButton::clicked, this, &SearchListWindow::Kapat);
-    stripRow->addWidget(heading_, 1);
-    stripRow->addWidget(close);
+    strip->addButton(close);
     commands_ << close;
 
     fields_ = new PropertyGrid(this);

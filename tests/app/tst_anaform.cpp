@@ -4,17 +4,26 @@
 #include "FRMANAFORM.h"
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Rezervasyon.h"
+#include "Look.h"
 #include "Password.h"
+#include "PropertyGrid.h"
+#include "ElidingLineEdit.h"
 #include "ScriptedMessages.h"
 #include "Settings.h"
 #include "TestDb.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QListView>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -77,12 +86,33 @@ struct Fixture {
         registry.IBTransaction.commitRetaining();
     }
 
-    std::unique_ptr<TFRMANAFORM> window()
+    // The main window, shown; at `size` as on a screen of that size, or covering this screen.
+    std::unique_ptr<TFRMANAFORM> window(QSize size = {})
     {
         auto w = std::make_unique<TFRMANAFORM>(registry, c.dm, reports);
         w->setShiftProbe([this] { return shift; });
+        if (size.isValid())
+            w->setFixedSize(size);
         w->show();
         return w;
+    }
+
+    // The main window as its user has it: shown, active, the keyboard on the board.
+    std::unique_ptr<TFRMANAFORM> activeWindow()
+    {
+        auto w = window();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qFatal("the main window did not become active");
+        return w;
+    }
+
+    void addBooking(int id, const QDate& day, int hall, const char* name)
+    {
+        sql(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, REZERVASYON_TARIHI, SALON_ID, ZAMAN_ID, BANKET_ID,"
+                           " AD_UNVAN, REZERVASYON_ONAY, SIL, SALON_TUTAR) values (:id, :id, :d, :h, 1, 1, :a, 0, 0, 1000)"),
+            {{"id", id}, {"d", day}, {"h", hall}, {"a", QString::fromUtf8(name)}});
+        c.dm.Transaction.commitRetaining();
     }
 
     QStringList board()
@@ -104,6 +134,33 @@ struct Fixture {
         s.execute();
         return s.value(0);
     }
+};
+
+// Watches for the next modal window, notes it and the reservation an editor opened on, and closes
+// it as its user would. A window may come some time after its key (a button's letter clicks it
+// with a short animation).
+struct ModalWatch {
+    explicit ModalWatch(Dataset& reservation)
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, &reservation] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            timer.stop();
+            opened = w->objectName();
+            if (auto* editor = qobject_cast<TFrm_Rezervasyon*>(w)) {
+                openedOn = reservation.field(QStringLiteral("ID"));
+                editor->Vazgec();
+            } else {
+                w->close();
+            }
+        });
+        timer.start();
+    }
+    QTimer timer;
+    QString opened;
+    QVariant openedOn;
 };
 
 // Closes the modal window that a command is about to open, as its user would.
@@ -144,6 +201,17 @@ private slots:
     void reportsMenuOpensItsWindows();
     void reviewFromAReport_data();
     void reviewFromAReport();
+    void keys_data();
+    void keys();
+    void f5RepeatsTheLastQuery_data();
+    void f5RepeatsTheLastQuery();
+    void accessLettersAreUniqueAndWork();
+    void tabFollowsReadingOrder();
+    void firstScreenAt1366();
+    void splitterKeptWithLayout();
+
+private slots:
+    void initTestCase() { ui::installLook(*qApp); }
 };
 
 void TstAnaForm::showsReminderRange_data()
@@ -353,8 +421,11 @@ void TstAnaForm::layoutFileAndShift()
     Fixture f;
     const QString file = settingsFile(QStringLiteral("Grd1"));
     const int column = 4;  // "Salon Adı"
+    int builtIn = 0;
     {
         auto w = f.window();
+        builtIn = w->board()->columnWidth(column);
+        QVERIFY(builtIn != 321 && builtIn != 99);
         w->board()->setColumnWidth(column, 321);
         w->board()->setFilterText(column, QStringLiteral("Kris"));
         w->close();  // stores the layout, never the filter
@@ -376,7 +447,7 @@ void TstAnaForm::layoutFileAndShift()
     }
     f.shift = true;
     auto w = f.window();  // Shift held at show: the built-in layout
-    QCOMPARE(w->board()->columnWidth(column), 130);
+    QCOMPARE(w->board()->columnWidth(column), builtIn);
 }
 
 void TstAnaForm::statusPanelsAndCaption()
@@ -507,6 +578,276 @@ void TstAnaForm::reviewFromAReport()
     QCOMPARE(inspected, inspecting);
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
     QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
+}
+
+// Keys run the commands of their buttons, with their questions and rights.
+void TstAnaForm::keys_data()
+{
+    QTest::addColumn<QStringList>("rights");
+    QTest::addColumn<QString>("on");  // the field that has the keyboard: the board or the hall list
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("window");        // the window that opened; empty: none
+    QTest::addColumn<QString>("reservation");   // the editor's: "current" board row, "new", or none
+    QTest::addColumn<QStringList>("messages");
+    const QStringList all{"EKLE", "SIL", "DEGISTIR", "YONETICI"};
+    const QList<bool> none;
+    QTest::newRow("Enter changes the row") << all << "board" << int(Qt::Key_Return) << 0 << none << "Frm_Rezervasyon" << "current"
+                                           << QStringList{};
+    QTest::newRow("keypad Enter changes the row") << all << "board" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << none
+                                                  << "Frm_Rezervasyon" << "current" << QStringList{};
+    QTest::newRow("F2 changes the row") << all << "board" << int(Qt::Key_F2) << 0 << none << "Frm_Rezervasyon" << "current"
+                                        << QStringList{};
+    QTest::newRow("F2 without the right") << QStringList{"EKLE", "SIL"} << "board" << int(Qt::Key_F2) << 0 << none << "" << ""
+                                          << QStringList{"Yetkiniz Yok !"};
+    QTest::newRow("Insert adds") << all << "board" << int(Qt::Key_Insert) << 0 << none << "Frm_Rezervasyon" << "new" << QStringList{};
+    QTest::newRow("Insert in the hall list adds") << all << "halls" << int(Qt::Key_Insert) << 0 << none << "Frm_Rezervasyon" << "new"
+                                                  << QStringList{};
+    QTest::newRow("Insert without the right") << QStringList{"DEGISTIR", "SIL"} << "board" << int(Qt::Key_Insert) << 0 << none << ""
+                                              << "" << QStringList{"Yetkiniz Yok !"};
+    QTest::newRow("Delete asks; No") << all << "board" << int(Qt::Key_Delete) << 0 << QList<bool>{false} << "" << ""
+                                     << QStringList{"Bu kaydı silmek istiyor musunuz ?"};
+    QTest::newRow("Delete without the right asks, then refuses")
+        << QStringList{"EKLE"} << "board" << int(Qt::Key_Delete) << 0 << QList<bool>{true} << "" << ""
+        << QStringList{"Bu kaydı silmek istiyor musunuz ?", "Yetkiniz Yok !"};
+    QTest::newRow("Ctrl+P previews the list") << all << "board" << int(Qt::Key_P) << int(Qt::ControlModifier) << none
+                                              << "Frm_Onizleme" << "" << QStringList{};
+    QTest::newRow("Ctrl+P in the hall list") << all << "halls" << int(Qt::Key_P) << int(Qt::ControlModifier) << none
+                                             << "Frm_Onizleme" << "" << QStringList{};
+    QTest::newRow("Alt+E: Rezervasyon Ekle") << all << "board" << int(Qt::Key_E) << int(Qt::AltModifier) << none
+                                             << "Frm_Rezervasyon" << "new" << QStringList{};
+    QTest::newRow("Alt+D without the right") << QStringList{"EKLE"} << "board" << int(Qt::Key_D) << int(Qt::AltModifier) << none
+                                             << "" << "" << QStringList{"Yetkiniz Yok !"};
+    QTest::newRow("Alt+F: Fihrist") << all << "halls" << int(Qt::Key_F) << int(Qt::AltModifier) << none << "Frm_Rehber_Liste" << ""
+                                    << QStringList{};
+    QTest::newRow("Alt+B: Boş Salon Ara") << all << "board" << int(Qt::Key_B) << int(Qt::AltModifier) << none << "Frm_Bos_Salon"
+                                          << "" << QStringList{};
+}
+
+void TstAnaForm::keys()
+{
+    QFETCH(QStringList, rights);
+    QFETCH(QString, on);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, window);
+    QFETCH(QString, reservation);
+    QFETCH(QStringList, messages);
+    Fixture f(rights);
+    QDir().mkpath(f.program.filePath(QStringLiteral("Rapor")));
+    QFile::copy(QStringLiteral(NIVORA_SOURCE_DIR "/Rapor/Rezervasyonlar.fr3"), f.program.filePath(QStringLiteral("Rapor/Rezervasyonlar.fr3")));
+    auto w = f.activeWindow();
+    Dataset& list = f.c.dm.Tbl_Rezervasyon_Liste;
+    QVERIFY(list.locate(QStringLiteral("ID"), 2));
+    QWidget* field = on == QLatin1String("board") ? static_cast<QWidget*>(w->board()->view(GridColumn::Band::Middle))
+                                                   : w->findChild<QListView*>();
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+    f.messages.answers = answers;
+    ModalWatch watch(f.c.dm.Tbl_Rezervasyon);
+    QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (!window.isEmpty())
+        QTRY_COMPARE(watch.opened, window);
+    QTRY_COMPARE(f.messages.texts(), messages);
+    QCOMPARE(watch.opened, window);
+    if (!messages.isEmpty() && messages.last() == QLatin1String("Yetkiniz Yok !"))
+        QCOMPARE(f.messages.shown.last().caption, QStringLiteral("Bilgi"));
+    if (reservation == QLatin1String("current"))
+        QCOMPARE(watch.openedOn.toInt(), 2);
+    else if (reservation == QLatin1String("new"))
+        QVERIFY(watch.openedOn.toInt() > 100);  // drawn from the generator for a new row
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 5);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where SIL = 1")).toInt(), 1);
+}
+
+void TstAnaForm::f5RepeatsTheLastQuery_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("shown");  // after two new bookings and F5
+    // New: "Uzak Yeni" in 100 days in Kristal, "Bahçe Yeni" today in Bahçe.
+    QTest::newRow("the reminder range at show") << "" << QStringList{"Bahçe Yeni", "Bugün Kristal", "Yarın Bahçe", "İptal Edilen"};
+    QTest::newRow("Tüm Rezervasyonlar") << "all" << QStringList{"Bahçe Yeni", "Bugün Kristal", "Silinmiş", "Uzak Tarih", "Uzak Yeni",
+                                                               "Yarın Bahçe", "İptal Edilen"};
+    QTest::newRow("a hall") << "hall" << QStringList{"Bahçe Yeni", "Yarın Bahçe"};
+}
+
+void TstAnaForm::f5RepeatsTheLastQuery()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, shown);
+    Fixture f;
+    auto w = f.activeWindow();
+    if (query == QLatin1String("all"))
+        w->Liste_Sorgula(ListeMode::All);
+    else if (query == QLatin1String("hall"))
+        w->salonSecildi(1);  // Bahçe, within the reminder range
+    f.addBooking(200, kToday.addDays(100), 1, "Uzak Yeni");
+    f.addBooking(201, kToday, 2, "Bahçe Yeni");
+    QVERIFY(!f.board().contains(QStringLiteral("Bahçe Yeni")));
+    QTest::keyClick(w->board()->view(GridColumn::Band::Middle), Qt::Key_F5);
+    QCOMPARE(f.board(), shown);
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+namespace {
+
+bool insideCalendar(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<QCalendarWidget*>(p))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Every command button carries one underlined letter, none twice, the command's name unchanged
+// around it; and the letter works.
+void TstAnaForm::accessLettersAreUniqueAndWork()
+{
+    Fixture f;
+    auto w = f.activeWindow();
+    QStringList names;
+    QString letters;
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (b->text().isEmpty() || insideCalendar(b))
+            continue;
+        const QString text = b->text();
+        QCOMPARE(text.count(QLatin1Char('&')), 1);
+        const QChar letter = text.at(text.indexOf(QLatin1Char('&')) + 1).toLower();
+        QVERIFY2(letter.isLetter() && !letters.contains(letter), qPrintable(text));
+        letters += letter;
+        names << b->accessibleName();
+        buttons << b;
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{"Boş Salon Ara", "Excel'e Aktar", "Fihrist", "Gider", "Hakkında", "Listeyi Yazdır",
+                                 "Programdan Çıkış", "Raporlar", "Rezervasyon Değiştir", "Rezervasyon Ekle", "Rezervasyon Sil",
+                                 "Rezervasyon Sorgula", "Tanımlar", "Tüm Rezervasyonlar", "Uyarı Listesi"}));
+    // "Tüm Rezervasyonlar" by its letter, from the board.
+    QTest::keyClick(w->board()->view(GridColumn::Band::Middle), Qt::Key_M, Qt::AltModifier);
+    QTRY_COMPARE(f.board().size(), 5);
+}
+
+// Tab goes down the range column, to the hall list, the board's buttons, along the filter row and
+// into the board.
+void TstAnaForm::tabFollowsReadingOrder()
+{
+    Fixture f;
+    auto w = f.activeWindow();
+    const auto button = [&](const char* name) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->accessibleName() == QString::fromUtf8(name))
+                return static_cast<QWidget*>(b);
+        return static_cast<QWidget*>(nullptr);
+    };
+    const QList<QWidget*> expected{w->endDate(), w->period(), button("Rezervasyon Sorgula"), button("Tüm Rezervasyonlar"),
+                                   w->findChild<QListView*>(), button("Boş Salon Ara"), button("Excel'e Aktar"),
+                                   button("Listeyi Yazdır")};
+    w->startDate()->setFocus();
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTableView* rows = w->board()->view(GridColumn::Band::Middle);
+    int lastX = -1;
+    int filters = 0;
+    for (int i = 0; i < 40 && QApplication::focusWidget() != rows; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* at = QApplication::focusWidget();
+        if (at == rows)
+            break;
+        QVERIFY2(qobject_cast<QLineEdit*>(at) && qobject_cast<QHeaderView*>(at->parentWidget()), at->metaObject()->className());
+        const int x = at->mapTo(w.get(), QPoint()).x();
+        QVERIFY(x > lastX);  // left to right
+        lastX = x;
+        ++filters;
+    }
+    QCOMPARE(QApplication::focusWidget(), rows);
+    QVERIFY(filters > 0);
+}
+
+// On a screen of 1366x768 the board shows everything up to the renter's name without scrolling,
+// each cell and caption whole, in the board's own order; the details show phone numbers whole and
+// cut a long address short with the whole of it in the tooltip.
+void TstAnaForm::firstScreenAt1366()
+{
+    Fixture f;
+    const QString address = QStringLiteral("Cumhuriyet Mahallesi Atatürk Bulvarı No: 128 Daire 7 Çankaya / Ankara");
+    f.sql(QStringLiteral("update REZERVASYON set AD_UNVAN = 'Yıldırım Organizasyon', TELEFON = '(212)555-0123',"
+                         " GSM = '(532)555-0123', ADRES = :a where ID = 1"),
+          {{"a", address}});
+    f.c.dm.Transaction.commitRetaining();
+    auto w = f.window(QSize(1366, 768));
+    DataGrid* board = w->board();
+    QVERIFY(board->model()->dataset().locate(QStringLiteral("ID"), 1));
+    const int renter = board->columnOf(QStringLiteral("AD_UNVAN"));
+    QStringList captions;
+    for (int c : board->shownColumns()) {
+        captions << board->model()->column(c).caption;
+        QHeaderView* header = board->viewOf(c)->horizontalHeader();
+        QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= header->viewport()->width(), qPrintable(captions.last()));
+        QVERIFY2(header->sectionSizeHint(c) <= header->sectionSize(c), qPrintable(captions.last()));
+        const QFontMetrics fm(board->viewOf(c)->font());
+        const int icon = board->model()->column(c).icon ? 22 : 0;
+        for (int r = 0; r < board->model()->rowCount(); ++r)
+            QVERIFY2(fm.horizontalAdvance(board->model()->displayText(r, c)) + icon < header->sectionSize(c),
+                     qPrintable(board->model()->displayText(r, c)));
+        if (c == renter)
+            break;
+    }
+    QCOMPARE(captions, (QStringList{"", "Rezervasyon Tarihi", "Zaman", "Salon Adı", "Başlama Saati", "Bitiş Saati",
+                                    "Rezervasyon Durum", "Rezervasyon Türü", "Kiralayan Ad/Ünvan"}));
+    QCOMPARE(board->view(GridColumn::Band::Middle)->horizontalScrollBar()->value(), 0);
+
+    PropertyGrid* details = w->details();
+    auto* phone = qobject_cast<ElidingLineEdit*>(details->editor(QStringLiteral("vg_telefon")));
+    auto* gsm = qobject_cast<ElidingLineEdit*>(details->secondEditor(QStringLiteral("vg_telefon")));
+    auto* adres = qobject_cast<ElidingLineEdit*>(details->editor(QStringLiteral("vg_adres")));
+    QVERIFY(phone && gsm && adres);
+    QCOMPARE(phone->text(), QStringLiteral("(212)555-0123"));
+    QVERIFY(!phone->isElided());
+    QVERIFY(!gsm->isElided());
+    QVERIFY(!qobject_cast<ElidingLineEdit*>(details->editor(QStringLiteral("vg_ad_unvan")))->isElided());
+    QVERIFY(adres->isElided());
+    QCOMPARE(adres->toolTip(), address);
+    QCOMPARE(details->rowText(QStringLiteral("vg_adres")), address);
+}
+
+// Where the user leaves the splitter beside the board is kept in the board's layout file, under
+// the same rule of the Shift key.
+void TstAnaForm::splitterKeptWithLayout()
+{
+    Fixture f;
+    const QSize screen(1366, 768);
+    QList<int> builtIn, moved;
+    {
+        auto w = f.window(screen);
+        builtIn = w->splitter()->sizes();
+        w->splitter()->setSizes({builtIn[0] - 60, builtIn[1] + 60});
+        moved = w->splitter()->sizes();
+        QVERIFY(moved != builtIn);
+        w->close();
+    }
+    {
+        auto w = f.window(screen);
+        QCOMPARE(w->splitter()->sizes(), moved);
+        w->splitter()->setSizes({builtIn[0] - 120, builtIn[1] + 120});
+        f.shift = true;
+        w->close();  // Shift held: the file keeps the previous place
+    }
+    f.shift = false;
+    {
+        auto w = f.window(screen);
+        QCOMPARE(w->splitter()->sizes(), moved);
+        w->close();
+    }
+    f.shift = true;
+    auto w = f.window(screen);  // Shift held at show: the built-in place
+    QCOMPARE(w->splitter()->sizes(), builtIn);
 }
 
 QTEST_MAIN(TstAnaForm)

@@ -4,12 +4,14 @@
 #include "Formats.h"
 #include "Frm_Rezervasyon.h"
 #include "Frm_Tanimlar.h"
+#include "HeadingStrip.h"
 #include "PropertyGrid.h"
 #include "ScriptedMessages.h"
 #include "TestDb.h"
 #include "Typing.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -234,6 +236,7 @@ void TstCatalogues::configurationsFollowTheTable()
     Fixture f;
     CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
     QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.findChild<HeadingStrip*>()->label()->text(), caption + QStringLiteral(" :"));
     QStringList shown;
     for (int c : w.list()->shownColumns())
         shown << w.list()->model()->column(c).caption;

@@ -1,26 +1,153 @@
 // Developer tool: shows the shared widgets on a small real company database and saves a
-// picture of them (scripts/setup.sh screenshot), so their look can be checked by eye.
+// picture of them (scripts/setup.sh screenshot), so their look can be checked by eye. With
+// "pencereler" it signs in to a fresh demo installation and pictures the sign-in, the main window
+// and the windows opened from it, at the size of the screen it runs on.
 #include "DataGrid.h"
+#include "FRMANAFORM.h"
+#include "Firebird.h"
+#include "Frm_Giris.h"
+#include "Look.h"
+#include "Setup.h"
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Rezervasyon.h"
 #include <QDir>
 #include <QTextDocument>
 #include "PropertyGrid.h"
 #include "TestDb.h"
+#include <QtTest>
 #include "Turkish.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTabWidget>
 #include <functional>
+
+namespace {
+
+// Without a window manager no window becomes active by itself; the picture should show the
+// focus as the user sees it.
+void save(QWidget* w, const QString& folder, const QString& name)
+{
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w, 2000))
+        qWarning("etkin değil: %s", qPrintable(name));
+    QTest::qWait(50);
+    if (!w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))))
+        qWarning("kaydedilemedi: %s", qPrintable(name));
+}
+
+// Runs `open`, which shows a modal window and waits for it; once the window is up, `inside` works
+// on it (by default: one picture named `name`) and the window is closed as its user would.
+void whileOpen(const QString& folder, const QString& name, const std::function<void()>& open,
+               std::function<void(QWidget*)> inside = {})
+{
+    QTimer::singleShot(400, [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            qWarning("pencere açılmadı: %s", qPrintable(name));
+            return;
+        }
+        if (inside)
+            inside(w);
+        else
+            save(w, folder, name);
+        w->close();
+    });
+    open();
+}
+
+// The program as its user meets it: a demo installation made here, the sign-in, the board with a
+// month of bookings, the reservation editor on each page, every catalogue, the users, the
+// companies and the print preview.
+int windows(QApplication& app, const QString& out)
+{
+    db::useProgramEngine(QCoreApplication::applicationDirPath());
+    QTemporaryDir work;
+    const QString program = work.filePath(QStringLiteral("program"));
+    QDir().mkpath(program + QStringLiteral("/Rapor"));
+    const QDir templates(QStringLiteral(NIVORA_SOURCE_DIR "/Rapor"));
+    for (const QString& file : templates.entryList(QDir::Files))
+        QFile::copy(templates.filePath(file), program + QStringLiteral("/Rapor/") + file);
+    qputenv("NIVORA_KLASOR", program.toUtf8());
+    SetupOptions setup;
+    setup.dataFolder = work.filePath(QStringLiteral("veri"));
+    setup.password = QStringLiteral("ekran123");
+    setup.samples = true;
+    if (runSetup(setup) != 0)
+        return 1;
+    QDir().mkpath(out);
+
+    TFrm_DataModule_Firma registry;
+    TFrm_DataModule company;
+    TFrm_DataModule_Rapor reports;
+    std::unique_ptr<TFRMANAFORM> main;
+    TFrm_Giris login(registry, company);
+    QObject::connect(&login, &TFrm_Giris::signedIn, [&] {
+        main = std::make_unique<TFRMANAFORM>(registry, company, reports);
+        main->show();
+    });
+    login.prepare();
+    login.show();
+    login.companyCode()->setCurrentText(QStringLiteral("DEMO"));
+    login.userName()->setText(QStringLiteral("yonetici"));
+    login.password()->setText(setup.password);
+    save(&login, out, QStringLiteral("giris"));
+    login.Tamam();
+    if (!main)
+        return 1;
+    QTest::qWait(500);
+    save(main.get(), out, QStringLiteral("ana-pencere"));
+    // A long address on the first booking shows how the details panel shortens a long text.
+    company.Database.executeImmediate(
+        QStringLiteral("update REZERVASYON set ADRES = 'Cumhuriyet Mahallesi Atatürk Bulvarı No: 128 Daire 7 Çankaya / Ankara'"
+                       " where ID = (select min(ID) from REZERVASYON)"),
+        company.Transaction);
+    company.Transaction.commitRetaining();
+    main->Liste_Sorgula(ListeMode::All);
+    QTest::qWait(300);
+    save(main.get(), out, QStringLiteral("ana-pencere-ay"));
+
+    whileOpen(out, QStringLiteral("rezervasyon"), [&] { main->rezervasyonDegistir(); }, [&](QWidget* w) {
+        auto* editor = static_cast<TFrm_Rezervasyon*>(w);
+        for (int page = 0; page < editor->pages()->count(); ++page) {
+            editor->pages()->setCurrentIndex(page);
+            QTest::qWait(100);
+            save(editor, out, QStringLiteral("rezervasyon-sayfa-%1").arg(page));
+        }
+    });
+    int n = 0;
+    for (QAction* a : main->tanimlarMenu()->actions()) {
+        const QString text = a->text();
+        if (a->isSeparator() || text == QStringLiteral("Yedekle") || text == QStringLiteral("Geri Yükle"))
+            continue;
+        whileOpen(out, QStringLiteral("tanimlar-%1").arg(++n, 2, 10, QLatin1Char('0')), [a] { a->trigger(); });
+    }
+    whileOpen(out, QStringLiteral("onizleme"), [&] { main->listeyiYazdir(); });
+    whileOpen(out, QStringLiteral("fihrist"), [&] { main->fihrist(); });
+    whileOpen(out, QStringLiteral("gider"), [&] { main->gider(); });
+    for (QAction* a : main->raporlarMenu()->actions())
+        whileOpen(out, QStringLiteral("rapor-%1").arg(++n, 2, 10, QLatin1Char('0')), [a] { a->trigger(); });
+    main->close();
+    app.processEvents();
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     ui::installTurkish(app);
+    ui::installLook(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("vitrin.png");
     const QString what = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("bilesenler");
+    if (what == QLatin1String("pencereler"))
+        return windows(app, out);
     testdb::Company c;
     TFrm_DataModule& dm = c.dm;
     for (const char* sql : {
