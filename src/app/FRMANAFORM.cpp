@@ -201,7 +201,7 @@ QWidget* TFRMANAFORM::buildLeftColumn()
     halls_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     halls_->setIconSize(QSize(ui::iconSize::Small, ui::iconSize::Small));
     GridColumn salon{QStringLiteral("SALON"), QStringLiteral("Salon Seçiniz :")};
-    salon.icon = [](const QVariant&) { return ui::icon(ui::Icon::Salon); };
+    salon.icon = [home = ui::icon(ui::Icon::Salon)](const QVariant&) { return home; };
     auto* model = new DatasetModel(company_.Tbl_Salon_Tanim, {salon}, halls_);
     model->setReadOnly(true);
     halls_->setModel(model);
@@ -243,9 +243,10 @@ QWidget* TFRMANAFORM::buildBoard()
     board_->setAccessibleName(QStringLiteral("REZERVASYON LİSTESİ"));
     using K = GridColumn::Kind;
     using B = GridColumn::Band;
+    // Icons are made once: an icon made for each painted cell reads its pictures again.
     GridColumn icon{QString(), QString(), K::Icon, B::Left, ui::iconSize::Small + 8};
     icon.filterable = false;
-    icon.icon = [](const QVariant&) { return ui::icon(ui::Icon::Rezervasyon); };
+    icon.icon = [file = ui::icon(ui::Icon::Rezervasyon)](const QVariant&) { return file; };
     GridColumn date{QStringLiteral("REZERVASYON_TARIHI"), QStringLiteral("Rezervasyon Tarihi"), K::Date, B::Left, 110};
     date.footer = GridColumn::Footer::Count;
     date.footerFormat = QStringLiteral("Kayıt : ,0");
@@ -253,7 +254,11 @@ QWidget* TFRMANAFORM::buildBoard()
     sil.hidden = true;
     GridColumn onay{QStringLiteral("REZERVASYON_ONAY"), QStringLiteral("Rezervasyon Durum"), K::Text, B::Middle, 130};
     onay.text = status::word;
-    onay.icon = status::icon;
+    onay.icon = [icons = std::array{status::icon(code(RezervasyonOnay::Awaiting)), status::icon(code(RezervasyonOnay::Confirmed)),
+                                    status::icon(code(RezervasyonOnay::Cancelled))}](const QVariant& v) {
+        const auto s = rezervasyonOnay(v);
+        return s ? icons[size_t(code(*s))] : QIcon();
+    };
     GridColumn balance{QStringLiteral("BAKIYE_TUTAR"), QStringLiteral("Bakiye Tutar"), K::Amount, B::Middle, 110};
     balance.footer = GridColumn::Footer::Sum;
     balance.footerFormat = QStringLiteral(",0.00");

@@ -134,11 +134,21 @@ std::optional<MissingField> firstMissing(Dataset& r)
     return std::nullopt;
 }
 
-void rereadAfterDecision(TFrm_DataModule& dm)
+// The editor's reservation is read again, and on the board only its row: the board's refresh
+// statement is its own query narrowed to one ID, so the row comes in, changes or leaves as the
+// board's mode, range and hall say, and the rest of the board, its order, filter and cursor stay.
+// Rows other workstations saved meanwhile come with the next range command.
+void rereadAfterDecision(TFrm_DataModule& dm, const QVariant& id)
 {
     dm.Tbl_Rezervasyon.fullRefresh();
-    if (dm.Tbl_Rezervasyon_Liste.isOpen())
-        dm.Tbl_Rezervasyon_Liste.fullRefresh();
+    if (dm.Tbl_Rezervasyon_Liste.isOpen() && !isEmpty(id))
+        dm.Tbl_Rezervasyon_Liste.rereadRow(id);
+}
+
+QVariant editedId(TFrm_DataModule& dm)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    return r.isOpen() && r.currentRow() >= 0 ? r.field(kId) : QVariant();
 }
 
 }  // namespace
@@ -230,16 +240,17 @@ SaveResult save(TFrm_DataModule& dm, RezMod mode)
     dm.Transaction.commitRetaining();
     if (mode == RezMod::Add)
         dm.Tbl_Tanimlar.fullRefresh();
-    rereadAfterDecision(dm);
+    rereadAfterDecision(dm, editedId(dm));
     return {};
 }
 
 void cancel(TFrm_DataModule& dm)
 {
+    const QVariant id = editedId(dm);  // a new reservation's row is gone once rolled back
     for (Dataset* ds : pendingDatasets(dm))
         ds->discardPending();
     dm.Transaction.rollbackRetaining();
-    rereadAfterDecision(dm);
+    rereadAfterDecision(dm, id);
 }
 
 bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status)
@@ -276,7 +287,11 @@ void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from, const
     list.clearSql();
     for (const QString& line : TFrm_DataModule::listeSelectLines())
         list.addSql(line);
+    // One reservation read again, under the same conditions: after the editor's decision the
+    // board reads that row alone (rereadAfterDecision).
+    const QString byId = QStringLiteral(" (rezervasyon.id=:OLD_ID)");
     if (mode == ListeMode::All) {
+        list.setRefreshSql(list.selectSql() + QStringLiteral("\n WHERE") + byId);
         list.open();
         return;
     }
@@ -290,6 +305,7 @@ void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from, const
         list.addSql(QStringLiteral(" AND (SALON_ID=:salon) "));
         list.setParam(QStringLiteral("salon"), hall);
     }
+    list.setRefreshSql(list.selectSql() + QStringLiteral("\n AND") + byId);
     list.open();
 }
 

@@ -42,10 +42,12 @@ struct SaveResult {
 // "Kaydet": the required fields in order, the time-conflict check, for a new reservation the
 // number tests (a number a saved reservation already carries is replaced by the next one) and
 // the write-back of the issued numbers to TANIMLAR, then every pending row is stored and
-// Transaction committed; the editor's and the board's datasets are read again.
+// Transaction committed; the editor's dataset is read again, and of the board only this
+// reservation's row (it comes in, changes or leaves as the board's mode, range and hall say).
 SaveResult save(TFrm_DataModule& dm, RezMod mode);
 
-// "Vazgeç": every pending row discarded, Transaction rolled back, the datasets read again.
+// "Vazgeç": every pending row discarded, Transaction rolled back, the editor's dataset and the
+// board's row of this reservation read again.
 void cancel(TFrm_DataModule& dm);
 
 // The status commands store the new status at once; confirming or awaiting again runs the
@@ -57,7 +59,8 @@ bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status);
 enum class Removal { Deleted, Retired };
 Removal removeOrRetire(TFrm_DataModule& dm, bool administrator);
 
-// Liste_Sorgula: recomposes and reopens the board. The dates and the hall are bound values.
+// Liste_Sorgula: recomposes and reopens the board, and gives it the same statement narrowed to
+// one reservation as its refresh statement. The dates and the hall are bound values.
 // For DateRange and HallRange both dates must be valid; for HallRange `hall` is the hall's ID.
 void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from = {}, const QDate& to = {},
                    const QVariant& hall = {});

@@ -1,27 +1,27 @@
 #include "Dataset.h"
 
+#include <firebird/Interface.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr quint32 kNull = 0xFFFFFFFFu;
-constexpr char kBlobId = 0;      // packed blob: 8-byte blob id follows, contents not read yet
-constexpr char kBlobInline = 1;  // packed blob: 4-byte length and the contents follow
+constexpr char kBlobId = 0;      // packed blob: its 8-byte id follows, contents not read yet
+constexpr char kBlobInline = 1;  // packed blob: the index of its read contents follows
+constexpr quint32 kBlobSize = 1 + 8;
+constexpr size_t kBlock = size_t(1) << 18;
 
-quint32 offsetOf(const QByteArray& row, int column)
-{
-    quint32 off;
-    std::memcpy(&off, row.constData() + sizeof(quint32) * size_t(column), sizeof off);
-    return off;
-}
+// Kept among the variable-length values: what a packed row stores of a value varies in length.
+bool isVariable(const db::Field& f) { return f.isBlob() || f.type == SQL_VARYING || f.type == SQL_TEXT; }
 
-void setOffset(QByteArray& row, int column, quint32 off)
+bool isIntegerKey(const db::Field& f)
 {
-    std::memcpy(row.data() + sizeof(quint32) * size_t(column), &off, sizeof off);
+    return f.scale == 0 && (f.type == SQL_SHORT || f.type == SQL_LONG || f.type == SQL_INT64);
 }
 
 bool sameValue(const QVariant& a, const QVariant& b)
@@ -152,16 +152,20 @@ void Dataset::open()
     for (const QString& p : s.parameterNames())
         s.setParameter(p, paramValue(p));
     s.open();
-    rows_.clear();
+    fields_ = s.columns();
+    planRows();
     try {
         while (s.fetch())
             rows_.push_back(pack(s));
         s.closeCursor();
     } catch (...) {
         rows_.clear();
+        blocks_.clear();
+        block_ = nullptr;
+        blockUsed_ = 0;
         throw;
     }
-    fields_ = s.columns();
+    rows_.shrink_to_fit();
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -179,7 +183,14 @@ void Dataset::close()
     original_.clear();
     rows_.clear();
     rows_.shrink_to_fit();
+    blocks_.clear();
+    block_ = nullptr;
+    blockUsed_ = 0;
+    blobContents_.clear();
+    blobContents_.shrink_to_fit();
+    dictionaries_.clear();
     fields_.clear();
+    fieldIndex_.clear();
     current_ = -1;
     bof_ = eof_ = true;
     state_ = State::Inactive;
@@ -190,7 +201,157 @@ void Dataset::close()
 
 // ---------------------------------------------------------------- packing
 
-Dataset::Row Dataset::pack(const db::Statement& s) const
+// A packed row:
+//   one byte telling the width of the ends below (1, 2 or 4 bytes: as few as the row needs),
+//   a bit per column for NULL, a bit per variable-length column for "a repeated text",
+//   the fixed-length values at fixed places,
+//   the end of each variable-length value, counted from where those values begin,
+//   the variable-length values: a text's bytes, a repeated text's number, a blob's id.
+// Texts a column repeats (the names a join brings, a few addresses) are kept once in the
+// column's dictionary; a row holds a one-byte number for them.
+void Dataset::planRows()
+{
+    const int n = int(fields_.size());
+    slots_.assign(size_t(n), Slot());
+    fieldIndex_.clear();
+    fieldIndex_.reserve(n);
+    fixedSize_ = 0;
+    variables_ = 0;
+    for (int i = 0; i < n; ++i) {
+        const db::Field& f = fields_[size_t(i)];
+        const QString key = f.name.toUpper();
+        if (!fieldIndex_.contains(key))
+            fieldIndex_.insert(key, i);  // of two equal names the first is the one a name finds
+        if (isVariable(f)) {
+            slots_[size_t(i)].variable = variables_++;
+        } else {
+            slots_[size_t(i)].fixed = int(fixedSize_);
+            fixedSize_ += f.length;
+        }
+    }
+    nullBytes_ = (n + 7) / 8;
+    fixedBegin_ = quint32(1 + nullBytes_ + (variables_ + 7) / 8);
+    endsBegin_ = fixedBegin_ + fixedSize_;
+    dictionaries_.assign(size_t(variables_), Dictionary());
+    for (int i = 0; i < n; ++i)
+        if (slots_[size_t(i)].variable >= 0 && !fields_[size_t(i)].isBlob())
+            dictionaries_[size_t(slots_[size_t(i)].variable)].open = true;
+}
+
+// Rows are cut from large blocks: a row costs its bytes and a pointer, nothing more. A row
+// replaced by an edit leaves its old bytes in the block until the dataset closes.
+char* Dataset::allocateRow(size_t size)
+{
+    if (size > kBlock / 4) {  // a wide row of its own
+        blocks_.push_back(std::make_unique<char[]>(size));
+        return blocks_.back().get();
+    }
+    if (!block_ || blockUsed_ + size > kBlock) {
+        blocks_.push_back(std::make_unique<char[]>(kBlock));
+        block_ = blocks_.back().get();
+        blockUsed_ = 0;
+    }
+    char* at = block_ + blockUsed_;
+    blockUsed_ += size;
+    return at;
+}
+
+namespace {
+
+bool bitAt(const char* bits, int i) { return (quint8(bits[i >> 3]) >> (i & 7)) & 1; }
+void setBit(char* bits, int i) { bits[i >> 3] = char(quint8(bits[i >> 3]) | (1u << (i & 7))); }
+
+quint32 readEnd(const char* at, int width)
+{
+    switch (width) {
+    case 1:
+        return quint8(*at);
+    case 2: {
+        quint16 e;
+        std::memcpy(&e, at, 2);
+        return e;
+    }
+    default: {
+        quint32 e;
+        std::memcpy(&e, at, 4);
+        return e;
+    }
+    }
+}
+
+void writeEnd(char* at, int width, quint32 end)
+{
+    if (width == 1) {
+        *at = char(quint8(end));
+    } else if (width == 2) {
+        const quint16 e = quint16(end);
+        std::memcpy(at, &e, 2);
+    } else {
+        std::memcpy(at, &end, 4);
+    }
+}
+
+int widthFor(quint64 variableBytes) { return variableBytes <= 0xFF ? 1 : variableBytes <= 0xFFFF ? 2 : 4; }
+
+// What a packed row keeps of a variable-length value in the engine's message: the text without
+// its length word (a CHAR without its trailing blanks, which reading drops anyway), a blob's id.
+std::pair<const char*, quint32> variablePart(const db::Field& f, const unsigned char* data)
+{
+    const char* text = reinterpret_cast<const char*>(data);
+    if (f.isBlob())
+        return {text, 8};
+    if (f.type == SQL_VARYING) {
+        quint16 n;
+        std::memcpy(&n, data, 2);
+        return {text + 2, n};
+    }
+    quint32 n = f.length;
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    return {text, n};
+}
+
+}  // namespace
+
+bool Dataset::isNullAt(const char* row, int column) const { return bitAt(row + 1, column); }
+
+std::pair<quint32, quint32> Dataset::span(const char* row, int variable) const
+{
+    const int width = row[0];
+    const char* ends = row + endsBegin_;
+    const quint32 base = endsBegin_ + quint32(width * variables_);
+    return {base + (variable == 0 ? 0 : readEnd(ends + width * (variable - 1), width)), base + readEnd(ends + width * variable, width)};
+}
+
+// The number of a text in its column's dictionary, -1 when it is not kept there. A column keeps
+// up to 255 short texts; once full, it stops looking when most of its texts are not among them.
+int Dataset::Dictionary::code(const char* data, quint32 size)
+{
+    if (!open || size > 64)
+        return -1;
+    if (table.empty())
+        table.resize(kSlots);
+    const quint32 h = quint32(qHash(QByteArrayView(data, qsizetype(size)))) | 1u;
+    quint32 at = h & (kSlots - 1);
+    for (; table[at].hash != 0; at = (at + 1) & (kSlots - 1)) {
+        const Entry& e = table[at];
+        if (e.hash == h && bytes[e.code].size() == qsizetype(size) && std::memcmp(bytes[e.code].constData(), data, size) == 0) {
+            ++hits;
+            return e.code;
+        }
+    }
+    if (bytes.size() < 255) {
+        table[at] = {h, quint8(bytes.size())};
+        bytes.emplace_back(data, qsizetype(size));
+        texts.push_back(QString::fromUtf8(bytes.back()));
+        return int(bytes.size()) - 1;
+    }
+    if (++misses >= 4096 && misses > hits)
+        open = false;
+    return -1;
+}
+
+Dataset::Row Dataset::pack(const db::Statement& s)
 {
     const std::vector<db::Field>& cols = s.columns();
     const unsigned char* buf = s.rowBuffer();
@@ -200,99 +361,166 @@ Dataset::Row Dataset::pack(const db::Statement& s) const
         std::memcpy(&flag, buf + f.nullOffset, sizeof flag);
         return flag != 0;
     };
-    quint32 total = quint32(sizeof(quint32)) * quint32(n);
-    for (const db::Field& f : cols)
-        if (!isNull(f))
-            total += f.isBlob() ? 1 + 8 : db::valueSize(f, buf + f.offset);
-    Row row(int(total), Qt::Uninitialized);
-    char* out = row.data();
-    quint32 pos = quint32(sizeof(quint32)) * quint32(n);
+    // First where each variable-length value comes from and how much of it the row keeps.
+    parts_.assign(size_t(variables_), Part());
+    quint64 variableBytes = 0;
     for (int i = 0; i < n; ++i) {
         const db::Field& f = cols[size_t(i)];
-        if (isNull(f)) {
-            setOffset(row, i, kNull);
+        const int v = slots_[size_t(i)].variable;
+        if (v < 0 || isNull(f))
             continue;
-        }
-        setOffset(row, i, pos);
-        if (f.isBlob()) {
-            out[pos] = kBlobId;
-            std::memcpy(out + pos + 1, buf + f.offset, 8);
-            pos += 9;
-        } else {
-            const unsigned size = db::valueSize(f, buf + f.offset);
-            std::memcpy(out + pos, buf + f.offset, size);
-            pos += size;
-        }
+        Part& p = parts_[size_t(v)];
+        const auto [data, size] = variablePart(f, buf + f.offset);
+        p.present = true;
+        p.data = data;
+        p.size = f.isBlob() ? kBlobSize : size;
+        p.code = f.isBlob() ? -1 : dictionaries_[size_t(v)].code(data, size);
+        variableBytes += p.code >= 0 ? 1 : p.size;
     }
+    const int width = widthFor(variableBytes);
+    const quint32 begin = endsBegin_ + quint32(width * variables_);
+    char* row = allocateRow(begin + variableBytes);
+    std::memset(row, 0, begin);
+    row[0] = char(width);
+    for (int i = 0; i < n; ++i) {
+        const db::Field& f = cols[size_t(i)];
+        if (isNull(f))
+            setBit(row + 1, i);
+        else if (slots_[size_t(i)].fixed >= 0)
+            std::memcpy(row + fixedBegin_ + slots_[size_t(i)].fixed, buf + f.offset, f.length);
+    }
+    writeParts(row, width, begin);
     return row;
 }
 
-Dataset::Row Dataset::pack(const std::vector<QVariant>& values) const
+// The variable-length values of parts_ into a row laid out up to `begin`.
+void Dataset::writeParts(char* row, int width, quint32 begin)
+{
+    quint32 pos = begin;
+    char* coded = row + 1 + nullBytes_;
+    for (int i = 0; i < int(fields_.size()); ++i) {
+        const int v = slots_[size_t(i)].variable;
+        if (v < 0)
+            continue;
+        const Part& p = parts_[size_t(v)];
+        if (p.present) {
+            if (p.code >= 0) {
+                setBit(coded, v);
+                row[pos++] = char(quint8(p.code));
+            } else if (fields_[size_t(i)].isBlob()) {
+                row[pos] = p.inlineBlob ? kBlobInline : kBlobId;
+                if (p.inlineBlob)
+                    std::memcpy(row + pos + 1, &p.blobIndex, sizeof p.blobIndex);
+                else
+                    std::memcpy(row + pos + 1, p.data, 8);
+                pos += kBlobSize;
+            } else {
+                std::memcpy(row + pos, p.data, p.size);
+                pos += p.size;
+            }
+        }
+        writeEnd(row + endsBegin_ + width * v, width, pos - begin);
+    }
+}
+
+Dataset::Row Dataset::pack(const std::vector<QVariant>& values)
 {
     const int n = int(fields_.size());
-    Row row(int(sizeof(quint32)) * n, '\0');
-    std::vector<unsigned char> scratch;
+    // Each value in the engine's format first, then packed as a fetched row would be.
+    std::vector<std::vector<unsigned char>> encoded(fields_.size());
+    parts_.assign(size_t(variables_), Part());
+    quint64 variableBytes = 0;
     for (int i = 0; i < n; ++i) {
         const db::Field& f = fields_[size_t(i)];
         const QVariant& v = values[size_t(i)];
-        if (v.isNull() || !v.isValid()) {
-            setOffset(row, i, kNull);
+        if (v.isNull() || !v.isValid())
+            continue;
+        const int var = slots_[size_t(i)].variable;
+        if (f.isBlob()) {
+            Part& p = parts_[size_t(var)];
+            p.present = true;
+            p.inlineBlob = true;
+            p.blobIndex = quint32(blobContents_.size());
+            p.size = kBlobSize;
+            blobContents_.push_back(blobBytes(v));
+            variableBytes += kBlobSize;
             continue;
         }
-        setOffset(row, i, quint32(row.size()));
-        if (f.isBlob()) {
-            const QByteArray bytes = blobBytes(v);
-            const quint32 len = quint32(bytes.size());
-            row.append(kBlobInline);
-            row.append(reinterpret_cast<const char*>(&len), sizeof len);
-            row.append(bytes);
-        } else {
-            scratch.assign(f.length + 2, 0);
-            db::encodeValue(f, v, scratch.data(), nullptr);
-            row.append(reinterpret_cast<const char*>(scratch.data()), int(db::valueSize(f, scratch.data())));
+        std::vector<unsigned char>& e = encoded[size_t(i)];
+        e.assign(f.length + 2, 0);
+        db::encodeValue(f, v, e.data(), nullptr);
+        if (var >= 0) {
+            Part& p = parts_[size_t(var)];
+            const auto [data, size] = variablePart(f, e.data());
+            p.present = true;
+            p.data = data;
+            p.size = size;
+            p.code = dictionaries_[size_t(var)].code(data, size);
+            variableBytes += p.code >= 0 ? 1 : p.size;
         }
     }
+    const int width = widthFor(variableBytes);
+    const quint32 begin = endsBegin_ + quint32(width * variables_);
+    char* row = allocateRow(begin + variableBytes);
+    std::memset(row, 0, begin);
+    row[0] = char(width);
+    for (int i = 0; i < n; ++i) {
+        const QVariant& v = values[size_t(i)];
+        if (v.isNull() || !v.isValid())
+            setBit(row + 1, i);
+        else if (slots_[size_t(i)].fixed >= 0)
+            std::memcpy(row + fixedBegin_ + slots_[size_t(i)].fixed, encoded[size_t(i)].data(), fields_[size_t(i)].length);
+    }
+    writeParts(row, width, begin);
     return row;
 }
 
+// A blob's contents, once read, stay with the dataset; the row keeps where to find them.
 void Dataset::inlineBlob(int row, int column, const QByteArray& contents)
 {
-    Row& r = rows_[size_t(row)];
-    const quint32 at = offsetOf(r, column);
-    const quint32 oldSize = 1 + 8;
-    Row replacement;
-    const quint32 len = quint32(contents.size());
-    replacement.append(kBlobInline);
-    replacement.append(reinterpret_cast<const char*>(&len), sizeof len);
-    replacement.append(contents);
-    r.replace(int(at), int(oldSize), replacement);
-    const qint64 delta = qint64(replacement.size()) - qint64(oldSize);
+    char* r = rows_[size_t(row)];
+    const quint32 at = span(r, slots_[size_t(column)].variable).first;
+    const quint32 index = quint32(blobContents_.size());
+    blobContents_.push_back(contents);
+    r[at] = kBlobInline;
+    std::memcpy(r + at + 1, &index, sizeof index);
+}
+
+// The row may carry blob versions only this transaction can see: read them now.
+void Dataset::readBlobsNow(int row, const db::BlobAccess& blobs)
+{
+    const char* r = rows_[size_t(row)];
     for (int i = 0; i < int(fields_.size()); ++i) {
-        const quint32 off = offsetOf(r, i);
-        if (off != kNull && off > at)
-            setOffset(r, i, quint32(qint64(off) + delta));
+        if (!fields_[size_t(i)].isBlob() || isNullAt(r, i))
+            continue;
+        const quint32 at = span(r, slots_[size_t(i)].variable).first;
+        if (r[at] == kBlobId)
+            inlineBlob(row, i, blobs.read(r + at + 1));
     }
 }
 
 QVariant Dataset::decode(int row, int column)
 {
-    const Row& r = rows_[size_t(row)];
-    if (r.isEmpty())
-        return {};
-    const quint32 off = offsetOf(r, column);
-    if (off == kNull)
+    const char* r = rows_[size_t(row)];
+    if (!r || isNullAt(r, column))
         return {};
     const db::Field& f = fields_[size_t(column)];
+    const Slot& slot = slots_[size_t(column)];
+    if (slot.fixed >= 0)
+        return db::decodeValue(f, reinterpret_cast<const unsigned char*>(r) + fixedBegin_ + slot.fixed, nullptr);
+    const auto [begin, end] = span(r, slot.variable);
+    if (bitAt(r + 1 + nullBytes_, slot.variable))
+        return dictionaries_[size_t(slot.variable)].texts[quint8(r[begin])];
     if (!f.isBlob())
-        return db::decodeValue(f, reinterpret_cast<const unsigned char*>(r.constData()) + off, nullptr);
+        return QString::fromUtf8(r + begin, qsizetype(end - begin));
     QByteArray bytes;
-    if (r[int(off)] == kBlobInline) {
-        quint32 len;
-        std::memcpy(&len, r.constData() + off + 1, sizeof len);
-        bytes = QByteArray(r.constData() + off + 5, int(len));
+    if (r[begin] == kBlobInline) {
+        quint32 index;
+        std::memcpy(&index, r + begin + 1, sizeof index);
+        bytes = blobContents_[index];
     } else {
         const db::BlobAccess blobs{&attachment_, readTr_};
-        bytes = blobs.read(r.constData() + off + 1);
+        bytes = blobs.read(r + begin + 1);
         inlineBlob(row, column, bytes);
     }
     return f.subType == 1 ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
@@ -304,6 +532,73 @@ std::vector<QVariant> Dataset::decodeRow(int row)
     for (int i = 0; i < int(fields_.size()); ++i)
         values[size_t(i)] = decode(row, i);
     return values;
+}
+
+bool Dataset::rawEquals(const char* row, int column, const std::vector<unsigned char>& key) const
+{
+    return row && !isNullAt(row, column)
+        && std::memcmp(row + fixedBegin_ + slots_[size_t(column)].fixed, key.data(), key.size()) == 0;
+}
+
+std::function<bool(int row)> Dataset::matcher(int column, const QVariant& wanted)
+{
+    const db::Field& f = fields_[size_t(column)];
+    bool ok = false;
+    const qlonglong whole = wanted.isNull() || !wanted.isValid() ? 0 : wanted.toLongLong(&ok);
+    if (isIntegerKey(f) && ok && double(whole) == wanted.toDouble()) {
+        // A key column is searched in its stored form: no value decoded on the way.
+        std::vector<unsigned char> key(f.length);
+        const bool fits = (f.type == SQL_SHORT && whole == qint16(whole)) || (f.type == SQL_LONG && whole == qint32(whole))
+            || f.type == SQL_INT64;
+        if (!fits)
+            return [](int) { return false; };
+        if (f.type == SQL_SHORT) {
+            const qint16 v = qint16(whole);
+            std::memcpy(key.data(), &v, 2);
+        } else if (f.type == SQL_LONG) {
+            const qint32 v = qint32(whole);
+            std::memcpy(key.data(), &v, 4);
+        } else {
+            std::memcpy(key.data(), &whole, 8);
+        }
+        return [this, column, key = std::move(key), wanted](int r) {
+            if (r == current_ && isEditing())
+                return sameValue(buffer_[size_t(column)], wanted);
+            return rawEquals(rows_[size_t(r)], column, key);
+        };
+    }
+    return [this, column, wanted](int r) { return sameValue(value(r, column), wanted); };
+}
+
+int Dataset::findRow(int column, const QVariant& wanted)
+{
+    requireOpen();
+    if (column < 0 || column >= int(fields_.size()))
+        return -1;
+    const db::Field& f = fields_[size_t(column)];
+    bool whole = false;
+    const qlonglong key = wanted.isNull() || !wanted.isValid() ? 0 : wanted.toLongLong(&whole);
+    if (f.type == SQL_LONG && f.scale == 0 && whole && key == qint32(key) && double(key) == wanted.toDouble()) {
+        // The common case, a row by its ID, in a tight loop over the stored bytes.
+        const qint32 stored = qint32(key);
+        const size_t at = fixedBegin_ + size_t(slots_[size_t(column)].fixed);
+        for (int r = 0; r < int(rows_.size()); ++r) {
+            if (r == current_ && isEditing()) {
+                if (sameValue(buffer_[size_t(column)], wanted))
+                    return r;
+                continue;
+            }
+            const char* row = rows_[size_t(r)];
+            if (row && !isNullAt(row, column) && std::memcmp(row + at, &stored, sizeof stored) == 0)
+                return r;
+        }
+        return -1;
+    }
+    const auto matches = matcher(column, wanted);
+    for (int r = 0; r < int(rows_.size()); ++r)
+        if (matches(r))
+            return r;
+    return -1;
 }
 
 // ---------------------------------------------------------------- navigation
@@ -416,8 +711,9 @@ bool Dataset::locate(const QString& field, const QVariant& value)
     if (column < 0)
         throw err::MisuseError(QStringLiteral("%1: alan bulunamadı: %2").arg(name_, field));
     storePending();
+    const auto matches = matcher(column, value);
     for (int r = 0; r < int(rows_.size()); ++r) {
-        if (accepts(r) && sameValue(decode(r, column), value)) {
+        if (accepts(r) && matches(r)) {
             moveTo(r);
             return true;
         }
@@ -480,6 +776,7 @@ void Dataset::cancel()
 {
     if (state_ == State::Insert) {
         const int at = current_;
+        emit rowAboutToChange(at);
         buffer_.clear();
         original_.clear();
         rows_.erase(rows_.begin() + at);
@@ -490,6 +787,7 @@ void Dataset::cancel()
         emit currentChanged(current_);
         emit stateChanged(state_);
     } else if (state_ == State::Edit) {
+        emit rowAboutToChange(current_);
         buffer_.clear();
         original_.clear();
         setState(State::Browse);
@@ -525,6 +823,7 @@ void Dataset::post()
     emit aboutToStore();
     requireEditing("post");
     if (inMemory_) {
+        emit rowAboutToChange(current_);
         rows_[size_t(current_)] = pack(buffer_);
         buffer_.clear();
         original_.clear();
@@ -550,6 +849,7 @@ void Dataset::post()
         cancel();
         throw;
     }
+    emit rowAboutToChange(current_);
     rows_[size_t(current_)] = pack(buffer_);
     buffer_.clear();
     original_.clear();
@@ -615,11 +915,29 @@ void Dataset::remove()
 void Dataset::dropCurrentRow()
 {
     const int at = current_;
+    emit rowAboutToChange(at);
     rows_.erase(rows_.begin() + at);
     emit rowRemoved(at);
     current_ = -2;  // force the notification: the row under the cursor is a different one now
     setCurrent(rows_.empty() ? -1 : qMin(at, int(rows_.size()) - 1));
     eof_ = rows_.empty();
+}
+
+// A row other than the current one leaves; the cursor stays on its row, whose place may move up.
+void Dataset::removeRow(int at)
+{
+    if (at == current_) {
+        dropCurrentRow();
+        return;
+    }
+    emit rowAboutToChange(at);
+    rows_.erase(rows_.begin() + at);
+    emit rowRemoved(at);
+    if (at < current_) {
+        const int same = current_ - 1;
+        current_ = -2;  // the same row, one place up: told as a move
+        setCurrent(same);
+    }
 }
 
 void Dataset::storePending()
@@ -649,15 +967,9 @@ bool Dataset::rereadCurrent()
     const bool found = s.fetch();
     if (found) {
         Row row = pack(s);
-        // The row may carry blob versions only this transaction can see: read them now.
-        const db::BlobAccess blobs = s.blobAccess();
-        rows_[size_t(current_)] = std::move(row);
-        for (int i = 0; i < int(fields_.size()); ++i) {
-            const Row& r = rows_[size_t(current_)];
-            const quint32 off = offsetOf(r, i);
-            if (fields_[size_t(i)].isBlob() && off != kNull && r[int(off)] == kBlobId)
-                inlineBlob(current_, i, blobs.read(r.constData() + off + 1));
-        }
+        emit rowAboutToChange(current_);
+        rows_[size_t(current_)] = row;
+        readBlobsNow(current_, s.blobAccess());
     }
     s.closeCursor();
     if (found)
@@ -665,6 +977,65 @@ bool Dataset::rereadCurrent()
     else
         dropCurrentRow();
     return found;
+}
+
+int Dataset::rereadRow(const QVariant& key)
+{
+    requireOpen();
+    storePending();
+    const int keyColumn = fieldIndex(keyField_);
+    if (keyColumn < 0)
+        throw err::MisuseError(QStringLiteral("%1: anahtar alanı yok: %2").arg(name_, keyField_));
+    int at = findRow(keyColumn, key);
+    db::Statement& s = statement(refresh_, refreshSql_, *updateTr_);
+    s.clearParameters();
+    const QString keyName = keyField_.toUpper();
+    for (const QString& p : s.parameterNames()) {
+        if (p == keyName || p == QLatin1String("OLD_") + keyName) {
+            s.setParameter(p, key);
+            continue;
+        }
+        if (!params_.contains(p) && !(master_ && p == masterParam_)) {
+            const int column = fieldIndex(p.startsWith(QLatin1String("OLD_")) ? p.mid(4) : p);
+            if (column >= 0) {
+                s.setParameter(p, at >= 0 ? decode(at, column) : QVariant());
+                continue;
+            }
+        }
+        s.setParameter(p, paramValue(p));
+    }
+    s.open();
+    const bool found = s.fetch();
+    bool appended = false;
+    if (found) {
+        Row row = pack(s);
+        if (at >= 0) {
+            emit rowAboutToChange(at);
+            rows_[size_t(at)] = row;
+        } else {
+            at = int(rows_.size());
+            rows_.push_back(row);
+            appended = true;
+        }
+        readBlobsNow(at, s.blobAccess());
+    }
+    s.closeCursor();
+    if (!found) {
+        if (at >= 0)
+            removeRow(at);
+        return -1;
+    }
+    if (appended) {
+        emit rowInserted(at);
+        if (current_ < 0) {  // the first row of an empty list becomes the current one, as on open
+            bof_ = eof_ = false;
+            setCurrent(at);
+        }
+    } else {
+        emit rowChanged(at);
+    }
+    emit rowReread(at);
+    return at;
 }
 
 void Dataset::refresh()
@@ -703,10 +1074,10 @@ void Dataset::fullRefresh()
 
 int Dataset::fieldIndex(const QString& name) const
 {
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    auto it = fieldIndex_.constFind(name);
+    if (it == fieldIndex_.constEnd())
+        it = fieldIndex_.constFind(name.toUpper());
+    return it == fieldIndex_.constEnd() ? -1 : *it;
 }
 
 QString Dataset::fieldName(int column) const { return fields_.at(size_t(column)).name; }
@@ -741,6 +1112,7 @@ void Dataset::setField(const QString& name, const QVariant& value) { setField(re
 void Dataset::setField(int column, const QVariant& value)
 {
     requireEditing("setField");
+    emit rowAboutToChange(current_);
     buffer_.at(size_t(column)) = value;
     emit rowChanged(current_);
 }

@@ -3,18 +3,20 @@
 
 #include "Firebird.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
-// All rows of the select are fetched on open and kept packed, one byte array a row, in the
-// engine's own value format; values are decoded only when a caller asks for them. Blob
-// columns are read on first access. Writes go through insert/update/delete statements with
-// ":FIELD" parameters (":OLD_FIELD" is the value as read; any other name is a dataset
-// parameter), run in the update transaction.
+// All rows of the select are fetched on open and kept packed in large blocks, in the engine's
+// own value format; values are decoded only when a caller asks for them. Blob columns are read
+// on first access. Writes go through insert/update/delete statements with ":FIELD" parameters
+// (":OLD_FIELD" is the value as read; any other name is a dataset parameter), run in the update
+// transaction.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -103,10 +105,17 @@ public:
     void discardPending();  // cancel when editing, otherwise nothing
     void refresh();         // post a pending edit, then re-read the current row
     void fullRefresh();     // reopen and return to the row with the same ID
+    // Reads the row with this key (the generator's key field) again through the refresh
+    // statement, which may narrow what the dataset lists: the row is replaced where it stands,
+    // appended when the dataset did not hold it, and dropped when the statement no longer
+    // returns it. The cursor stays on the row it stood on. Answers the row, -1 when there is none.
+    int rereadRow(const QVariant& key);
+    // The first row whose field holds this value, filter or not; -1 when none does.
+    int findRow(int column, const QVariant& value);
 
     // Fields of the current row (the edit buffer while editing).
     int fieldCount() const { return int(fields_.size()); }
-    int fieldIndex(const QString& name) const;  // -1 when missing
+    int fieldIndex(const QString& name) const;  // -1 when missing; resolved once per open
     QString fieldName(int column) const;
     const db::Field& fieldInfo(int column) const { return fields_.at(size_t(column)); }
     QStringList fieldNames() const;
@@ -121,7 +130,12 @@ public:
 
 signals:
     void rowsReset();
+    // A row's values are about to change or the row is about to go: what it holds now is still
+    // readable (a total over the rows takes its old values out here).
+    void rowAboutToChange(int row);
     void rowChanged(int row);
+    // A row read again by rereadRow(): anything in it may differ, its place in an order too.
+    void rowReread(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentChanged(int row);
@@ -131,18 +145,56 @@ signals:
     void aboutToStore();
 
 private:
-    using Row = QByteArray;
+    // A packed row (its layout is told in planRows()); nullptr stands for a row being inserted
+    // that has not been stored yet.
+    using Row = char*;
+    struct Slot {
+        int fixed = -1;     // place among the fixed-length values, or
+        int variable = -1;  // index among the variable-length ones
+    };
+    // A variable-length value on its way into a row.
+    struct Part {
+        bool present = false;
+        const char* data = nullptr;
+        quint32 size = 0;
+        int code = -1;  // its number in the column's dictionary
+        bool inlineBlob = false;
+        quint32 blobIndex = 0;
+    };
+    // The texts a column repeats, each kept once.
+    struct Dictionary {
+        static constexpr quint32 kSlots = 512;
+        struct Entry {
+            quint32 hash = 0;
+            quint8 code = 0;
+        };
+        bool open = false;
+        std::vector<Entry> table;
+        std::vector<QByteArray> bytes;
+        std::vector<QString> texts;
+        int hits = 0;
+        int misses = 0;
+        int code(const char* data, quint32 size);
+    };
 
     void requireOpen() const;
     void requireEditing(const char* operation) const;
     void setState(State s);
     void setCurrent(int row);
     int acceptedFrom(int row, int step) const;  // first accepted row from `row` on, -1 if none
-    void loadRows(db::Statement& s);
-    Row pack(const db::Statement& s) const;
-    Row pack(const std::vector<QVariant>& values) const;
+    void planRows();
+    char* allocateRow(size_t size);
+    Row pack(const db::Statement& s);
+    Row pack(const std::vector<QVariant>& values);
+    bool isNullAt(const char* row, int column) const;
+    std::pair<quint32, quint32> span(const char* row, int variable) const;  // [begin, end) in the row
+    void writeParts(char* row, int width, quint32 begin);
     QVariant decode(int row, int column);
     std::vector<QVariant> decodeRow(int row);
+    // The row's raw value of an integer column equals `key`, compared without decoding.
+    bool rawEquals(const char* row, int column, const std::vector<unsigned char>& key) const;
+    // Tells the rows holding `wanted` in `column`; a key column is compared in its stored form.
+    std::function<bool(int row)> matcher(int column, const QVariant& wanted);
     void beginNewRow(int at);
     db::Statement& statement(std::unique_ptr<db::Statement>& slot, const QString& sql, db::Transaction& tr);
     void bindRow(db::Statement& s, bool selecting);
@@ -154,7 +206,9 @@ private:
     void afterOwnWrite();
     bool rereadCurrent();
     void dropCurrentRow();
+    void removeRow(int at);
     void inlineBlob(int row, int column, const QByteArray& contents);
+    void readBlobsNow(int row, const db::BlobAccess& blobs);
     int requireField(const QString& name) const;
 
     db::Attachment& attachment_;
@@ -176,6 +230,19 @@ private:
     QString timeFormat_ = QStringLiteral("hh:mm");
 
     std::vector<db::Field> fields_;
+    QHash<QString, int> fieldIndex_;  // upper-case name -> column
+    std::vector<Slot> slots_;         // where each column lies in a packed row
+    int nullBytes_ = 0;
+    int variables_ = 0;
+    quint32 fixedSize_ = 0;
+    quint32 fixedBegin_ = 0;          // first byte of the fixed-length values
+    quint32 endsBegin_ = 0;           // first byte of the variable-length values' ends
+    std::vector<Dictionary> dictionaries_;  // one a variable-length column
+    std::vector<Part> parts_;               // a row's values on their way in
+    std::vector<std::unique_ptr<char[]>> blocks_;  // the rows' storage, freed on close
+    char* block_ = nullptr;           // the block rows are cut from now
+    size_t blockUsed_ = 0;
+    std::vector<QByteArray> blobContents_;  // blobs read or written, referred to from their rows
     std::vector<Row> rows_;
     int current_ = -1;
     int insertedFrom_ = -1;  // the row that was current before an insert, for cancel

@@ -10,13 +10,16 @@
 
 #include <kainjow/mustache.hpp>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QRegularExpression>
 #include <QTime>
@@ -203,6 +206,295 @@ QString TFrm_DataModule_Rapor::renderHtml(const QString& templateText) const
 }
 
 std::unique_ptr<QTextDocument> TFrm_DataModule_Rapor::document() const { return document(renderHtml()); }
+
+// ---------------------------------------------------------------- paged report
+
+namespace {
+
+// The totals of a list as datasetData gives them, from one pass that reads the amount columns
+// only: the first value of a column tells its kind.
+Data listTotals(Dataset& ds, const std::vector<int>& rows)
+{
+    const int columns = ds.fieldCount();
+    std::vector<int> kind(size_t(columns), -1);  // -1 not known yet, 0 no amount, 1 amount
+    std::vector<double> sums(size_t(columns), 0.0);
+    for (int r : rows) {
+        for (int c = 0; c < columns; ++c) {
+            if (kind[size_t(c)] == 0)
+                continue;
+            const QVariant v = ds.value(r, c);
+            if (v.isNull() || !v.isValid())
+                continue;
+            if (kind[size_t(c)] < 0)
+                kind[size_t(c)] = isAmount(v) ? 1 : 0;
+            if (kind[size_t(c)] == 1)
+                sums[size_t(c)] += v.toDouble();
+        }
+    }
+    Data totals(Data::type::object);
+    for (int c = 0; c < columns; ++c)
+        if (kind[size_t(c)] == 1)
+            totals.set(utf8(ds.fieldName(c)), utf8(fmt::number(sums[size_t(c)], QStringLiteral(",0.00"))));
+    return totals;
+}
+
+// The HTML a page after the first begins with: the head's styles, then the head from the
+// table still open at its end (its caption row comes again); only the styles when no table
+// is open there.
+QString nextPageHead(const QString& head)
+{
+    QString styles;
+    static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression headEnd(QStringLiteral("</head\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression style(QStringLiteral("<style\\b.*?</style\\s*>"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    qsizetype stylesEnd = 0;  // where the head's own text ends the styles part
+    if (const auto m = body.match(head); m.hasMatch()) {
+        stylesEnd = m.capturedEnd();
+        styles = head.left(stylesEnd);
+    } else if (const auto e = headEnd.match(head); e.hasMatch()) {
+        stylesEnd = e.capturedEnd();
+        styles = head.left(stylesEnd);
+    } else {
+        for (auto it = style.globalMatch(head); it.hasNext();)
+            styles += it.next().captured();
+    }
+    static const QRegularExpression tables(QStringLiteral("<(/?)table\\b"), QRegularExpression::CaseInsensitiveOption);
+    std::vector<qsizetype> open;
+    for (auto it = tables.globalMatch(head); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).isEmpty())
+            open.push_back(m.capturedStart());
+        else if (!open.empty())
+            open.pop_back();
+    }
+    if (open.empty() || open.back() < stylesEnd)
+        return styles;
+    return styles + head.mid(open.back());
+}
+
+}  // namespace
+
+struct PagedReport::Fill {
+    kainjow::mustache::mustache body{std::string()};
+    Data others{Data::type::object};  // every other name, as a whole report has them
+    Data list{Data::type::object};    // the list's current row, count and totals
+    std::string name;
+
+    std::string render(kainjow::mustache::mustache& tmpl, const Data& rows) const
+    {
+        Data root = others;
+        Data own = list;
+        own.set("satirlar", rows);
+        root.set(name, own);
+        return tmpl.render(root);
+    }
+};
+
+PagedReport::PagedReport(const TFrm_DataModule_Rapor& module) : module_(module)
+{
+    const QString text = module.report_.templateText();
+    static const QRegularExpression opening(QStringLiteral("\\{\\{\\s*#\\s*([A-Za-z_][A-Za-z0-9_]*)\\.satirlar\\s*\\}\\}"));
+    auto it = opening.globalMatch(text);
+    if (!it.hasNext())
+        return;
+    const auto first = it.next();
+    if (it.hasNext())
+        return;  // more than one list: one document
+    const QString name = first.captured(1);
+    Dataset* ds = module.bindings_.value(name);
+    if (!ds || !ds->isOpen())
+        return;
+    const QRegularExpression closing(QStringLiteral("\\{\\{\\s*/\\s*%1\\.satirlar\\s*\\}\\}").arg(QRegularExpression::escape(name)));
+    const auto last = closing.match(text, first.capturedEnd());
+    if (!last.hasMatch())
+        return;
+    // A section tag alone on its line takes the whole line with it, as the whole template
+    // renders it: the parts are cut at those lines' ends.
+    qsizetype from = first.capturedStart(), to = last.capturedEnd();
+    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), from - 1) + 1;
+    if (QStringView(text).mid(lineStart, from - lineStart).trimmed().isEmpty())
+        from = lineStart;
+    qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), to);
+    lineEnd = lineEnd < 0 ? text.size() : lineEnd + 1;
+    if (QStringView(text).mid(to, lineEnd - to).trimmed().isEmpty())
+        to = lineEnd;
+    const QString head = text.left(from);
+    body_ = text.mid(from, to - from);
+    const QString tail = text.mid(to);
+    kainjow::mustache::mustache headTemplate(utf8(head)), tailTemplate(utf8(tail));
+    auto fill = std::make_unique<Fill>();
+    fill->body = kainjow::mustache::mustache(utf8(body_));
+    if (!headTemplate.is_valid() || !tailTemplate.is_valid() || !fill->body.is_valid())
+        return;  // a section that spans the list: one document
+
+    for (int r = 0; r < ds->recordCount(); ++r)
+        if (ds->accepts(r))
+            rows_.push_back(r);
+    fill->name = utf8(name);
+    for (const QString& other : TFrm_DataModule_Rapor::reportNames())
+        if (other != name)
+            fill->others.set(utf8(other), datasetData(module.bindings_.value(other)));
+    if (ds->currentRow() >= 0)
+        fillRow(fill->list, *ds, ds->currentRow());
+    fill->list.set("kayit_sayisi", std::to_string(rows_.size()));
+    fill->list.set("toplam", listTotals(*ds, rows_));
+    // The head and the tail see a list with rows when there are any, as a whole report would.
+    Data some(Data::type::list);
+    if (!rows_.empty()) {
+        Data row(Data::type::object);
+        fillRow(row, *ds, rows_.front());
+        some.push_back(row);
+    }
+    headHtml_ = QString::fromStdString(fill->render(headTemplate, some));
+    tailHtml_ = QString::fromStdString(fill->render(tailTemplate, some));
+    nextHeadHtml_ = nextPageHead(headHtml_);
+    list_ = ds;
+    name_ = name;
+    fill_ = std::move(fill);
+}
+
+PagedReport::~PagedReport() = default;
+
+QString PagedReport::rowsHtml(int first, int count) const
+{
+    Data rows(Data::type::list);
+    for (int i = first; i < first + count; ++i) {
+        Data row(Data::type::object);
+        fillRow(row, *list_, rows_[size_t(i)]);
+        row.set("SIRA", std::to_string(i + 1));
+        rows.push_back(row);
+    }
+    return QString::fromStdString(fill_->render(fill_->body, rows));
+}
+
+// A page document is set up for its device before its text comes in: it is laid out once.
+std::unique_ptr<QTextDocument> PagedReport::pageDocument(int first, int count, bool withTail, const Setup& setup) const
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    doc->setDocumentMargin(0);
+    setup(*doc);
+    doc->setHtml((first == 0 ? headHtml_ : nextHeadHtml_) + rowsHtml(first, count) + (withTail ? tailHtml_ : QString()));
+    return doc;
+}
+
+std::unique_ptr<QTextDocument> PagedReport::document(const Page& page, const Setup& setup) const
+{
+    if (isList())
+        return pageDocument(page.first, page.count, page.tail, setup);
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    doc->setDocumentMargin(0);
+    setup(*doc);
+    doc->setHtml(module_.renderHtml());
+    return doc;
+}
+
+// A page takes as many rows as fit: from as many as the page before took, one more at a time
+// while they fit (faster when they keep fitting), or fewer until they fit. A row that alone
+// does not fit a page has pages of its own; the tail goes on the last rows' page when it fits,
+// else on a page after them.
+void PagedReport::forEachPage(const Setup& setup, const std::function<void(const Page&, QTextDocument&)>& page) const
+{
+    auto allParts = [&](Page p, QTextDocument& doc) {
+        for (p.part = 0; p.part < std::max(1, doc.pageCount()); ++p.part)
+            page(p, doc);
+    };
+    const int total = int(rows_.size());
+    if (!isList() || total == 0) {
+        allParts({0, 0, true, 0}, *document({0, 0, true, 0}, setup));
+        return;
+    }
+    // Where a page's text must end (the margin below is the one above), and how far down the
+    // heads reach.
+    auto reach = [&](int from) {
+        auto doc = pageDocument(from, 0, false, setup);
+        return doc->documentLayout()->blockBoundingRect(doc->lastBlock()).top();
+    };
+    qreal bottom = 0;
+    {
+        QTextDocument empty;
+        setup(empty);
+        empty.setHtml(QString());
+        bottom = empty.pageSize().height() - empty.documentLayout()->blockBoundingRect(empty.firstBlock()).top();
+    }
+    const qreal firstHead = reach(0), nextHead = reach(1);
+    int first = 0, guess = 40;
+    bool tailShown = false;
+    while (first < total) {
+        const int left = total - first;
+        std::unique_ptr<QTextDocument> best, probe;
+        auto fits = [&](int count) {
+            probe = pageDocument(first, count, count == left, setup);
+            return probe->pageCount() <= 1;
+        };
+        // Whether another row could still fit below the rows a page document holds, judged from
+        // the height its rows take so far: a page is only ever laid out again when one might.
+        auto roomFor = [&](QTextDocument& doc, int rows) {
+            const qreal used = doc.documentLayout()->blockBoundingRect(doc.lastBlock()).bottom();
+            const qreal rowHeight = (used - (first == 0 ? firstHead : nextHead)) / std::max(rows, 1);
+            return rows == 0 || rowHeight <= 0 || used + rowHeight <= bottom;
+        };
+        int count = std::min(guess, left);
+        if (fits(count)) {
+            best = std::move(probe);
+            for (int step = 1; count < left && roomFor(*best, count);) {
+                const int next = std::min(left, count + step);
+                if (fits(next)) {
+                    best = std::move(probe);
+                    count = next;
+                    step *= 2;
+                } else if (step > 1) {
+                    step = 1;
+                } else {
+                    break;
+                }
+            }
+        } else {
+            int low = 0, high = count;
+            while (high - low > 1) {
+                const int middle = (low + high) / 2;
+                if (fits(middle)) {
+                    best = std::move(probe);
+                    low = middle;
+                } else {
+                    high = middle;
+                }
+            }
+            count = std::max(low, 1);
+            if (low == 0)
+                best = pageDocument(first, 1, left == 1, setup);
+        }
+        tailShown = count == left;
+        allParts({first, count, tailShown, 0}, *best);
+        best.reset();
+        first += count;
+        guess = count;
+    }
+    if (!tailShown)
+        allParts({total, 0, true, 0}, *pageDocument(total, 0, true, setup));
+}
+
+std::vector<PagedReport::Page> PagedReport::paginate(const Setup& setup) const
+{
+    std::vector<Page> pages;
+    forEachPage(setup, [&](const Page& p, QTextDocument&) { pages.push_back(p); });
+    return pages;
+}
+
+void PagedReport::writeHtml(QIODevice& out) const
+{
+    if (!isList()) {
+        out.write(module_.renderHtml().toUtf8());
+        return;
+    }
+    out.write(headHtml_.toUtf8());
+    constexpr int kChunk = 500;
+    for (int first = 0; first < int(rows_.size()); first += kChunk)
+        out.write(rowsHtml(first, std::min(kChunk, int(rows_.size()) - first)).toUtf8());
+    out.write(tailHtml_.toUtf8());
+}
 
 std::unique_ptr<QTextDocument> TFrm_DataModule_Rapor::document(const QString& html)
 {

@@ -3,12 +3,15 @@
 
 #include <QHash>
 #include <QList>
+#include <functional>
+#include <vector>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <utility>
 
 class Dataset;
+class QIODevice;
 class QPageLayout;
 class QTextDocument;
 class QWidget;
@@ -61,8 +64,59 @@ public:
     static std::unique_ptr<QTextDocument> document(const QString& html);
 
 private:
+    friend class PagedReport;
     Report report_;
     QHash<QString, Dataset*> bindings_;
+};
+
+// A report laid out a page at a time. A template with one list (one "{{#NAME.satirlar}}"
+// section, NAME bound to a dataset) is filled part by part: its head, the rows one page holds,
+// its tail; no document of every row is ever made, however long the list. Pages after the
+// first begin with the head's open table, its caption row included. Any other template is one
+// document, as before.
+class PagedReport {
+public:
+    explicit PagedReport(const TFrm_DataModule_Rapor& module);
+    ~PagedReport();
+    PagedReport(const PagedReport&) = delete;
+    PagedReport& operator=(const PagedReport&) = delete;
+
+    bool isList() const { return list_ != nullptr; }
+
+    // One page of the report: the rows it holds, whether the tail closes it, and which page of
+    // its document it is (a row taller than a page, or a report without a list, runs over more).
+    struct Page {
+        int first = 0;
+        int count = 0;
+        bool tail = false;
+        int part = 0;
+    };
+    // Sets an empty page document up for the device it will be drawn on (paint device, page
+    // size, margin), before its text comes in.
+    using Setup = std::function<void(QTextDocument&)>;
+
+    // Each page in turn, laid out for the device `setup` describes, with its document; a
+    // document goes once its pages are through.
+    void forEachPage(const Setup& setup, const std::function<void(const Page&, QTextDocument&)>& page) const;
+    // Where the pages fall, for a device: nothing of them is kept but this list.
+    std::vector<Page> paginate(const Setup& setup) const;
+    // The document a page is drawn from, laid out again.
+    std::unique_ptr<QTextDocument> document(const Page& page, const Setup& setup) const;
+    // The whole report as one HTML text, written as it is filled.
+    void writeHtml(QIODevice& out) const;
+
+private:
+    QString rowsHtml(int first, int count) const;
+    std::unique_ptr<QTextDocument> pageDocument(int first, int count, bool withTail, const Setup& setup) const;
+
+    const TFrm_DataModule_Rapor& module_;
+    Dataset* list_ = nullptr;
+    QString name_;
+    std::vector<int> rows_;  // the rows the list's dataset shows, in its order
+    QString body_;           // the list section, tags included, filled a page at a time
+    QString headHtml_, nextHeadHtml_, tailHtml_;
+    struct Fill;
+    std::unique_ptr<Fill> fill_;
 };
 
 namespace report {

@@ -4,8 +4,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTime>
 #include <algorithm>
 #include <cstring>
@@ -164,103 +167,216 @@ void globals(Bytes& out, const std::vector<QString>& sheetNames, std::vector<int
     }
 }
 
-// ---------------------------------------------------------------- shared strings
+// ---------------------------------------------------------------- buffered output
 
-// The shared string table, split over CONTINUE records as BIFF8 demands, with its EXTSST index.
-class StringTable {
+// Output that knows how far it has come. The workbook goes to the file through one of these as
+// it is made; only a buffer of it is ever in memory.
+class Sink {
 public:
-    void reserve(int n) { strings_.reserve(size_t(n)); }
+    Sink(QIODevice& device, const QString& name) : device_(device), name_(name) { buffer_.reserve(kBuffer); }
 
-    // Each distinct text is stored once. An open-addressed table of (hash, index) pairs keeps the
-    // look-up in one flat array: a node-based hash made the export three times slower than CSV.
-    quint32 add(const QString& s)
+    void write(const char* data, qint64 size)
     {
-        ++total_;
-        if (strings_.size() * 2 >= slots_.size())
-            grow();
-        const quint32 h = quint32(qHash(s)) | 1u;  // 0 marks an empty slot
-        for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            Slot& slot = slots_[at];
-            if (slot.hash == 0) {
-                slot = {h, quint32(strings_.size())};
-                strings_.push_back(s);
-                return slot.index;
-            }
-            if (slot.hash == h && strings_[slot.index] == s)
-                return slot.index;
-        }
+        written_ += size;
+        if (buffer_.size() + size > kBuffer)
+            flush();
+        if (size >= kBuffer)
+            put(data, size);
+        else
+            buffer_.append(data, size);
     }
+    void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+    void write(const Bytes& bytes) { write(bytes.data); }
+    qint64 position() const { return written_; }
 
-    void write(Bytes& out) const
+    void flush()
     {
-        constexpr int kMaxBody = 8224;
-        const int perBucket = std::max(8, int((strings_.size() + 127) / 128));
-        std::vector<std::pair<quint32, quint16>> buckets;  // stream position, offset in record
-        int recordStart = out.size();
-        Bytes body;
-        body.u32(total_);
-        body.u32(quint32(strings_.size()));
-        quint16 type = 0x00FC;
-        auto flush = [&](quint16 nextType) {
-            record(out, type, body);
-            body = Bytes();
-            type = nextType;
-            recordStart = out.size();
-        };
-        for (size_t i = 0; i < strings_.size(); ++i) {
-            const QString& s = strings_[i];
-            // The 3-byte string header never splits; start a new record when it would not fit.
-            if (body.size() + 3 + 2 > kMaxBody)
-                flush(0x003C);
-            if (i % size_t(perBucket) == 0)
-                buckets.push_back({quint32(recordStart + 4 + body.size()), quint16(4 + body.size())});
-            body.u16(quint16(s.size()));
-            body.u8(1);
-            int at = 0;
-            while (at < s.size()) {
-                const int room = (kMaxBody - body.size()) / 2;
-                const int take = std::min(room, int(s.size()) - at);
-                body.data.append(reinterpret_cast<const char*>(s.utf16() + at), take * 2);
-                at += take;
-                if (at < s.size()) {
-                    flush(0x003C);
-                    body.u8(1);  // a continued string repeats its option byte
-                }
-            }
-        }
-        record(out, type, body);
-        Bytes ext;
-        ext.u16(quint16(perBucket));
-        for (auto [position, offset] : buckets) {
-            ext.u32(position);
-            ext.u16(offset);
-            ext.u16(0);
-        }
-        record(out, 0x00FF, ext);
+        if (!buffer_.isEmpty())
+            put(buffer_.constData(), buffer_.size());
+        buffer_.clear();
     }
 
 private:
-    struct Slot {
-        quint32 hash = 0;
-        quint32 index = 0;
+    static constexpr qint64 kBuffer = 1 << 16;
+
+    void put(const char* data, qint64 size)
+    {
+        if (device_.write(data, size) != size)
+            throw err::FileError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(name_, device_.errorString()));
+    }
+
+    QIODevice& device_;
+    QString name_;
+    QByteArray buffer_;
+    qint64 written_ = 0;
+};
+
+// Bytes to be written over what already stands at a position of the workbook stream, once the
+// value is known (the sheets' positions, the count of strings).
+struct Patch {
+    qint64 position;
+    QByteArray bytes;
+};
+
+QByteArray le32(quint32 v)
+{
+    Bytes b;
+    b.u32(v);
+    return b.data;
+}
+
+// ---------------------------------------------------------------- shared strings
+
+// The shared string table, split over CONTINUE records as BIFF8 demands, with its EXTSST index.
+// It must stand before the sheets, so it is written straight into the stream while the sheets
+// wait in their spool. Each distinct text is stored once; the table keeps no text itself: a
+// text seen again is compared with the cell it first came from, read again from the caller.
+class StringTable {
+public:
+    StringTable(Sink& out, std::function<QString(quint64 origin)> textAt) : out_(out), textAt_(std::move(textAt))
+    {
+        recordStart_ = out_.position();
+        recordStarts_.push_back(quint32(recordStart_));
+        body_.u32(0);  // every reference and the distinct count: known at the end
+        body_.u32(0);
+    }
+
+    // The index of `s` in the table; `origin` says where to read it again.
+    quint32 add(const QString& s, quint64 origin)
+    {
+        ++total_;
+        if (hashes_.size() * 2 >= slots_.size())
+            grow();
+        const size_t h = qHash(s);
+        const quint32 tag = quint32(h ^ (h >> 32));
+        const size_t mask = slots_.size() - 1;
+        size_t at = tag & mask;
+        for (; slots_[at] != 0; at = (at + 1) & mask) {
+            const quint32 index = slots_[at] - 1;
+            if (hashes_[index] == tag && sameText(index, s))
+                return index;
+        }
+        const quint32 index = quint32(hashes_.size());
+        slots_[at] = index + 1;
+        hashes_.push_back(tag);
+        origins_.push_back(origin);
+        remember(index, s);
+        append(s);
+        return index;
+    }
+
+    // Closes the last record and writes the index. The counts go into the first record, now or,
+    // when it is already out, through `patches`.
+    void finish(std::vector<Patch>& patches)
+    {
+        const quint32 unique = quint32(hashes_.size());
+        if (recordStarts_.size() == 1) {
+            body_.put32(0, total_);
+            body_.put32(4, unique);
+        } else {
+            patches.push_back({recordStarts_.front() + 4, le32(total_) + le32(unique)});
+        }
+        writeRecord();
+        const size_t perBucket = std::max<size_t>(8, (unique + 127) / 128);
+        Bytes ext;
+        ext.u16(quint16(perBucket));
+        for (size_t i = 0; i < unique; i += perBucket) {
+            const quint32 position = positions_[i];
+            const quint32 start = *(std::upper_bound(recordStarts_.begin(), recordStarts_.end(), position) - 1);
+            ext.u32(position);
+            ext.u16(quint16(position - start));
+            ext.u16(0);
+        }
+        Bytes out;
+        record(out, 0x00FF, ext);
+        out_.write(out);
+    }
+
+private:
+    static constexpr int kMaxBody = 8224;
+    static constexpr size_t kCache = 4096;  // recent texts kept, so frequent repeats are not read again
+
+    struct Cached {
+        quint32 index = quint32(-1);
+        QString text;
     };
 
-    void grow()
+    void append(const QString& s)
     {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot());
-        for (const Slot& slot : old) {
-            if (slot.hash == 0)
-                continue;
-            size_t at = slot.hash & (slots_.size() - 1);
-            while (slots_[at].hash != 0)
-                at = (at + 1) & (slots_.size() - 1);
-            slots_[at] = slot;
+        // The 3-byte string header never splits; start a new record when it would not fit.
+        if (body_.size() + 3 + 2 > kMaxBody)
+            nextRecord();
+        positions_.push_back(quint32(recordStart_ + 4 + body_.size()));
+        body_.u16(quint16(s.size()));
+        body_.u8(1);
+        int at = 0;
+        while (at < s.size()) {
+            const int room = (kMaxBody - body_.size()) / 2;
+            const int take = std::min(room, int(s.size()) - at);
+            body_.data.append(reinterpret_cast<const char*>(s.utf16() + at), take * 2);
+            at += take;
+            if (at < s.size()) {
+                nextRecord();
+                body_.u8(1);  // a continued string repeats its option byte
+            }
         }
     }
 
-    std::vector<Slot> slots_;
-    std::vector<QString> strings_;
+    void writeRecord()
+    {
+        Bytes out;
+        record(out, type_, body_);
+        out_.write(out);
+        body_ = Bytes();
+    }
+
+    void nextRecord()
+    {
+        writeRecord();
+        type_ = 0x003C;
+        recordStart_ = out_.position();
+        recordStarts_.push_back(quint32(recordStart_));
+    }
+
+    bool sameText(quint32 index, const QString& s)
+    {
+        Cached& c = cache_[index % kCache];
+        if (c.index != index)
+            remember(index, textAt_(origins_[index]));
+        return c.text == s;
+    }
+
+    void remember(quint32 index, const QString& s)
+    {
+        Cached& c = cache_[index % kCache];
+        c.index = index;
+        c.text = s;
+    }
+
+    // An open-addressed table of indexes into the texts' hashes keeps the look-up in flat arrays.
+    void grow()
+    {
+        slots_.assign(std::max<size_t>(1024, slots_.size() * 2), 0);
+        const size_t mask = slots_.size() - 1;
+        for (quint32 index = 0; index < hashes_.size(); ++index) {
+            size_t at = hashes_[index] & mask;
+            while (slots_[at] != 0)
+                at = (at + 1) & mask;
+            slots_[at] = index + 1;
+        }
+    }
+
+    Sink& out_;
+    std::function<QString(quint64)> textAt_;
+    Bytes body_;  // the record being filled
+    quint16 type_ = 0x00FC;
+    qint64 recordStart_ = 0;
+    std::vector<quint32> recordStarts_;  // stream position of each record
+    std::vector<quint32> positions_;     // stream position of each distinct text
+    std::vector<quint32> hashes_;
+    std::vector<quint64> origins_;
+    std::vector<quint32> slots_;  // index + 1, 0 when empty
+    std::vector<Cached> cache_ = std::vector<Cached>(kCache);
     quint32 total_ = 0;
 };
 
@@ -386,43 +502,30 @@ Bytes directory(quint32 streamSize)
 
 // Writes the compound document holding one "Workbook" stream, given as consecutive parts so the
 // large sheets are written where they lie instead of being copied into one buffer first.
-void writeCompoundDocument(QIODevice& file, const std::vector<const QByteArray*>& parts)
-{
-    qint64 size = 0;
-    for (const QByteArray* p : parts)
-        size += p->size();
-    const Layout layout = layoutFor(size);
-    const QByteArray padding(int(qint64(layout.streamSectors) * kSector - size), '\0');
-
-    file.write(documentHeader(layout).data);
-    for (const QByteArray* p : parts)
-        file.write(*p);
-    file.write(padding);
-    file.write(directory(layout.streamSize).data);
-    file.write(allocationTable(layout).data);
-    file.write(difatSectors(layout).data);
-}
 
 // ---------------------------------------------------------------- cells
 
 double excelDay(const QDate& d) { return double(d.toJulianDay() - QDate(1899, 12, 30).toJulianDay()); }
 double dayFraction(const QTime& t) { return t.msecsSinceStartOfDay() / 86400000.0; }
 
-// Writes one sheet's cell records straight into its body: no buffer per cell.
+// What a text cell stores of its value.
+QString cellText(const QVariant& v) { return v.toString().left(32767); }
+
+// Writes one sheet's cell records straight into the sheets' spool: no buffer per cell.
 class SheetWriter {
 public:
-    SheetWriter(Bytes& out, StringTable& strings) : out_(out), strings_(strings) {}
+    SheetWriter(Sink& out, StringTable& strings) : out_(out), strings_(strings) {}
 
-    void text(int r, int c, const QString& value, quint16 style)
+    void text(int r, int c, const QString& value, quint16 style, quint64 origin)
     {
-        const quint32 index = strings_.add(value);
+        const quint32 index = strings_.add(value, origin);
         cellRecord(0x00FD, r, c, style, &index, 4);
     }
     void number(int r, int c, double value, quint16 style) { cellRecord(0x0203, r, c, style, &value, 8); }
 
     // Numbers as numbers, dates and times as day numbers with their display format, anything
     // else as text; NULL and empty text leave the cell out.
-    void value(int r, int c, const QVariant& v)
+    void value(int r, int c, const QVariant& v, quint64 origin)
     {
         if (v.isNull() || !v.isValid())
             return;
@@ -443,9 +546,9 @@ public:
             break;
         }
         default: {
-            const QString s = v.toString();
+            const QString s = cellText(v);
             if (!s.isEmpty())
-                text(r, c, s.left(32767), XfGeneral);
+                text(r, c, s, XfGeneral, origin);
         }
         }
     }
@@ -457,10 +560,10 @@ private:
         const quint16 head[5] = {type, quint16(6 + size), quint16(r), quint16(c), style};
         std::memcpy(b, head, sizeof head);  // little-endian, as BIFF is
         std::memcpy(b + 10, value, size_t(size));
-        out_.data.append(reinterpret_cast<const char*>(b), 10 + size);
+        out_.write(reinterpret_cast<const char*>(b), 10 + size);
     }
 
-    Bytes& out_;
+    Sink& out_;
     StringTable& strings_;
 };
 
@@ -488,84 +591,121 @@ void sheetWindow(Bytes& out, bool selected)
     record(out, 0x023E, w);
 }
 
-// One sheet's body after its BOF: the captions row, then rows first .. first + count - 1.
-Bytes sheetBody(StringTable& strings, const QStringList& captions, int first, int count, bool selected,
+// Where a text came from: a caption (row 0) or a cell (row + 1), so it can be read again.
+quint64 originOf(int row, int column, int columns) { return (quint64(row + 1)) * quint64(columns) + quint64(column); }
+
+// One sheet: its BOF, the captions row, then rows first .. first + count - 1.
+void writeSheet(Sink& out, StringTable& strings, const QStringList& captions, int first, int count, bool selected,
                 const std::function<QVariant(int row, int column)>& cell)
 {
     const int columns = int(captions.size());
-    Bytes out;
-    dimensions(out, count + 1, columns);
-    out.data.reserve(qsizetype(count + 1) * columns * 16);
+    Bytes head;
+    bof(head, 0x0010);
+    dimensions(head, count + 1, columns);
+    out.write(head);
     SheetWriter sheet(out, strings);
     for (int c = 0; c < columns; ++c)
-        sheet.text(0, c, captions[c], XfHeader);
+        sheet.text(0, c, captions[c], XfHeader, originOf(-1, c, columns));
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < columns; ++c)
-            sheet.value(i + 1, c, cell(first + i, c));
-    sheetWindow(out, selected);
-    record(out, 0x000A, Bytes());
-    return out;
+            sheet.value(i + 1, c, cell(first + i, c), originOf(first + i, c, columns));
+    Bytes tail;
+    sheetWindow(tail, selected);
+    record(tail, 0x000A, Bytes());
+    out.write(tail);
 }
 
-// The workbook stream as parts: globals and strings in `head`, then each sheet's BOF (in
-// `sheetHeads`) and body where they lie. The globals point at each sheet's BOF.
-std::vector<const QByteArray*> workbookStream(Bytes& head, std::vector<Bytes>& sheetHeads,
-                                              const std::vector<Bytes>& sheetBodies, const StringTable& strings)
+QString fileProblem(const QString& path, const QFileDevice& file)
 {
-    const size_t sheets = sheetBodies.size();
-    std::vector<QString> names;
-    for (size_t s = 0; s < sheets; ++s)
-        names.push_back(QStringLiteral("Sayfa%1").arg(s + 1));
-    std::vector<int> offsets;
-    globals(head, names, offsets);
-    strings.write(head);
-    record(head, 0x000A, Bytes());
-    sheetHeads.resize(sheets);
-    qint64 position = head.size();
-    for (size_t s = 0; s < sheets; ++s) {
-        head.put32(offsets[s], quint32(position));
-        bof(sheetHeads[s], 0x0010);
-        position += sheetHeads[s].size() + sheetBodies[s].size();
-    }
-    std::vector<const QByteArray*> parts{&head.data};
-    for (size_t s = 0; s < sheets; ++s) {
-        parts.push_back(&sheetHeads[s].data);
-        parts.push_back(&sheetBodies[s].data);
-    }
-    return parts;
-}
-
-void save(const QString& path, const std::vector<const QByteArray*>& parts)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
-    writeCompoundDocument(file, parts);
-    if (!file.commit())
-        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()));
+    return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString());
 }
 
 }  // namespace
 
+// The stream's order is globals, shared strings, sheets; the strings are known only once every
+// cell is seen. So the globals and the strings go to the file as they come, the sheets to a
+// spool beside it, copied after the strings; the few values known only at the end (the sheets'
+// positions, the counts, the compound document's header) are written over their places last.
 void write(const QString& path, const QStringList& captions, int rows,
            const std::function<QVariant(int row, int column)>& cell)
 {
     const int perSheet = kRowsPerSheet - 1;
     const int sheets = std::max(1, (rows + perSheet - 1) / perSheet);
+    const int columns = int(captions.size());
 
-    // Cells first: the shared strings they use must precede the sheets in the stream.
-    StringTable strings;
-    strings.reserve(std::min(rows, 1 << 20));
-    std::vector<Bytes> sheetBodies;
-    sheetBodies.reserve(size_t(sheets));
-    for (int s = 0; s < sheets; ++s) {
-        const int first = s * perSheet;
-        sheetBodies.push_back(sheetBody(strings, captions, first, std::min(perSheet, rows - first), s == 0, cell));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw err::FileError(fileProblem(path, file));
+    const QByteArray headerPlace(kSector, '\0');
+    if (file.write(headerPlace) != headerPlace.size())
+        throw err::FileError(fileProblem(path, file));
+    Sink out(file, path);
+
+    std::vector<QString> names;
+    for (int s = 0; s < sheets; ++s)
+        names.push_back(QStringLiteral("Sayfa%1").arg(s + 1));
+    std::vector<int> sheetOffsets;
+    {
+        Bytes globalsBytes;
+        globals(globalsBytes, names, sheetOffsets);
+        out.write(globalsBytes);
     }
 
-    Bytes head;
-    std::vector<Bytes> sheetHeads;
-    save(path, workbookStream(head, sheetHeads, sheetBodies, strings));
+    QTemporaryFile spoolFile(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".nivora-xls-XXXXXX")));
+    if (!spoolFile.open())
+        throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
+    Sink spool(spoolFile, spoolFile.fileName());
+
+    StringTable strings(out, [&](quint64 origin) {
+        const int row = int(origin / quint64(columns)) - 1;
+        const int column = int(origin % quint64(columns));
+        return row < 0 ? captions[column] : cellText(cell(row, column));
+    });
+    std::vector<qint64> sheetSizes;
+    for (int s = 0; s < sheets; ++s) {
+        const qint64 start = spool.position();
+        const int first = s * perSheet;
+        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, cell);
+        sheetSizes.push_back(spool.position() - start);
+    }
+
+    std::vector<Patch> patches;
+    strings.finish(patches);
+    {
+        Bytes eof;
+        record(eof, 0x000A, Bytes());
+        out.write(eof);
+    }
+    qint64 position = out.position();
+    for (int s = 0; s < sheets; ++s) {
+        patches.push_back({sheetOffsets[size_t(s)], le32(quint32(position))});
+        position += sheetSizes[size_t(s)];
+    }
+
+    spool.flush();
+    if (!spoolFile.seek(0))
+        throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
+    QByteArray chunk;
+    while (!(chunk = spoolFile.read(1 << 20)).isEmpty())
+        out.write(chunk);
+    if (spoolFile.error() != QFileDevice::NoError)
+        throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
+    spoolFile.close();
+
+    const qint64 size = out.position();
+    const Layout layout = layoutFor(size);
+    out.write(QByteArray(int(qint64(layout.streamSectors) * kSector - size), '\0'));
+    out.write(directory(layout.streamSize));
+    out.write(allocationTable(layout));
+    out.write(difatSectors(layout));
+    out.flush();
+
+    patches.push_back({-kSector, documentHeader(layout).data});
+    for (const Patch& p : patches)
+        if (!file.seek(kSector + p.position) || file.write(p.bytes) != p.bytes.size())
+            throw err::FileError(fileProblem(path, file));
+    if (!file.commit())
+        throw err::FileError(fileProblem(path, file));
 }
 
 }  // namespace xls

@@ -15,6 +15,8 @@ inline constexpr int kRowsPerSheet = 65536;
 // gives as QVariant: numbers as numbers, QDate/QDateTime/QTime as dates and times with a
 // display format, anything else as Unicode text, NULL as an empty cell. A longer list
 // continues on further sheets ("Sayfa1", "Sayfa2", ...) with the captions repeated.
+// The file is written as the cells come, in bounded memory: a text cell may be asked for again
+// (to tell a repeated text from a new one) and must give the same value each time.
 // Throws err::FileError when the file cannot be written.
 void write(const QString& path, const QStringList& captions, int rows,
            const std::function<QVariant(int row, int column)>& cell);

@@ -2,9 +2,9 @@
 
 #include "Command.h"
 #include "Formats.h"
+#include "GridRows.h"
 #include "MessageService.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -30,54 +30,6 @@
 namespace grid {
 
 constexpr int kBands = 3;
-
-// Filters on shown text, letter case and Turkish dotted/dotless i ignored; sorts by raw values.
-class FilterProxy : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    void setFilter(int column, const QString& text)
-    {
-        if (text.isEmpty())
-            filters_.remove(column);
-        else
-            filters_.insert(column, fmt::searchKey(text));
-        invalidateFilter();
-    }
-    QString filter(int column) const { return texts_.value(column); }
-    void remember(int column, const QString& text) { texts_[column] = text; }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex&) const override
-    {
-        auto* m = static_cast<DatasetModel*>(sourceModel());
-        for (auto it = filters_.begin(); it != filters_.end(); ++it)
-            if (!fmt::searchKey(m->displayText(row, it.key())).contains(it.value()))
-                return false;
-        return true;
-    }
-
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
-    {
-        const QVariant a = left.data(Qt::EditRole), b = right.data(Qt::EditRole);
-        const bool aNull = a.isNull() || !a.isValid(), bNull = b.isNull() || !b.isValid();
-        if (aNull || bNull)
-            return aNull && !bNull;
-        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
-            static const QCollator turkish{QLocale(QLocale::Turkish, QLocale::Turkey)};
-            return turkish.compare(a.toString(), b.toString()) < 0;
-        }
-        return QVariant::compare(a, b) == QPartialOrdering::Less;
-    }
-
-private:
-    QHash<int, QString> filters_;
-    QHash<int, QString> texts_;
-
-public:
-    bool isFiltering() const { return !filters_.isEmpty(); }
-    bool accepts(int sourceRow) const { return filterAcceptsRow(sourceRow, {}); }
-};
 
 // A header with the filter row's editors below the captions.
 class FilterHeader : public QHeaderView {
@@ -467,8 +419,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    proxy_ = new FilterProxy(this);
-    proxy_->setDynamicSortFilter(false);
+    proxy_ = new GridRows(this);
     for (int b = 0; b < kBands; ++b) {
         auto* box = new QWidget(this);
         auto* col = new QVBoxLayout(box);
@@ -519,9 +470,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     };
     connect(proxy_, &QAbstractItemModel::modelReset, this, afterReset);
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, afterReset);
-    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateFooters);
-    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateFooters);
-    connect(proxy_, &QAbstractItemModel::dataChanged, this, &DataGrid::updateFooters);
+    connect(proxy_, &GridRows::totalsChanged, this, &DataGrid::updateFooters);
 }
 
 DataGrid::~DataGrid()
@@ -531,12 +480,13 @@ DataGrid::~DataGrid()
         model_->dataset().setRowFilter({});
 }
 
-QSortFilterProxyModel* DataGrid::proxy() const { return proxy_; }
+QAbstractProxyModel* DataGrid::proxy() const { return proxy_; }
 
 void DataGrid::setDataset(Dataset& dataset, QList<GridColumn> columns)
 {
     if (model_ && filterDataset_)
         model_->dataset().setRowFilter({});
+    proxy_->setSourceModel(nullptr);  // the rows let go of the old model before it goes
     delete model_;
     model_ = new DatasetModel(dataset, std::move(columns), this);
     model_->setReadOnly(readOnly_);
@@ -591,10 +541,8 @@ void DataGrid::setFilterRowVisible(bool visible, const QString& hint)
 
 void DataGrid::setFilterText(int column, const QString& text)
 {
-    if (column >= 0) {
-        proxy_->remember(column, text);
+    if (column >= 0)
         proxy_->setFilter(column, text);
-    }
     if (model_ && filterDataset_) {
         Dataset& ds = model_->dataset();
         if (proxy_->isFiltering())
@@ -604,6 +552,17 @@ void DataGrid::setFilterText(int column, const QString& text)
     }
     for (GridView* v : views_)
         v->filterHeader()->syncTexts();
+    // The cursor never stays on a row the filter hides: it goes to the nearest row still shown,
+    // so a command on "the current row" works on a row the user sees.
+    if (model_ && column >= 0) {
+        Dataset& ds = model_->dataset();
+        const int current = ds.isOpen() ? ds.currentRow() : -1;
+        if (current >= 0 && !proxy_->accepts(current) && !ds.isEditing()) {
+            const int nearest = proxy_->nearestShown(current);
+            if (nearest >= 0)
+                ui::runCommand(this, [&] { ds.moveTo(nearest); });
+        }
+    }
     updateFooters();
     syncFromDataset();
     emit filterChanged();
@@ -635,10 +594,8 @@ void DataGrid::clearFilters()
 
 QList<int> DataGrid::visibleSourceRows() const
 {
-    QList<int> rows;
-    for (int r = 0; r < proxy_->rowCount(); ++r)
-        rows << proxy_->mapToSource(proxy_->index(r, 0)).row();
-    return rows;
+    const std::vector<int>& shown = proxy_->shownRows();
+    return QList<int>(shown.begin(), shown.end());
 }
 
 void DataGrid::setRowColors(const QColor& odd, const QColor& even)
@@ -664,35 +621,32 @@ void DataGrid::paintRowOption(QStyleOptionViewItem& option, int shownRow, int so
 
 QString DataGrid::footerText(int column) const
 {
-    const auto cached = footerCache_.constFind(column);
-    if (cached != footerCache_.constEnd())
-        return *cached;
     if (!model_)
         return {};
     const GridColumn& c = model_->column(column);
     if (c.footer == GridColumn::Footer::Count)
-        return fmt::number(proxy_->rowCount(), c.footerFormat.isEmpty() ? QStringLiteral(",0") : c.footerFormat);
-    if (c.footer == GridColumn::Footer::Sum) {
-        double sum = 0;
-        for (int r = 0; r < proxy_->rowCount(); ++r)
-            sum += model_->rawValue(proxy_->mapToSource(proxy_->index(r, 0)).row(), column).toDouble();
-        return fmt::number(sum, c.footerFormat.isEmpty() ? QStringLiteral(",0.00") : c.footerFormat);
-    }
+        return fmt::number(proxy_->shownCount(), c.footerFormat.isEmpty() ? QStringLiteral(",0") : c.footerFormat);
+    if (c.footer == GridColumn::Footer::Sum)
+        return fmt::number(proxy_->sum(column), c.footerFormat.isEmpty() ? QStringLiteral(",0.00") : c.footerFormat);
     return {};
 }
 
+// The totals are kept by the rows as they change; here they are only painted again.
 void DataGrid::updateFooters()
 {
-    footerCache_.clear();
-    if (model_)
-        for (int c = 0; c < model_->columnCount(); ++c)
-            if (model_->column(c).footer != GridColumn::Footer::None)
-                footerCache_.insert(c, footerText(c));
     for (FooterBar* f : footers_)
         f->update();
 }
 
-void DataGrid::sortByColumn(int column, Qt::SortOrder order) { views_[1]->sortByColumn(column, order); }
+// The headers show the order and the rows take it, once: a view's own sortByColumn sorts twice.
+void DataGrid::sortByColumn(int column, Qt::SortOrder order)
+{
+    for (GridView* v : views_) {
+        QSignalBlocker block(v->horizontalHeader());
+        v->horizontalHeader()->setSortIndicator(column, order);
+    }
+    proxy_->sort(column, order);
+}
 
 int DataGrid::sortColumn() const { return proxy_->sortColumn(); }
 

@@ -4,20 +4,20 @@
 
 #include "DatasetModel.h"
 
+#include <QAbstractProxyModel>
 #include <QColor>
 #include <QHash>
-#include <QSortFilterProxyModel>
 #include <QStyleOptionViewItem>
 #include <QWidget>
 #include <array>
 #include <functional>
 
+class GridRows;
 class QLineEdit;
 class QTableView;
 class QHBoxLayout;
 
 namespace grid {
-class FilterProxy;
 class GridView;
 class FooterBar;
 }  // namespace grid
@@ -32,7 +32,7 @@ public:
 
     void setDataset(Dataset& dataset, QList<GridColumn> columns);
     DatasetModel* model() const { return model_; }
-    QSortFilterProxyModel* proxy() const;
+    QAbstractProxyModel* proxy() const;
     int columnOf(const QString& field) const { return model_ ? model_->columnOf(field) : -1; }
 
     void setReadOnly(bool on);
@@ -110,7 +110,7 @@ private:
     void openEditor(QTableView* view, const QModelIndex& index);
 
     DatasetModel* model_ = nullptr;
-    grid::FilterProxy* proxy_ = nullptr;
+    GridRows* proxy_ = nullptr;
     std::array<grid::GridView*, 3> views_{};
     std::array<grid::FooterBar*, 3> footers_{};
     std::array<QWidget*, 3> bandBoxes_{};
@@ -125,5 +125,4 @@ private:
     QColor oddColor_, evenColor_;
     std::function<void(QStyleOptionViewItem&, int)> rowPainter_;
     bool syncing_ = false;
-    QHash<int, QString> footerCache_;  // footers are summed when the rows change, not at every paint
 };

@@ -5,10 +5,14 @@
 DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns))
 {
+    resolveFields();
     connect(&dataset_, &Dataset::rowsReset, this, [this] {
         beginResetModel();
+        resolveFields();
         endResetModel();
     });
+    connect(&dataset_, &Dataset::rowAboutToChange, this, &DatasetModel::rowAboutToChange);
+    connect(&dataset_, &Dataset::rowReread, this, &DatasetModel::rowReread);
     connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -45,15 +49,17 @@ int DatasetModel::columnOf(const QString& field) const
     return -1;
 }
 
-int DatasetModel::fieldIndex(int column) const
+// Cells read their column by position: names are looked up once each time the dataset opens.
+void DatasetModel::resolveFields()
 {
-    const GridColumn& c = columns_.at(column);
-    return c.field.isEmpty() ? -1 : dataset_.fieldIndex(c.field);
+    fieldOf_.resize(size_t(columns_.size()));
+    for (int c = 0; c < columns_.size(); ++c)
+        fieldOf_[size_t(c)] = columns_[c].field.isEmpty() || !dataset_.isOpen() ? -1 : dataset_.fieldIndex(columns_[c].field);
 }
 
 QVariant DatasetModel::rawValue(int row, int column) const
 {
-    const int f = fieldIndex(column);
+    const int f = fieldOf_.at(size_t(column));
     return f < 0 ? QVariant() : dataset_.value(row, f);
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <functional>
+#include <vector>
 
 struct GridColumn {
     enum class Kind { Text, Date, Time, Amount, Count, Number, Memo, Icon };
@@ -57,10 +58,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+signals:
+    // The dataset's rowAboutToChange and rowReread, in this model's rows.
+    void rowAboutToChange(int row);
+    void rowReread(int row);
+
 private:
-    int fieldIndex(int column) const;
+    void resolveFields();
 
     Dataset& dataset_;
     QList<GridColumn> columns_;
+    std::vector<int> fieldOf_;
     bool readOnly_ = false;
 };

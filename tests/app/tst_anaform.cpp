@@ -11,6 +11,7 @@
 #include "ScriptedMessages.h"
 #include "Settings.h"
 #include "TestDb.h"
+#include "Typing.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -175,6 +176,33 @@ void closeNextModal()
     });
 }
 
+// Types into a row of the editor's header as the user does, and leaves it with Enter.
+void typeRow(TFrm_Rezervasyon* editor, const char* row, const QString& text)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor->header()->editor(QLatin1String(row)));
+    QVERIFY2(line, row);
+    line->setFocus();
+    line->selectAll();
+    typeText(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+}
+
+// Runs `work` on the reservation editor the next command opens, as its user would.
+void inNextEditor(std::function<void(TFrm_Rezervasyon*)> work)
+{
+    QTimer::singleShot(0, [work] {
+        if (auto* editor = qobject_cast<TFrm_Rezervasyon*>(QApplication::activeModalWidget()))
+            work(editor);
+        else if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+}
+
+QVariant currentId(Dataset& list)
+{
+    return list.isOpen() && list.currentRow() >= 0 ? list.field(QStringLiteral("ID")) : QVariant();
+}
+
 }  // namespace
 
 class TstAnaForm : public QObject {
@@ -212,6 +240,9 @@ private slots:
 
 private slots:
     void initTestCase() { ui::installLook(*qApp); }
+    void editorDecisionRereadsItsRowOnly_data();
+    void editorDecisionRereadsItsRowOnly();
+    void editorSaveKeepsOrderFilterAndCursor();
 };
 
 void TstAnaForm::showsReminderRange_data()
@@ -848,6 +879,143 @@ void TstAnaForm::splitterKeptWithLayout()
     f.shift = true;
     auto w = f.window(screen);  // Shift held at show: the built-in place
     QCOMPARE(w->splitter()->sizes(), builtIn);
+}
+
+void TstAnaForm::editorDecisionRereadsItsRowOnly_data()
+{
+    QTest::addColumn<int>("mode");        // 0 every reservation, 1 the range, 2 the range of Kristal
+    QTest::addColumn<int>("edited");      // the board's reservation opened; 0 a new one
+    QTest::addColumn<int>("days");        // the date typed: today + days
+    QTest::addColumn<int>("hall");        // a new reservation's hall
+    QTest::addColumn<bool>("save");       // "Kaydet", else "Vazgeç"
+    QTest::addColumn<QStringList>("shown");
+    const QString renamed = QStringLiteral("Değişen Kayıt");
+    QTest::newRow("range: stays in it") << 1 << 2 << 2 << 0 << true << QStringList{"Bugün Kristal", renamed, "İptal Edilen"};
+    QTest::newRow("range: moved out of it") << 1 << 2 << 10 << 0 << true << QStringList{"Bugün Kristal", "İptal Edilen"};
+    QTest::newRow("hall: moved out of the range") << 2 << 1 << 10 << 0 << true << QStringList{"İptal Edilen"};
+    QTest::newRow("all: any date") << 0 << 2 << 100 << 0 << true
+                                   << QStringList{"Bugün Kristal", renamed, "Silinmiş", "Uzak Tarih", "İptal Edilen"};
+    QTest::newRow("range: a new one in it comes") << 1 << 0 << 2 << 2 << true
+                                                  << QStringList{"Bugün Kristal", renamed, "Yarın Bahçe", "İptal Edilen"};
+    QTest::newRow("range: a new one outside") << 1 << 0 << 20 << 1 << true << QStringList{"Bugün Kristal", "Yarın Bahçe", "İptal Edilen"};
+    QTest::newRow("hall: a new one of another hall") << 2 << 0 << 1 << 2 << true << QStringList{"Bugün Kristal", "İptal Edilen"};
+    QTest::newRow("hall: a new one of the hall") << 2 << 0 << 1 << 1 << true << QStringList{"Bugün Kristal", renamed, "İptal Edilen"};
+    QTest::newRow("range: cancelled change") << 1 << 2 << 10 << 0 << false << QStringList{"Bugün Kristal", "Yarın Bahçe", "İptal Edilen"};
+    QTest::newRow("range: cancelled new one") << 1 << 0 << 2 << 1 << false << QStringList{"Bugün Kristal", "Yarın Bahçe", "İptal Edilen"};
+}
+
+// After the editor's decision the board reads the one reservation again under its own mode,
+// range and hall: the row comes, changes or goes, the cursor stays where it was, and rows other
+// workstations saved meanwhile wait for the next range command.
+void TstAnaForm::editorDecisionRereadsItsRowOnly()
+{
+    QFETCH(int, mode);
+    QFETCH(int, edited);
+    QFETCH(int, days);
+    QFETCH(int, hall);
+    QFETCH(bool, save);
+    QFETCH(QStringList, shown);
+    Fixture f;
+    f.sql(QStringLiteral("insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')"));
+    f.sql(QStringLiteral("insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')"));
+    f.c.dm.Transaction.commitRetaining();
+    auto w = f.window();
+    if (mode == 0)
+        w->Liste_Sorgula(ListeMode::All);
+    else if (mode == 2)
+        w->salonSecildi(0);  // Kristal, over the reminder range
+    Dataset& list = f.c.dm.Tbl_Rezervasyon_Liste;
+    QVERIFY(list.locate(QStringLiteral("ID"), edited == 0 ? 3 : edited));
+    const QVariant before = currentId(list);
+
+    // Another workstation saves a booking of today meanwhile.
+    testdb::Workstation other(f.c.dm.Database.database());
+    testdb::run(other.dm.Database, other.dm.Transaction,
+                QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, REZERVASYON_TARIHI, SALON_ID, AD_UNVAN, SIL) values (90, '90', :d, 1, 'Başka İstasyon', 0)"),
+                {{QStringLiteral("d"), kToday}});
+    other.dm.Transaction.commit();
+
+    bool decided = false;
+    inNextEditor([&](TFrm_Rezervasyon* editor) {
+        if (edited == 0)
+            testdb::fillBooking(f.c.dm, kToday.addDays(days), hall, QTime(18, 0), QTime(23, 0));
+        typeRow(editor, "vg_ad_unvan", QStringLiteral("Değişen Kayıt"));
+        typeRow(editor, "vg_rezervasyon_tarihi", kToday.addDays(days).toString(QStringLiteral("ddMMyyyy")));
+        if (save)
+            editor->Kaydet();
+        else
+            editor->Vazgec();
+        decided = !editor->isVisible();
+    });
+    if (edited == 0)
+        w->rezervasyonEkle();
+    else
+        w->rezervasyonDegistir();
+    QVERIFY(decided);
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(f.board(), shown);
+    if (shown.contains(QStringLiteral("Değişen Kayıt")) || edited == 0 || !save)
+        QCOMPARE(currentId(list), before);  // the cursor stays on its reservation
+    QCOMPARE(w->board()->visibleSourceRows().size(), shown.size());
+
+    w->Liste_Sorgula(mode == 0 ? ListeMode::All : mode == 1 ? ListeMode::DateRange : ListeMode::HallRange);
+    QVERIFY(f.board().contains(QStringLiteral("Başka İstasyon")));
+}
+
+// A saved row takes its place in the board's order, leaves the board when its filter no longer
+// matches it, and the footers follow that row alone.
+void TstAnaForm::editorSaveKeepsOrderFilterAndCursor()
+{
+    Fixture f({"EKLE", "SIL", "DEGISTIR", "YONETICI"}, 5);
+    f.sql(QStringLiteral("insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')"));
+    f.sql(QStringLiteral("insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')"));
+    f.c.dm.Transaction.commitRetaining();
+    auto w = f.window();
+    DataGrid* board = w->board();
+    Dataset& list = f.c.dm.Tbl_Rezervasyon_Liste;
+    const int name = board->columnOf(QStringLiteral("AD_UNVAN"));
+    const int date = board->columnOf(QStringLiteral("REZERVASYON_TARIHI"));
+    const int balance = board->columnOf(QStringLiteral("BAKIYE_TUTAR"));
+    auto names = [&] {
+        QStringList out;
+        for (int row : board->visibleSourceRows())
+            out << board->model()->displayText(row, name);
+        return out;
+    };
+    board->sortByColumn(name, Qt::AscendingOrder);
+    board->setFilterText(name, QStringLiteral("a"));  // all but "Silinmiş"
+    QCOMPARE(names(), (QStringList{"Bugün Kristal", "İptal Edilen", "Yarın Bahçe"}));  // Turkish order: İ after B
+    QCOMPARE(board->footerText(date), QStringLiteral("Kayıt : 3"));
+    QCOMPARE(board->footerText(balance), QStringLiteral("3.000,00"));
+    QVERIFY(list.locate(QStringLiteral("ID"), 2));
+
+    auto saveAs = [&](const QString& renter, const QString& hallPrice) {
+        inNextEditor([&](TFrm_Rezervasyon* editor) {
+            typeRow(editor, "vg_ad_unvan", renter);
+            typeRow(editor, "vg_salon_ucreti", hallPrice);
+            editor->Kaydet();
+        });
+        w->rezervasyonDegistir();
+        QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    };
+    saveAs(QStringLiteral("Ahmet Bahçe"), QStringLiteral("2500"));
+    QCOMPARE(names(), (QStringList{"Ahmet Bahçe", "Bugün Kristal", "İptal Edilen"}));  // in its sorted place
+    QCOMPARE(currentId(list).toInt(), 2);
+    QCOMPARE(board->currentSourceRow(), list.currentRow());
+    QCOMPARE(board->view(GridColumn::Band::Middle)->selectionModel()->currentIndex().row(), 0);
+    QCOMPARE(board->footerText(balance), QStringLiteral("4.500,00"));
+    QCOMPARE(board->filterText(name), QStringLiteral("a"));
+    QCOMPARE(board->sortColumn(), name);
+
+    saveAs(QStringLiteral("Zeki Kurt"), QStringLiteral("1000"));  // no "a" any more
+    QCOMPARE(names(), (QStringList{"Bugün Kristal", "İptal Edilen"}));
+    QCOMPARE(board->footerText(date), QStringLiteral("Kayıt : 2"));
+    QCOMPARE(board->footerText(balance), QStringLiteral("2.000,00"));
+    QVERIFY(board->visibleSourceRows().contains(list.currentRow()));  // the cursor went to a row still shown
+    QCOMPARE(f.board().size(), 4);  // the row stays loaded, only hidden by the filter
+    board->clearFilters();
+    QCOMPARE(names(), (QStringList{"Bugün Kristal", "İptal Edilen", "Silinmiş", "Zeki Kurt"}));
+    QCOMPARE(board->footerText(balance), QStringLiteral("4.000,00"));
 }
 
 QTEST_MAIN(TstAnaForm)

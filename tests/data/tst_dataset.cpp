@@ -71,6 +71,8 @@ private slots:
     void parametersByName();
     void notificationsForModels();
     void listUpdatesOnlyItsColumns();
+    void packedRowsReadBackExactly();
+    void rereadRowFollowsTheStatement();
     void updateWritesOnlyChangedColumns_data();
     void updateWritesOnlyChangedColumns();
     void unchangedPostWritesNothing();
@@ -543,6 +545,106 @@ void TstDataset::unchangedPostWritesNothing()
     }
     QVERIFY(!d.isEditing());
     c.dm.TR_KATALOG.rollbackRetaining();
+}
+
+// Texts a column repeats are kept once and short rows keep short ends: every value reads back as
+// written, in rows short and long, repeated or not, before and after an edit.
+void TstDataset::packedRowsReadBackExactly()
+{
+    testdb::Company c;
+    std::vector<std::pair<QVariant, QVariant>> written;  // SALON, FIYAT
+    for (int i = 0; i < 700; ++i) {
+        QVariant name = QStringLiteral("Salon %1").arg(i % 300);  // some kept once, the rest in their rows
+        if (i % 50 == 7)
+            name = QVariant();
+        else if (i % 97 == 3)
+            name = QString(150, QChar(0x015F));  // 300 bytes: a row past 255
+        else if (i % 13 == 0)
+            name = QStringLiteral("");
+        const QVariant price = i % 9 == 0 ? QVariant() : QVariant(i * 1.25);
+        testdb::run(c.dm.Database, c.dm.Transaction, QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (:id, :s, :f)"),
+                    {{QStringLiteral("id"), i + 1}, {QStringLiteral("s"), name}, {QStringLiteral("f"), price}});
+        written.push_back({name, price});
+    }
+    c.dm.Transaction.commitRetaining();
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.setSelectSql(QStringLiteral("select * from SALON_TANIM order by ID"));
+    auto same = [](const QVariant& got, const QVariant& want) {
+        return want.isNull() ? got.isNull() : !got.isNull() && got.toString() == want.toString();
+    };
+    auto check = [&] {
+        const int name = d.fieldIndex(QStringLiteral("SALON")), price = d.fieldIndex(QStringLiteral("FIYAT"));
+        QCOMPARE(d.recordCount(), int(written.size()));
+        for (int r = 0; r < d.recordCount(); ++r) {
+            QVERIFY2(same(d.value(r, name), written[size_t(r)].first), qPrintable(QString::number(r)));
+            QVERIFY2(same(d.value(r, price), written[size_t(r)].second), qPrintable(QString::number(r)));
+        }
+    };
+    d.open();
+    check();
+    // A repeated text, a long text in a short row, a short text in a long row, a new text.
+    for (auto [row, name] : {std::pair{10, QStringLiteral("Salon 5")}, {11, QString(150, QChar(0x011F))}, {3, QStringLiteral("Kısa")},
+                             {12, QStringLiteral("Hiç görülmemiş")}}) {
+        d.moveTo(row);
+        d.edit();
+        d.setField(QStringLiteral("SALON"), name);
+        d.post();
+        written[size_t(row)].first = name;
+    }
+    check();
+    d.close();
+    d.open();
+    check();
+}
+
+// A row read again by its key through the refresh statement is replaced where it stands, comes
+// in at the end, or goes when the statement no longer returns it; the cursor stays on its row.
+void TstDataset::rereadRowFollowsTheStatement()
+{
+    testdb::Company c;
+    addHalls(c);  // 1 Kristal 100, 2 Bahçe 200.5, 3 kristal 300
+    Dataset& d = c.dm.Tbl_Salon_Tanim;
+    d.setSelectSql(QStringLiteral("select * from SALON_TANIM where FIYAT < 250 order by ID"));
+    d.setRefreshSql(QStringLiteral("select * from SALON_TANIM where FIYAT < 250 and ID = :OLD_ID"));
+    d.open();
+    QVERIFY(d.locate(QStringLiteral("ID"), 2));
+    QSignalSpy reread(&d, &Dataset::rowReread);
+    QSignalSpy inserted(&d, &Dataset::rowInserted);
+    QSignalSpy removed(&d, &Dataset::rowRemoved);
+    auto ids = [&] {
+        QList<int> out;
+        for (int r = 0; r < d.recordCount(); ++r)
+            out << d.value(r, d.fieldIndex(QStringLiteral("ID"))).toInt();
+        return out;
+    };
+    c.dm.Database.executeImmediate(QStringLiteral("update SALON_TANIM set SALON = 'Kristal Balo', FIYAT = 150 where ID = 1"), c.dm.Transaction);
+    QCOMPARE(d.rereadRow(1), 0);
+    QCOMPARE(d.value(0, d.fieldIndex(QStringLiteral("SALON"))).toString(), QStringLiteral("Kristal Balo"));
+    QCOMPARE(reread.count(), 1);
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 2);
+
+    c.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (4, 'Teras', 50)"), c.dm.Transaction);
+    QCOMPARE(d.rereadRow(4), 2);
+    QCOMPARE(ids(), (QList<int>{1, 2, 4}));
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 2);
+
+    c.dm.Database.executeImmediate(QStringLiteral("update SALON_TANIM set FIYAT = 999 where ID = 1"), c.dm.Transaction);
+    QCOMPARE(d.rereadRow(1), -1);  // no longer one of the statement's rows
+    QCOMPARE(ids(), (QList<int>{2, 4}));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 2);
+    QCOMPARE(d.currentRow(), 0);
+
+    QCOMPARE(d.rereadRow(3), -1);  // never was, is not now
+    QCOMPARE(ids(), (QList<int>{2, 4}));
+
+    c.dm.Database.executeImmediate(QStringLiteral("delete from SALON_TANIM where ID = 2"), c.dm.Transaction);
+    QCOMPARE(d.rereadRow(2), -1);  // the current row goes: the cursor moves on
+    QCOMPARE(ids(), QList<int>{4});
+    QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 4);
+    QCOMPARE(d.findRow(d.fieldIndex(QStringLiteral("ID")), 4), 0);
+    QCOMPARE(d.findRow(d.fieldIndex(QStringLiteral("ID")), 2), -1);
 }
 
 QTEST_GUILESS_MAIN(TstDataset)

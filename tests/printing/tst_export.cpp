@@ -5,6 +5,7 @@
 #include "TestDb.h"
 #include "XlsWriter.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,6 +44,45 @@ print(json.dumps(out))
 }
 
 constexpr int kText = 1, kNumber = 2, kDate = 3, kEmpty = 0;
+
+QByteArray sha256(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+// Text of a given length made of letters the workbook stores as UTF-16, Turkish ones included.
+QString filler(int length, int seed)
+{
+    static const QString letters = QStringLiteral("abcçdefgğhıijklmnoöprsştuüvyzABCÇDEFGĞHIİJ 0123456789.,-");
+    QString s(length, Qt::Uninitialized);
+    quint32 x = quint32(seed) * 2654435761u + 12345u;
+    for (int i = 0; i < length; ++i) {
+        x = x * 1103515245u + 12345u;
+        s[i] = letters[int((x >> 16) % quint32(letters.size()))];
+    }
+    return s;
+}
+
+// Every kind of cell the writer knows: numbers, dates, times, both together, repeated and
+// distinct texts of every length (some split over CONTINUE records), empty text and NULL.
+QVariant mixedCell(int row, int column)
+{
+    switch (column) {
+    case 0: return row + 1;
+    case 1: return QStringLiteral("Müşteri %1").arg(row % 37);
+    case 2: return row % 5 == 0 ? QVariant() : QVariant(row * 1234.567 / 7);
+    case 3: return QDate(2020, 1, 1).addDays(row * 3 % 4000);
+    case 4: return QTime(row % 24, row * 7 % 60);
+    case 5: return QDateTime(QDate(2021, 2, 3).addDays(row % 900), QTime(row % 24, 30));
+    case 6: return row % 7 == 0 ? QString() : filler(1 + row * 131 % 300, row);
+    default: return row == 3 ? QVariant(filler(9000, 7)) : row % 11 == 0 ? QVariant(QStringLiteral("x")) : QVariant(qint64(row) * 1000003);
+    }
+}
 
 struct Fixture {
     testdb::Company c;
@@ -99,6 +139,9 @@ private slots:
     void cancelWritesNothing();
     void writeErrorGoesToErrorDisplay();
     void longListContinuesOnNextSheet();
+    void sameBytesAsEver_data();
+    void sameBytesAsEver();
+    void gridExportSameBytesAsEver();
 };
 
 void TstExport::writesShownRowsUnderCaptions()
@@ -228,6 +271,42 @@ void TstExport::longListContinuesOnNextSheet()
     QCOMPARE(first[6].toArray()[1].toArray()[1].toString(), longText);
     QCOMPARE(first[3001].toArray()[1].toArray()[1].toString(), QStringLiteral("Müşteri 0"));
     QCOMPARE(sheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Sayfa2"));
+}
+
+void TstExport::sameBytesAsEver_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QByteArray>("digest");
+    // SHA-256 of the files this writer has always produced for these cells.
+    QTest::newRow("no rows") << 0 << 8 << QByteArray("0702b772b7e64676279f792507b5bc49a203ed6fea8b614a8c91e9be9752623b");
+    QTest::newRow("one column") << 3 << 1 << QByteArray("72aa2f71d283d5bc610e450163b8dfb36b22a489ca271fb579e55d8a4554b0b1");
+    QTest::newRow("every kind of cell") << 40 << 8 << QByteArray("575a23cf173e6330ac986303dc1559ec7c7e456484759398685f9b55e24a6cbc");
+    QTest::newRow("two sheets, allocation table beyond the header") << 70000 << 8
+                                                                      << QByteArray("4d004de6ed3a52f52adf7a1e59a8e1e714ded56919f5b4379801e8fac345991e");
+}
+
+// The workbook is written as it goes; the bytes stay those of the file built whole in memory.
+void TstExport::sameBytesAsEver()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QByteArray, digest);
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("ayni.xls"));
+    QStringList captions;
+    for (int c = 0; c < columns; ++c)
+        captions << QStringLiteral("Sütun %1").arg(c + 1);
+    xls::write(file, captions, rows, mixedCell);
+    QCOMPARE(sha256(file), digest);
+}
+
+void TstExport::gridExportSameBytesAsEver()
+{
+    Fixture f;
+    const QString file = f.out.filePath(QStringLiteral("liste.xls"));
+    exportGrid(f.grid, file);
+    QCOMPARE(sha256(file), QByteArray("b0437e562323d46d083d963a98a98918aaf1cd37ae6300b1d0bfccc9e6d8190c"));
 }
 
 QTEST_MAIN(TstExport)

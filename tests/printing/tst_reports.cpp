@@ -120,6 +120,8 @@ private slots:
     void previewOpensAtFullSizeAndExports();
     void designerSavesToItsFile();
     void bindingsNeverMoveOrCloseDatasets();
+    void longListIsLaidOutPageByPage_data();
+    void longListIsLaidOutPageByPage();
 };
 
 void TstReports::defaultTemplatesShowTheReservation_data()
@@ -272,6 +274,74 @@ void TstReports::bindingsNeverMoveOrCloseDatasets()
     QVERIFY(f.c.dm.Tbl_Rezervasyon_Liste.isOpen());
     QCOMPARE(f.c.dm.Tbl_Rezervasyon_Liste.currentRow(), 1);
     QCOMPARE(f.rapor.binding(QStringLiteral("Fr_Rapor_Ust")), &f.c.dm.Tbl_Rezervasyon_Liste);
+}
+
+void TstReports::longListIsLaidOutPageByPage_data()
+{
+    QTest::addColumn<QString>("filter");  // AD_UNVAN must contain it; empty: every row
+    QTest::addColumn<int>("rows");
+    QTest::newRow("every row") << QString() << 152;
+    QTest::newRow("filtered") << QStringLiteral("1") << 0;
+}
+
+// A list too long for a page is filled and laid out a page at a time: every row comes exactly
+// once, in the list's order, each page after the first begins with the captions again, the
+// totals close the last page, and the HTML is the one the whole template gives.
+void TstReports::longListIsLaidOutPageByPage()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, rows);
+    Fixture f;
+    db::Statement ins(f.c.dm.Database, f.c.dm.Transaction);
+    ins.prepare(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, REZERVASYON_TARIHI, SALON_ID, AD_UNVAN, SALON_TUTAR)"
+                               " values (:id, :no, '2027-07-01', 1, :ad, 1000)"));
+    for (int i = 1; i <= 150; ++i) {
+        ins.setParameter(QStringLiteral("id"), 100 + i);
+        ins.setParameter(QStringLiteral("no"), QString::asprintf("%06d", 100 + i));
+        ins.setParameter(QStringLiteral("ad"), QStringLiteral("Liste Müşterisi %1").arg(i, 3, 10, QLatin1Char('0')));
+        ins.execute();
+    }
+    f.c.dm.Transaction.commitRetaining();
+    Dataset& list = f.c.dm.Tbl_Rezervasyon_Liste;
+    list.setSelectSql(TFrm_DataModule::listeSelectLines().join(QLatin1Char('\n')) + QStringLiteral(" order by rezervasyon.id"));
+    list.open();
+    QStringList expected;
+    const int name = list.fieldIndex(QStringLiteral("AD_UNVAN"));
+    for (int r = 0; r < list.recordCount(); ++r)
+        if (list.value(r, name).toString().contains(filter))
+            expected << list.value(r, name).toString();
+    if (!filter.isEmpty()) {
+        list.setRowFilter([&](int r) { return list.value(r, name).toString().contains(filter); });
+        rows = int(expected.size());
+    }
+    QCOMPARE(int(expected.size()), rows);
+    f.rapor.prepare(QStringLiteral("Rezervasyonlar.fr3"), {{"Fr_Rapor_Ust", &list}});
+
+    ReportPreview preview(f.rapor);
+    QVERIFY(!preview.view());  // a list: no whole document behind the preview
+    const int pages = preview.pageCount();
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    const QString pdf = f.program.filePath(QStringLiteral("liste.pdf"));
+    preview.exportTo(ReportPreview::Format::Pdf, pdf);
+    const QString text = pdfText(pdf);
+    QCOMPARE(text.count(QLatin1Char('\f')), pages);  // pdftotext ends each page with a form feed
+    qsizetype at = 0;
+    for (const QString& n : expected) {
+        QCOMPARE(text.count(n), 1);
+        const qsizetype next = text.indexOf(n);
+        QVERIFY2(next > at, qPrintable(n));  // in the list's order
+        at = next;
+    }
+    QCOMPARE(text.count(QStringLiteral("Kiralayan Ad/Ünvan")), pages);
+    const QString totals = QStringLiteral("TOPLAM (%1 rezervasyon)").arg(rows);
+    QCOMPARE(text.count(totals), 1);
+    QVERIFY(text.lastIndexOf(totals) > at);
+
+    const QString html = f.program.filePath(QStringLiteral("liste.html"));
+    preview.exportTo(ReportPreview::Format::Html, html);
+    QFile written(html);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), f.rapor.renderHtml());
 }
 
 QTEST_MAIN(TstReports)

@@ -5,6 +5,7 @@
 #include "Typing.h"
 #include "TestDb.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -81,6 +82,10 @@ private slots:
     void rowPaintingHooks();
     void memoCellOpensViewer();
     void lockConflictShowsTurkishSentence();
+    void sortFollowsCollatorAndKeepsTies_data();
+    void sortFollowsCollatorAndKeepsTies();
+    void footersFollowTheChangedRow();
+    void filterTypedOnOrBackShowsAsTypedAtOnce();
 };
 
 void TstDataGrid::columnsGoToTheirBands()
@@ -446,6 +451,115 @@ void TstDataGrid::lockConflictShowsTurkishSentence()
     s.execute();
     QCOMPARE(s.value(0).toDouble(), 1750.0);
     QCOMPARE(s.value(1).toString(), QStringLiteral("Öteki"));
+}
+
+void TstDataGrid::sortFollowsCollatorAndKeepsTies_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("Turkish letters and case") << QStringList{"ılık", "Ilık", "isim", "İsim", "Işık", "ışık", "çam", "Çam", "cam",
+                                                             "Cam", "öz", "Oz", "oz", "şu", "Su", "su", "üç", "Uç", "ağa", "Aga", "aga"};
+    QTest::newRow("digits, blanks and signs") << QStringList{"Salon 10", "Salon 2", "Salon 1", "salon 1", "Salon-1", "Salon_1",
+                                                             "(0212) 555", "0212 555", "a.b", "a b", "ab", "A B", ""};
+    QTest::newRow("letters beyond the keyboard") << QStringList{"é", "e", "ê", "Ä", "a", "ß", "ss", "Ωmega", "Zeta", "zeta"};
+    QTest::newRow("equal names") << QStringList{"Kristal", "kristal", "Kristal", "Bahçe", "Kristal", "Bahçe"};
+}
+
+// Texts sort as the Turkish collator orders them, whichever way the grid gets there; rows with
+// equal texts keep the order the previous sort gave them.
+void TstDataGrid::sortFollowsCollatorAndKeepsTies()
+{
+    QFETCH(QStringList, names);
+    Fixture f;
+    f.ds.close();
+    f.c.dm.Database.executeImmediate(QStringLiteral("delete from SALON_TANIM"), f.c.dm.Transaction);
+    for (int i = 0; i < names.size(); ++i)
+        testdb::run(f.c.dm.Database, f.c.dm.Transaction, QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (:id, :s, :f)"),
+                    {{QStringLiteral("id"), i + 1}, {QStringLiteral("s"), names[i]}, {QStringLiteral("f"), (i * 7) % names.size()}});
+    f.ds.open();
+    auto shown = [&] {
+        QList<std::pair<QString, double>> out;
+        for (int row : f.grid.visibleSourceRows())
+            out.append({f.ds.value(row, f.ds.fieldIndex(QStringLiteral("SALON"))).toString(),
+                        f.ds.value(row, f.ds.fieldIndex(QStringLiteral("FIYAT"))).toDouble()});
+        return out;
+    };
+    const QCollator turkish{QLocale(QLocale::Turkish, QLocale::Turkey)};
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        f.grid.sortByColumn(2, Qt::DescendingOrder);  // by price first: the ties' order to keep
+        QList<std::pair<QString, double>> expected = shown();
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            const int c = turkish.compare(a.first, b.first);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        f.grid.sortByColumn(1, order);
+        QCOMPARE(shown(), expected);
+    }
+}
+
+// One row changed, added or removed moves the footers by that row, filter or not.
+void TstDataGrid::footersFollowTheChangedRow()
+{
+    ScriptedMessages messages;
+    Fixture f;
+    f.grid.setFilterText(1, QStringLiteral("a"));  // Kristal, Işık Salonu, Bahçe, istanbul: every hall
+    f.grid.setFilterText(1, QStringLiteral("al"));  // Kristal, Işık Salonu
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("3.500,50"));
+    QTableView* middle = f.grid.view(GridColumn::Band::Middle);
+    f.grid.setCurrentCell(0, 2);
+    middle->setFocus();
+    middle->edit(middle->selectionModel()->currentIndex());
+    auto* editor = middle->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    typeText(editor, QStringLiteral("1750"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(f.ds.field(QStringLiteral("FIYAT")).toDouble(), 1750.0);
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("3.750,50"));
+    QCOMPARE(f.grid.footerText(0), QStringLiteral("Kayıt : 2"));
+
+    QVERIFY(f.ds.locate(QStringLiteral("SALON"), QStringLiteral("Kristal")));
+    f.ds.remove();
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("2.000,50"));
+    QCOMPARE(f.grid.footerText(0), QStringLiteral("Kayıt : 1"));
+
+    f.grid.clearFilters();
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("2.100,00"));
+    f.ds.append();
+    f.ds.setField(QStringLiteral("SALON"), QStringLiteral("Balo"));
+    f.ds.setField(QStringLiteral("FIYAT"), 49.5);
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("2.149,50"));  // while it is typed
+    f.ds.setField(QStringLiteral("FIYAT"), 50.5);
+    f.ds.post();
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("2.150,50"));
+    QCOMPARE(f.grid.footerText(0), QStringLiteral("Kayıt : 4"));
+    f.ds.edit();
+    f.ds.setField(QStringLiteral("FIYAT"), 1000);
+    f.ds.cancel();  // back to what was stored
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("2.150,50"));
+    f.grid.setFilterText(1, QStringLiteral("a"));  // every row again: summed afresh, the same total
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("2.150,50"));
+    QVERIFY(messages.shown.isEmpty());
+}
+
+// Typing on narrows what is shown, taking a letter back widens it: each time the rows are
+// those of the text set at once.
+void TstDataGrid::filterTypedOnOrBackShowsAsTypedAtOnce()
+{
+    Fixture f;
+    QLineEdit* editor = f.grid.filterEditor(1);
+    auto direct = [&](const QString& text) {
+        Fixture g;
+        g.grid.setFilterText(1, text);
+        return g.shownNames();
+    };
+    typeText(editor, QStringLiteral("isa"));
+    QCOMPARE(f.shownNames(), direct(QStringLiteral("isa")));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCOMPARE(f.shownNames(), direct(QStringLiteral("is")));
+    QCOMPARE(f.shownNames(), (QStringList{"Kristal", "istanbul"}));  // "ş" is no "s"
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    typeText(editor, QStringLiteral("l"));
+    QCOMPARE(f.shownNames(), direct(QStringLiteral("il")));
 }
 
 QTEST_MAIN(TstDataGrid)
