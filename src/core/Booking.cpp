@@ -244,6 +244,16 @@ SaveResult save(TFrm_DataModule& dm, RezMod mode)
     return {};
 }
 
+bool hasUnsavedWork(TFrm_DataModule& dm, int writesAtOpen)
+{
+    if (dm.Transaction.writesSinceEnd() > writesAtOpen)
+        return true;
+    for (Dataset* ds : pendingDatasets(dm))
+        if (ds->isOpen() && ds->hasUnstoredChanges())
+            return true;
+    return false;
+}
+
 void cancel(TFrm_DataModule& dm)
 {
     const QVariant id = editedId(dm);  // a new reservation's row is gone once rolled back

@@ -46,6 +46,10 @@ struct SaveResult {
 // reservation's row (it comes in, changes or leaves as the board's mode, range and hall say).
 SaveResult save(TFrm_DataModule& dm, RezMod mode);
 
+// Whether "Kaydet" would store anything: a changed row still in editing in one of the editor's
+// datasets, or writes in Transaction beyond the `writesAtOpen` that opening the editor made.
+bool hasUnsavedWork(TFrm_DataModule& dm, int writesAtOpen);
+
 // "Vazgeç": every pending row discarded, Transaction rolled back, the editor's dataset and the
 // board's row of this reservation read again.
 void cancel(TFrm_DataModule& dm);

@@ -59,3 +59,69 @@ bool add(TFrm_DataModule& dm, Kind kind)
 }
 
 }  // namespace lines
+
+namespace lines {
+
+namespace {
+
+// The lines priced per person, whose count is the number of guests unless the user made it
+// otherwise.
+const char* const kPerPersonTables[] = {"REZERVASYON_MENU", "REZERVASYON_SERVIS_HIZMET"};
+
+}  // namespace
+
+GuestCountChange guestCountChange(TFrm_DataModule& dm)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    GuestCountChange change;
+    if (!r.isOpen() || r.currentRow() < 0)
+        return change;
+    const QVariant id = r.field(kId);
+    db::Statement stored(dm.Database, dm.Transaction);
+    stored.prepare(QStringLiteral("select TOPLAM_KISI from REZERVASYON where ID = :id"));
+    stored.setParameter(QStringLiteral("id"), id);
+    stored.execute();
+    const QVariant before = stored.value(0);
+    const QVariant now = r.field(QStringLiteral("TOPLAM_KISI"));
+    if (before.isNull() || now.isNull() || before.toLongLong() == now.toLongLong())
+        return change;
+    change.from = before.toLongLong();
+    change.to = now.toLongLong();
+    for (const char* table : kPerPersonTables) {
+        db::Statement count(dm.Database, dm.Transaction);
+        count.prepare(QStringLiteral("select count(*) from %1 where REZERVASYON_ID = :id and KISI_SAYISI = :n")
+                          .arg(QLatin1String(table)));
+        count.setParameter(QStringLiteral("id"), id);
+        count.setParameter(QStringLiteral("n"), change.from);
+        count.execute();
+        change.lines += count.value(0).toInt();
+    }
+    return change;
+}
+
+void carryGuestCount(TFrm_DataModule& dm, const GuestCountChange& change)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    db::Savepoint scope(dm.Transaction);
+    // The lines' own pending edits and the new count are stored first, so the update below
+    // meets what the user sees.
+    dm.Tbl_Rezervasyon_Menu.storePending();
+    dm.Tbl_Rezervasyon_SHizmet.storePending();
+    r.storePending();
+    const QVariant id = r.field(kId);
+    for (const char* table : kPerPersonTables) {
+        db::Statement carry(dm.Database, dm.Transaction);
+        carry.prepare(QStringLiteral("update %1 set KISI_SAYISI = :to where REZERVASYON_ID = :id and KISI_SAYISI = :from")
+                          .arg(QLatin1String(table)));
+        carry.setParameter(QStringLiteral("to"), change.to);
+        carry.setParameter(QStringLiteral("id"), id);
+        carry.setParameter(QStringLiteral("from"), change.from);
+        carry.execute();
+    }
+    for (Dataset* lines : {&dm.Tbl_Rezervasyon_Menu, &dm.Tbl_Rezervasyon_SHizmet})
+        if (lines->isOpen())
+            lines->fullRefresh();
+    r.refresh();
+}
+
+}  // namespace lines

@@ -35,3 +35,21 @@ Dataset& linesOf(TFrm_DataModule& dm, Kind kind);
 bool add(TFrm_DataModule& dm, Kind kind);
 
 }  // namespace lines
+
+namespace lines {
+
+// The reservation's guest count as the editor now holds it against the count stored before the
+// edit, and how many menu and service lines (the ones priced per person) are still at the
+// stored count. Nothing to ask about when the count did not change or no line follows it.
+struct GuestCountChange {
+    qint64 from = 0;
+    qint64 to = 0;
+    int lines = 0;
+};
+GuestCountChange guestCountChange(TFrm_DataModule& dm);
+
+// Brings the menu and service lines at the old count to the new one, in the open transaction;
+// the database recomputes their amounts and the reservation's totals, which are read back.
+void carryGuestCount(TFrm_DataModule& dm, const GuestCountChange& change);
+
+}  // namespace lines

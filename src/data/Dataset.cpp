@@ -860,6 +860,18 @@ void Dataset::post()
     afterOwnWrite();
 }
 
+bool Dataset::hasUnstoredChanges() const
+{
+    if (state_ == State::Insert)
+        return true;
+    if (state_ != State::Edit)
+        return false;
+    for (size_t i = 0; i < buffer_.size() && i < original_.size(); ++i)
+        if (!sameValue(buffer_[i], original_[i]))
+            return true;
+    return false;
+}
+
 QString Dataset::changedColumnsUpdate() const
 {
     const qsizetype set = updateSql_.indexOf(QLatin1String(" SET "), 0, Qt::CaseInsensitive);

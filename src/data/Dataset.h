@@ -76,6 +76,8 @@ public:
     bool isOpen() const { return state_ != State::Inactive; }
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+    // A row being inserted, or an edit that changed a value: what post() would write.
+    bool hasUnstoredChanges() const;
 
     // A row filter narrows navigation (first, next, prior, last, locate) to the rows it accepts,
     // so a report that walks the dataset sees what a filtered grid shows. Rows stay loaded.

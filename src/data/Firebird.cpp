@@ -361,6 +361,7 @@ void Attachment::executeImmediate(const QString& sql, Transaction& tr)
         h->execute(st, t, 0, text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
         return 0;
     });
+    ++tr.writes_;
 }
 
 qint64 Attachment::generatorValue(const QString& generator, Transaction& tr, int step)
@@ -416,6 +417,12 @@ void Transaction::release()
     handle_ = nullptr;
 }
 
+void Transaction::ended()
+{
+    ++ends_;
+    writes_ = 0;
+}
+
 void Transaction::commit()
 {
     if (!handle_)
@@ -425,7 +432,7 @@ void Transaction::commit()
         return 0;
     });
     handle_ = nullptr;
-    ++ends_;
+    ended();
 }
 
 void Transaction::rollback()
@@ -437,7 +444,7 @@ void Transaction::rollback()
         return 0;
     });
     handle_ = nullptr;
-    ++ends_;
+    ended();
 }
 
 void Transaction::commitRetaining()
@@ -447,7 +454,7 @@ void Transaction::commitRetaining()
         t->commitRetaining(st);
         return 0;
     });
-    ++ends_;
+    ended();
 }
 
 void Transaction::rollbackRetaining()
@@ -457,7 +464,7 @@ void Transaction::rollbackRetaining()
         t->rollbackRetaining(st);
         return 0;
     });
-    ++ends_;
+    ended();
 }
 
 // ---------------------------------------------------------------- Savepoint
@@ -466,8 +473,17 @@ Savepoint::Savepoint(Transaction& tr) : tr_(tr), uncaughtAtStart_(std::uncaught_
 {
     static int counter = 0;
     name_ = QStringLiteral("KOMUT_%1").arg(++counter);
-    tr_.attachment().executeImmediate(QStringLiteral("SAVEPOINT ") + name_, tr_);
+    writesAtStart_ = tr_.writes_;
+    run(QStringLiteral("SAVEPOINT "));
     ends_ = tr_.ends_;
+}
+
+// The savepoint's own statements write nothing of the user's.
+void Savepoint::run(const QString& command)
+{
+    const int writes = tr_.writes_;
+    tr_.attachment().executeImmediate(command + name_, tr_);
+    tr_.writes_ = writes;
 }
 
 bool Savepoint::stillOpen() const
@@ -479,8 +495,9 @@ void Savepoint::rollback()
 {
     if (!stillOpen())
         return;
-    tr_.attachment().executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_, tr_);
-    tr_.attachment().executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + name_, tr_);
+    run(QStringLiteral("ROLLBACK TO SAVEPOINT "));
+    run(QStringLiteral("RELEASE SAVEPOINT "));
+    tr_.writes_ = writesAtStart_;
     done_ = true;
 }
 
@@ -490,7 +507,9 @@ Savepoint::~Savepoint()
         return;
     const bool failed = std::uncaught_exceptions() > uncaughtAtStart_;
     try {
-        tr_.attachment().executeImmediate((failed ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("RELEASE SAVEPOINT ")) + name_, tr_);
+        run(failed ? QStringLiteral("ROLLBACK TO SAVEPOINT ") : QStringLiteral("RELEASE SAVEPOINT "));
+        if (failed)
+            tr_.writes_ = writesAtStart_;
     } catch (const err::Failure&) {
         // The transaction itself is gone (a lost connection); nothing is left to undo.
     }
@@ -859,6 +878,7 @@ void Statement::execute()
         handle_->execute(st, t, inMeta_, in_.data(), outMeta_, out_.data());
         return 0;
     });
+    ++transaction_->writes_;
 }
 
 void Statement::open()

@@ -112,14 +112,21 @@ public:
     void commitRetaining();
     void rollbackRetaining();
 
+    // Statements that wrote (anything but a select) since the transaction last ended, less those
+    // a savepoint undid: whether a window holds work that its save would commit.
+    int writesSinceEnd() const { return writes_; }
+
 private:
     friend class Attachment;
+    friend class Statement;
     void release();
+    void ended();
 
     Attachment& attachment_;
     Firebird::ITransaction* handle_ = nullptr;
     int uncaughtAtStart_ = 0;
     int ends_ = 0;  // commits and rollbacks so far; a savepoint does not outlive one
+    int writes_ = 0;
     friend class Savepoint;
 };
 
@@ -141,9 +148,11 @@ private:
     bool stillOpen() const;
     bool done_ = false;
     Transaction& tr_;
+    void run(const QString& command);
     QString name_;
     int ends_;
     int uncaughtAtStart_;
+    int writesAtStart_ = 0;
 };
 
 // Description of one column or parameter of a message, as the engine reports it.

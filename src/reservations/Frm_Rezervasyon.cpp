@@ -10,6 +10,7 @@
 #include "DataModules.h"
 #include "FieldBinding.h"
 #include "Icons.h"
+#include "Lines.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
 #include "ReservationStatus.h"
@@ -276,7 +277,7 @@ QWidget* TFrm_Rezervasyon::buildCommandBar()
         h->addWidget(b);
     }
     connect(save, &QPushButton::clicked, this, &TFrm_Rezervasyon::Kaydet);
-    connect(cancelButton, &QPushButton::clicked, this, &TFrm_Rezervasyon::Vazgec);
+    connect(cancelButton, &QPushButton::clicked, this, &TFrm_Rezervasyon::vazgecSorarak);
     return bar;
 }
 
@@ -295,6 +296,7 @@ bool TFrm_Rezervasyon::prepare()
     pages_->setCurrentIndex(0);
     header_->focusRow(QStringLiteral("vg_islem_tarihi"));
     showStatus();
+    writesAtOpen_ = dm_.Transaction.writesSinceEnd();
     if (!ok) {
         closeDatasets();
         Rez_Mod = RezMod::Prepared;
@@ -319,7 +321,23 @@ void TFrm_Rezervasyon::onHeaderChanged(const QString& row)
         r.post();
     } else if (row == QLatin1String("vg_salon_ucreti")) {
         r.refresh();
+    } else if (row == QLatin1String("vg_toplam_katilimci")) {
+        followGuestCount();
     }
+}
+
+// Per-person lines still at the old guest count most likely meant "every guest": the user
+// decides whether they follow, so the price never silently stays at the old count.
+void TFrm_Rezervasyon::followGuestCount()
+{
+    const lines::GuestCountChange change = lines::guestCountChange(dm_);
+    if (change.lines == 0)
+        return;
+    const QString question = QStringLiteral("Kişi sayısı %1 → %2 oldu. Kişi sayısı %1 olan menü ve hizmet satırları da %2 olsun mu?")
+                                 .arg(change.from)
+                                 .arg(change.to);
+    if (ui::question(this, question, QStringLiteral("Onay"), MessageService::Icon::Question))
+        lines::carryGuestCount(dm_, change);
 }
 
 void TFrm_Rezervasyon::Saat_Kontrol() { showClash(booking::Saat_Kontrol(dm_)); }
@@ -413,6 +431,18 @@ void TFrm_Rezervasyon::save()
         finish(QDialog::Accepted);
         return;
     }
+}
+
+void TFrm_Rezervasyon::vazgecSorarak()
+{
+    bool unsaved = false;
+    if (!ui::runCommand(this, [&] { unsaved = booking::hasUnsavedWork(dm_, writesAtOpen_); }))
+        return;
+    if (unsaved
+        && !ui::question(this, QStringLiteral("Kaydedilmemiş değişiklikler var. Kaydetmeden çıkılsın mı?"),
+                         QStringLiteral("Onay"), MessageService::Icon::Question))
+        return;
+    Vazgec();
 }
 
 void TFrm_Rezervasyon::Vazgec()

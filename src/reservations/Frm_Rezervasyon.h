@@ -50,7 +50,11 @@ public:
 
     // Commands, as their buttons run them.
     void Kaydet();
+    // Gives up without asking: closing by the window frame, SIGTERM and the end of the session
+    // come here too.
     void Vazgec() override;
+    // "&Vazgeç" as its button runs it: with work that "&Kaydet" would store, asks first.
+    void vazgecSorarak();
     void Saat_Kontrol();
     void onayla();          // "Rezervasyon Onaylandı"
     void onayBekliyor();    // "Rezervasyon Onay Bekliyor"
@@ -75,6 +79,7 @@ private:
     QWidget* buildStatusStrip();
     QWidget* buildCommandBar();
     void onHeaderChanged(const QString& row);
+    void followGuestCount();
     void showClash(bool clash);
     void showStatus();
     void save();
@@ -90,5 +95,6 @@ private:
     QLabel* statusIcon_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     bool finished_ = false;
+    int writesAtOpen_ = 0;  // Transaction's writes once the reservation was open: not the user's
     Access access_ = Access::Change;
 };

@@ -131,6 +131,8 @@ private slots:
     void cancelLeavesNoLine();
     void emptyCatalogueAddsNothing();
     void lineOfDeletedEntryKeepsNoName();
+    void guestCountCarriesIntoPerPersonLines_data();
+    void guestCountCarriesIntoPerPersonLines();
 };
 
 void TstLinePages::addCopiesFromCatalogue_data()
@@ -458,6 +460,70 @@ void TstLinePages::lineOfDeletedEntryKeepsNoName()
     QCOMPARE(shown(page->lines(), 0, QStringLiteral("MENU")), QString());
     QCOMPARE(shown(page->lines(), 0, QStringLiteral("BIRIM_FIYAT")), QStringLiteral("950,00"));
     QCOMPARE(page->catalogue()->proxy()->rowCount(), 1);  // only the other menu is offered
+}
+
+void TstLinePages::guestCountCarriesIntoPerPersonLines_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("menuAtOld");  // the menu line that was at 250 guests
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<double>("stored");
+    // 1000 hall + menus 950 × n and 1200 × 100 + service 40 × n.
+    QTest::newRow("Evet") << true << 280 << QStringLiteral("398.200,00") << 398200.0;
+    QTest::newRow("Hayır") << false << 250 << QStringLiteral("368.500,00") << 368500.0;
+}
+
+// A wedding grows from 250 to 280 guests: the per-person lines still at 250 follow when the
+// user says so, and a line the user set apart (100 children's menus) never does.
+void TstLinePages::guestCountCarriesIntoPerPersonLines()
+{
+    QFETCH(bool, yes);
+    QFETCH(int, menuAtOld);
+    QFETCH(QString, total);
+    QFETCH(double, stored);
+    Fixture f;
+    f.run(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, SOZLESME_NO, REZERVASYON_TARIHI, SALON_ID, ZAMAN_ID,"
+                         " BANKET_ID, SALON_TUTAR, TOPLAM_KISI) values (7, '000007', '000007', :d, 1, 1, 1, 1000, 250)"),
+          {{"d", kDay}});
+    f.run(QStringLiteral("insert into REZERVASYON_MENU (ID, REZERVASYON_ID, MENU_ID, KISI_SAYISI, BIRIM_FIYAT) values (1, 7, 1, 250, 950)"));
+    f.run(QStringLiteral("insert into REZERVASYON_MENU (ID, REZERVASYON_ID, MENU_ID, KISI_SAYISI, BIRIM_FIYAT) values (2, 7, 2, 100, 1200)"));
+    f.run(QStringLiteral("insert into REZERVASYON_SERVIS_HIZMET (ID, REZERVASYON_ID, SERVIS_HIZMET_ID, KISI_SAYISI, BIRIM_FIYAT)"
+                         " values (1, 7, 1, 250, 40)"));
+    f.dm.Transaction.commitRetaining();
+    QVERIFY(f.dm.positionRezervasyon(7));
+    f.open(RezMod::Prepared);
+    QCOMPARE(f.header("vg_toplam_tutar"), QStringLiteral("368.500,00"));
+
+    auto* guests = qobject_cast<QLineEdit*>(f.w->header()->editor(QStringLiteral("vg_toplam_katilimci")));
+    QVERIFY(guests);
+    guests->setFocus();
+    guests->selectAll();
+    f.messages.answers << yes;
+    QTest::keyClicks(guests, QStringLiteral("280"));
+    QTest::keyClick(guests, Qt::Key_Return);
+    QCOMPARE(f.messages.texts(),
+             QStringList{"Kişi sayısı 250 → 280 oldu. Kişi sayısı 250 olan menü ve hizmet satırları da 280 olsun mu?"});
+    QCOMPARE(f.messages.shown.first().caption, QStringLiteral("Onay"));
+
+    Dataset& menu = lines::linesOf(f.dm, lines::Kind::Menu);
+    QVERIFY(menu.locate(QStringLiteral("ID"), 1));
+    QCOMPARE(menu.field(QStringLiteral("KISI_SAYISI")).toInt(), menuAtOld);
+    QVERIFY(menu.locate(QStringLiteral("ID"), 2));
+    QCOMPARE(menu.field(QStringLiteral("KISI_SAYISI")).toInt(), 100);
+    Dataset& services = lines::linesOf(f.dm, lines::Kind::Servis);
+    QVERIFY(services.locate(QStringLiteral("ID"), 1));
+    QCOMPARE(services.field(QStringLiteral("KISI_SAYISI")).toInt(), menuAtOld);
+    QCOMPARE(f.header("vg_toplam_tutar"), total);
+    QCOMPARE(shown(f.page(lines::Kind::Menu)->lines(), menu.findRow(menu.fieldIndex(QStringLiteral("ID")), 1),
+                   QStringLiteral("KISI_SAYISI")),
+             QString::number(menuAtOld));
+
+    // Saved, the header and its lines agree; nothing was committed before "Kaydet".
+    QCOMPARE(f.committed(QStringLiteral("select KISI_SAYISI from REZERVASYON_MENU where ID = 1")).toInt(), 250);
+    f.w->Kaydet();
+    QCOMPARE(f.committed(QStringLiteral("select TOPLAM_KISI from REZERVASYON where ID = 7")).toInt(), 280);
+    QCOMPARE(f.committed(QStringLiteral("select KISI_SAYISI from REZERVASYON_MENU where ID = 1")).toInt(), menuAtOld);
+    QCOMPARE(f.committed(QStringLiteral("select TOPLAM_TUTAR from REZERVASYON where ID = 7")).toDouble(), stored);
 }
 
 QTEST_MAIN(TstLinePages)

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -73,6 +74,8 @@ private slots:
     void directoryEntrySurvivesCancel();
     void vanishedBoardReservationRefusesToOpen();
     void windowSystemCloseIsCancel();
+    void vazgecAsksOnlyWithChanges_data();
+    void vazgecAsksOnlyWithChanges();
     void layoutHasPartsRowsAndPages();
 };
 
@@ -359,6 +362,70 @@ void TstRezervasyon::windowSystemCloseIsCancel()
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
     f.dm.Tbl_Rezervasyon.open();
     QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 0);  // rolled back, not just hidden
+}
+
+void TstRezervasyon::vazgecAsksOnlyWithChanges_data()
+{
+    QTest::addColumn<bool>("saved");   // a saved booking, or a new one
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asks");
+    for (bool saved : {true, false}) {
+        const char* kind = saved ? "saved " : "new ";
+        QTest::addRow("%snothing", kind) << saved << QString() << false;
+        QTest::addRow("%saddress typed", kind) << saved << QStringLiteral("address") << true;
+        QTest::addRow("%sconfirmed", kind) << saved << QStringLiteral("status") << true;
+    }
+}
+
+// "&Vazgeç" throws away only what the user confirms to throw away: with nothing changed it
+// closes at once; with a change it asks, "Hayır" keeps everything on screen and pending, "Evet"
+// gives up and commits nothing.
+void TstRezervasyon::vazgecAsksOnlyWithChanges()
+{
+    QFETCH(bool, saved);
+    QFETCH(QString, change);
+    QFETCH(bool, asks);
+    Fixture f;
+    if (saved) {
+        f.saved(1, 1, QTime(12, 0), QTime(16, 0));
+        QVERIFY(f.dm.positionRezervasyon(1));
+    }
+    auto w = f.open(saved ? RezMod::Prepared : RezMod::Add);
+    QVERIFY(w);
+    w->show();
+    if (change == QLatin1String("address")) {
+        auto* address = qobject_cast<QLineEdit*>(w->header()->editor(QStringLiteral("vg_adres")));
+        QVERIFY(address);
+        address->setFocus();
+        QTest::keyClicks(address, QStringLiteral("Cankaya"));
+        QTest::keyClick(address, Qt::Key_Return);
+    } else if (change == QLatin1String("status")) {
+        w->onayla();
+    }
+    QPushButton* cancel = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->accessibleName() == QStringLiteral("Vazgeç"))
+            cancel = b;
+    QVERIFY(cancel);
+    const QString question = QStringLiteral("Kaydedilmemiş değişiklikler var. Kaydetmeden çıkılsın mı?");
+    if (asks) {
+        f.messages.answers << false;
+        cancel->click();
+        QCOMPARE(f.messages.texts(), QStringList{question});
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isDecided());
+        if (change == QLatin1String("address")) {
+            QCOMPARE(w->header()->rowText(QStringLiteral("vg_adres")), QStringLiteral("Cankaya"));
+            QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("ADRES")).toString(), QStringLiteral("Cankaya"));
+        }
+        f.messages.answers << true;
+    }
+    cancel->click();
+    QCOMPARE(f.messages.texts().size(), asks ? 2 : 0);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), saved ? 1 : 0);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where ADRES is not null or REZERVASYON_ONAY <> 0")).toInt(), 0);
 }
 
 void TstRezervasyon::layoutHasPartsRowsAndPages()
