@@ -358,12 +358,16 @@ void TstContract::transferThenEditorDecides()
     const QStringList savedTemplates{"Toplantı Şablonu: Toplantı maddesi", "Düğün Şablonu 2027: " + edited};
     QCOMPARE(f.committedTemplates(), savedTemplates);
 
+    // Giving up the transferred clauses is asked first.
+    if (clausesKept)
+        f.messages.answers << true;
     click(w.get(), decision);
     QVERIFY(!w->isVisible());
     QCOMPARE(f.committed(QStringLiteral("select SOZLESME from REZERVASYON where ID = 1")).toString(),
              clausesKept ? kOldClauses : edited);
     QCOMPARE(f.committedTemplates(), savedTemplates);
-    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.messages.texts(),
+             clausesKept ? QStringList{"Kaydedilmemiş değişiklikler var. Kaydetmeden çıkılsın mı?"} : QStringList());
 }
 
 void TstContract::clearClauses_data()
@@ -402,7 +406,10 @@ void TstContract::clearClauses()
     QVERIFY2(text.contains(QStringLiteral("Yılmaz Ailesi")), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("Kapora iade edilmez.")), !yes);
 
+    if (yes)
+        f.messages.answers << true;  // the cleared clauses are unsaved work
     click(w.get(), QStringLiteral("&Vazgeç"));
+    QCOMPARE(f.messages.shown.size(), yes ? 2 : 1);
     QCOMPARE(f.committed(QStringLiteral("select SOZLESME from REZERVASYON where ID = 1")).toString(), kOldClauses);
 }
 
@@ -548,7 +555,9 @@ void TstContract::documentShowsUnsavedValues()
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where ID <> 1")).toInt(), 0);
     QVERIFY(f.pending(QStringLiteral("select SOZLESME from REZERVASYON where ID <> 1")).isNull());
     QVERIFY(f.messages.shown.isEmpty());
+    f.messages.answers << true;  // the typed values are unsaved work
     click(w.get(), QStringLiteral("&Vazgeç"));
+    QCOMPARE(f.messages.texts(), QStringList{"Kaydedilmemiş değişiklikler var. Kaydetmeden çıkılsın mı?"});
     QCOMPARE(f.pending(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 1);
 }
 

@@ -482,13 +482,14 @@ void TstPayments::editorCancelUndoesCollectionsAndPlans()
     QCOMPARE(f.header("vg_bakiye_tutar"), QStringLiteral("500,00"));
     QCOMPARE(f.pending(QStringLiteral("select count(*) from TAKSIT")).toInt(), 2);
 
+    f.messages.answers << true;
     QTest::mouseClick(f.button(QStringLiteral("Vazgeç")), Qt::LeftButton);
     QCOMPARE(f.w->result(), int(QDialog::Rejected));
     QCOMPARE(f.pending(QStringLiteral("select count(*) from TAKSIT")).toInt(), 0);
     QCOMPARE(f.pending(QStringLiteral("select count(*) from REZERVASYON_TAHSILAT")).toInt(), 1);
     QCOMPARE(f.pending(QStringLiteral("select BAKIYE_TUTAR from REZERVASYON where ID = 7")).toDouble(), 900.0);
     QCOMPARE(f.committed(QStringLiteral("select TAHSILAT_TUTAR from REZERVASYON where ID = 7")).toDouble(), 100.0);
-    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.messages.texts(), QStringList{"Kaydedilmemiş değişiklikler var. Kaydetmeden çıkılsın mı?"});
 }
 
 QTEST_MAIN(TstPayments)
