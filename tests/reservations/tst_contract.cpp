@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -743,6 +744,14 @@ void TstContract::designerSavesTheDefaultToRapor()
     whenOpened<ReportDesigner>(seen, [&](ReportDesigner* d) {
         QCOMPARE(d->editor()->toPlainText(), sourceTemplate(QStringLiteral("Sozlesme.fr3")));
         QVERIFY(d->preview()->toPlainText().contains(QStringLiteral("Yılmaz Ailesi")));
+        // The company's fields are listed, its logo with the tag that lays out a picture.
+        QTreeWidgetItem* firma = d->fields()->findItems(QStringLiteral("Fr_Firma"), Qt::MatchExactly).value(0);
+        QVERIFY(firma);
+        QStringList tags;
+        for (int i = 0; i < firma->childCount(); ++i)
+            if (firma->child(i)->text(0) == QLatin1String("FIRMA_LOGO") || firma->child(i)->text(0) == QLatin1String("UNVANI"))
+                tags << firma->child(i)->data(0, Qt::UserRole).toString();
+        QCOMPARE(tags, (QStringList{"{{Fr_Firma.UNVANI}}", "{{{Fr_Firma.FIRMA_LOGO}}}"}));
         // A paragraph typed at the start of the line "</body>".
         QPlainTextEdit* text = d->editor();
         QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
