@@ -8,7 +8,11 @@
 #include "Registry.h"
 #include "Settings.h"
 
+#include <QBoxLayout>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace {
@@ -73,7 +77,85 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(TFrm_DataModule_Firma& registry, QWid
     connect(saveButton(), &QPushButton::clicked, this, &TFrm_Firma_Tanimlari::Kaydet);
     connect(cancelButton(), &QPushButton::clicked, this, &TFrm_Firma_Tanimlari::Vazgec);
     connect(closeButton(), &QPushButton::clicked, this, &TFrm_Firma_Tanimlari::Kapat);
+    buildLogo();
     dataFolder_ = DbSettings::read().dataFolder;
+}
+
+// The logo column stands right of the fields on the form page.
+void TFrm_Firma_Tanimlari::buildLogo()
+{
+    QWidget* page = form()->parentWidget();
+    auto* pageLayout = qobject_cast<QBoxLayout*>(page->layout());
+    logo_ = new QLabel(page);
+    logo_->setObjectName(QStringLiteral("firmaLogo"));
+    logo_->setAccessibleName(QStringLiteral("Firma Logosu"));
+    logo_->setFixedSize(120, 90);
+    logo_->setAlignment(Qt::AlignCenter);
+    logo_->setFrameShape(QFrame::StyledPanel);
+    chooseLogo_ = new QPushButton(QStringLiteral("Logo Seç..."), page);
+    removeLogo_ = new QPushButton(QStringLiteral("Logoyu Kaldır"), page);
+    auto* column = new QVBoxLayout;
+    column->addWidget(logo_);
+    for (QPushButton* b : {chooseLogo_, removeLogo_}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(false);
+        column->addWidget(b);
+    }
+    column->addStretch();
+    auto* row = new QHBoxLayout;
+    const int at = pageLayout->indexOf(form());
+    pageLayout->removeWidget(form());
+    row->addWidget(form(), 1);
+    row->addLayout(column);
+    pageLayout->insertLayout(at, row, 1);
+    ui::onCommand(chooseLogo_, &QPushButton::clicked, this, [this] { LogoSec(); });
+    ui::onCommand(removeLogo_, &QPushButton::clicked, this, [this] { LogoKaldir(); });
+
+    Dataset& companies = registry_.Tbl_Firma_Tanim;
+    connect(&companies, &Dataset::currentChanged, this, [this] { showLogo(); });
+    connect(&companies, &Dataset::rowReread, this, [this] { showLogo(); });
+    connect(&companies, &Dataset::rowChanged, this, [this] { showLogo(); });
+    connect(&companies, &Dataset::rowsReset, this, [this] { showLogo(); });
+    connect(&companies, &Dataset::stateChanged, this, [this] { showLogo(); });
+    showLogo();
+}
+
+void TFrm_Firma_Tanimlari::showLogo()
+{
+    Dataset& companies = registry_.Tbl_Firma_Tanim;
+    const bool shown = companies.isOpen() && companies.currentRow() >= 0;
+    QPixmap picture;
+    if (shown)
+        picture.loadFromData(companies.field(QStringLiteral("FIRMA_LOGO")).toByteArray());
+    if (picture.isNull())
+        logo_->clear();
+    else
+        logo_->setPixmap(picture.scaled(logo_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const bool browsing = shown && !companies.isEditing();
+    chooseLogo_->setEnabled(browsing);
+    removeLogo_->setEnabled(browsing && !picture.isNull());
+}
+
+void TFrm_Firma_Tanimlari::LogoSec()
+{
+    const QString path = MessageService::current().openFileName(this, QStringLiteral("Logo Seç"), QString(),
+                                                                 QStringLiteral("Resim (*.png *.jpg *.jpeg)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw err::FileError(QStringLiteral("Dosya okunamadı: %1").arg(QDir::toNativeSeparators(path)));
+    // One byte past the limit is enough to know a file is too large.
+    if (companies::setLogo(registry_, file.read(companies::kLogoLimit + 1)) == companies::LogoOutcome::Refused)
+        ui::message(this, QStringLiteral("Logo en fazla 1 MB olan bir PNG ya da JPEG dosyası olmalıdır."),
+                    QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+    showLogo();
+}
+
+void TFrm_Firma_Tanimlari::LogoKaldir()
+{
+    companies::removeLogo(registry_);
+    showLogo();
 }
 
 TFrm_Firma_Tanimlari::~TFrm_Firma_Tanimlari() { registry_.Tbl_Firma_Tanim.close(); }

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <functional>
 
+class QLabel;
+class QPushButton;
 class TFrm_DataModule_Firma;
 
 class TFrm_Firma_Tanimlari : public ListFormWindow {
@@ -27,6 +29,11 @@ public:
     void Kaydet();
     void Vazgec() override;
     void Kapat() override;
+    // The logo of the company the form shows, beside its fields: stored at once, so only while
+    // no company is being edited.
+    void LogoSec();
+    void LogoKaldir();
+    QLabel* logo() const { return logo_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,9 +41,14 @@ protected:
 private:
     bool save();
     void cancel();
+    void buildLogo();
+    void showLogo();
 
     TFrm_DataModule_Firma& registry_;
     QString dataFolder_;
     std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
     QVariant addingId_;  // the row "Firma Ekle" appended, until it is saved or given up
+    QLabel* logo_ = nullptr;
+    QPushButton* chooseLogo_ = nullptr;
+    QPushButton* removeLogo_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "Setup.h"
 
 #include "DataModules.h"
+#include "Frm_DataModule_Rapor.h"
 #include "Password.h"
 #include "Settings.h"
 
@@ -371,6 +372,25 @@ QString installOnServer(const SetupOptions& o, const QString& folder, MadeHere& 
     return addFirstCompany(o, folder, login, registry, name);
 }
 
+// The default templates go into the program folder's Rapor/, beside Ayarlar/. A template already
+// there may be the office's own, edited in the designer: it stays as it is.
+void placeTemplates(MadeHere& made)
+{
+    const QString folder = QDir(programFolder()).filePath(QStringLiteral("Rapor"));
+    if (!made.folder(folder))
+        throw err::FileError(QStringLiteral("Şablon klasörü oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder)));
+    for (const QString& name : report::defaultTemplates()) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo::exists(path))
+            continue;
+        made.file(path);
+        const QByteArray bytes = report::defaultTemplate(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            throw err::FileError(QStringLiteral("Şablon yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
 bool alreadyInstalled(const SetupOptions& o, const QString& folder, QString& registry)
 {
     if (datafolder::isServerPath(folder)) {
@@ -408,6 +428,7 @@ int runSetup(const SetupOptions& o)
     try {
         const QString password = onServer ? installOnServer(o, folder, made, madeOnServer)
                                           : install(o, folder, registry, made);
+        placeTemplates(made);
         made.keep();
         madeOnServer.keep();
         out << QStringLiteral("Kurulum tamamlandı: %1").arg(folder) << Qt::endl

@@ -60,6 +60,20 @@ const query::Statement& statementOf(Liste liste)
     return lists[int(liste)];
 }
 
+// Each line says what the statement's conditions say; a change to one is a change to the other.
+QString scopeOf(Liste liste)
+{
+    switch (liste) {
+    case Liste::Taksit:
+        return QStringLiteral("Ödenmemiş taksitler; iptal edilen ve silinen rezervasyonların taksitleri dahil değildir.");
+    case Liste::Bakiye:
+        return QStringLiteral("Bakiyesi olan rezervasyonlar; iptal edilen ve silinen rezervasyonlar dahil değildir.");
+    case Liste::Tahsilat:
+        break;
+    }
+    return QStringLiteral("İptal edilen ve silinen rezervasyonların tahsilatları dahil değildir.");
+}
+
 void Sorgula(Dataset& rapor, Liste liste, const Period& period) { query::run(rapor, statementOf(liste), period); }
 
 // The open balances select the reservation's key once; the other lists select their own row's

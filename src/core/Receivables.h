@@ -15,6 +15,10 @@ using query::Period;
 // The statement of one list; the list of open balances has no period line.
 const query::Statement& statementOf(Liste liste);
 
+// The one line a list window shows under its parameters: which rows its statement counts, so two
+// reports that count differently are not read as disagreeing.
+QString scopeOf(Liste liste);
+
 // "Sorgula": closes `rapor`, composes its statement anew and opens it, the dates bound as T1, T2.
 void Sorgula(Dataset& rapor, Liste liste, const Period& period = {});
 

@@ -98,4 +98,43 @@ SaveOutcome save(TFrm_DataModule_Firma& registry, const QString& dataFolder, con
 
 void cancel(TFrm_DataModule_Firma& registry) { giveUp(registry.Tbl_Firma_Tanim, registry.IBTransaction); }
 
+namespace {
+
+// The picture formats every document can lay out, told by their signatures.
+bool isLogo(const QByteArray& picture)
+{
+    if (picture.size() > kLogoLimit)
+        return false;
+    return picture.startsWith("\x89PNG\r\n\x1a\n") || picture.startsWith("\xff\xd8\xff");
+}
+
+void storeLogo(TFrm_DataModule_Firma& registry, const QVariant& logo)
+{
+    Dataset& companies = registry.Tbl_Firma_Tanim;
+    if (companies.isEditing())
+        throw err::MisuseError(QStringLiteral("Firma kaydı düzenlenirken logo değiştirilemez."));
+    if (companies.currentRow() < 0)
+        throw err::MisuseError(QStringLiteral("Logosu değiştirilecek firma kaydı yok."));
+    db::Savepoint scope(registry.IBTransaction);
+    companies.edit();
+    companies.setField(QStringLiteral("FIRMA_LOGO"), logo);
+    companies.post();
+    registry.IBTransaction.commitRetaining();
+    companies.refresh();
+    if (registry.Tbl_Firmalar.isOpen())
+        registry.Tbl_Firmalar.fullRefresh();
+}
+
+}  // namespace
+
+LogoOutcome setLogo(TFrm_DataModule_Firma& registry, const QByteArray& picture)
+{
+    if (!isLogo(picture))
+        return LogoOutcome::Refused;
+    storeLogo(registry, picture);
+    return LogoOutcome::Saved;
+}
+
+void removeLogo(TFrm_DataModule_Firma& registry) { storeLogo(registry, QVariant()); }
+
 }  // namespace companies

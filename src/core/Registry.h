@@ -45,4 +45,13 @@ SaveOutcome save(TFrm_DataModule_Firma& registry, const QString& dataFolder, con
 // "Vazgeç": the pending row given up and IBTransaction rolled back.
 void cancel(TFrm_DataModule_Firma& registry);
 
+// The company logo (FIRMA_LOGO) of Tbl_Firma_Tanim's current row, stored and committed at once;
+// the company list the documents read (Tbl_Firmalar) is read again so they show it. A row being
+// edited is the form's own business: no logo is stored into it.
+enum class LogoOutcome { Saved, Refused };
+constexpr qint64 kLogoLimit = 1024 * 1024;
+// A PNG or JPEG picture of at most kLogoLimit bytes; anything else is refused and nothing changes.
+LogoOutcome setLogo(TFrm_DataModule_Firma& registry, const QByteArray& picture);
+void removeLogo(TFrm_DataModule_Firma& registry);
+
 }  // namespace companies

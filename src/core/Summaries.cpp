@@ -1,6 +1,7 @@
 #include "Summaries.h"
 
 #include "Dataset.h"
+#include "Failure.h"
 
 namespace summaries {
 
@@ -66,6 +67,21 @@ const query::Statement& statementOf(Rapor rapor)
     return reports[int(rapor)];
 }
 
+// Each line says what the statement's conditions say; a change to one is a change to the other.
+QString scopeOf(Rapor rapor)
+{
+    switch (rapor) {
+    case Rapor::Toplamlar:
+    case Rapor::GenelDurum:
+        return QStringLiteral("Silinen rezervasyonlar dahil değildir; \"Tümü\" seçiliyken iptal edilenler dahildir.");
+    case Rapor::Gelir:
+    case Rapor::Gider:
+        break;
+    }
+    return QStringLiteral("Gelire iptal edilen ve silinen rezervasyonlar dahil değildir; giderlerin tümü gider "
+                          "tarihine göre dahildir.");
+}
+
 void Sorgula(Dataset& rapor, Rapor which, const Filter& filter)
 {
     query::run(rapor, statementOf(which), filter.period, filter.onay);
@@ -75,6 +91,29 @@ void Kar_Zarar(Dataset& gelirler, Dataset& giderler, const query::Period& period
 {
     Sorgula(gelirler, Rapor::Gelir, {period, {}});
     Sorgula(giderler, Rapor::Gider, {period, {}});
+}
+
+namespace {
+
+// Amounts are exact to the cent in the database: they are added as cents.
+qint64 centsOf(Dataset& ds, const QString& field)
+{
+    if (!ds.isOpen())
+        return 0;
+    const int column = ds.fieldIndex(field);
+    if (column < 0)
+        throw err::MisuseError(QStringLiteral("%1 alanı yok: %2").arg(field, ds.name()));
+    qint64 cents = 0;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        cents += qRound64(ds.value(r, column).toDouble() * 100.0);
+    return cents;
+}
+
+}  // namespace
+
+double net(Dataset& gelir, Dataset& gider)
+{
+    return double(centsOf(gelir, QStringLiteral("TOPLAM")) - centsOf(gider, QStringLiteral("TTUTAR"))) / 100.0;
 }
 
 QVariant reservationKey(Dataset& rapor) { return query::lastField(rapor, QStringLiteral("ID")); }

@@ -24,12 +24,20 @@ struct Filter {
     QVariant onay;
 };
 
+// The line a report window shows under its parameters: which bookings its statement counts. The
+// income and expense lists are one window and share one line.
+QString scopeOf(Rapor rapor);
+
 // "Sorgula" of one report: closes `rapor`, composes its statement anew and opens it. Sums over no
 // rows are empty, not zero.
 void Sorgula(Dataset& rapor, Rapor which, const Filter& filter = {});
 
 // The two lists of the profit and loss report, income first, over the same period.
 void Kar_Zarar(Dataset& gelir, Dataset& gider, const query::Period& period);
+
+// Income less expenses of the profit and loss lists: the income list's TOPLAM less the expense
+// list's TTUTAR, over every row of each, to the cent.
+double net(Dataset& gelir, Dataset& gider);
 
 // The reservation of the current row of the general totals: its key is selected twice and the
 // second one (ID1) is the one read. Null when the list is empty.

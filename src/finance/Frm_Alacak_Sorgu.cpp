@@ -63,6 +63,7 @@ TFrm_Alacak_Sorgu::TFrm_Alacak_Sorgu(TFrm_DataModule& dm, Liste liste, OpenEdito
     : ListQueryWindow(dm, layoutOf(liste), std::move(openEditor), parent),
       liste_(liste)
 {
+    setScope(receivables::scopeOf(liste));
     // The list without a period shows the state at opening: it is read once, here.
     if (!period())
         ui::runCommand(this, [this] { query(); });

@@ -2,10 +2,12 @@
 
 #include "DataGrid.h"
 #include "DataModules.h"
+#include "Formats.h"
 #include "Summaries.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -71,10 +73,21 @@ TFrm_Gelir_Gider::TFrm_Gelir_Gider(TFrm_DataModule& dm, QWidget* parent)
     lists->addWidget(income_, 5);
     lists->addWidget(expenses_, 4);
     body()->addLayout(lists);
-    place(1100, 560);
+    net_ = new QLabel(this);
+    net_->setObjectName(QStringLiteral("net"));
+    body()->addWidget(net_, 0, Qt::AlignRight);
+    setScope(summaries::scopeOf(summaries::Rapor::Gelir));
+    place(1100, 580);
 }
 
-void TFrm_Gelir_Gider::query() { summaries::Kar_Zarar(Tbl_Rapor, Tbl_Rapor1, chosenPeriod()); }
+void TFrm_Gelir_Gider::query()
+{
+    summaries::Kar_Zarar(Tbl_Rapor, Tbl_Rapor1, chosenPeriod());
+    const double net = summaries::net(Tbl_Rapor, Tbl_Rapor1);
+    net_->setText(QStringLiteral("Net: %1").arg(fmt::number(net, QStringLiteral(",0.00"))));
+    net_->setAccessibleName(net_->text());
+    net_->setStyleSheet(net < 0 ? QStringLiteral("font-weight: bold; color: #c00000;") : QStringLiteral("font-weight: bold;"));
+}
 
 void TFrm_Gelir_Gider::release()
 {

@@ -5,6 +5,7 @@
 #include "QueryWindow.h"
 
 class DataGrid;
+class QLabel;
 
 class TFrm_Gelir_Gider : public QueryWindow {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
     DataGrid* income() const { return income_; }
     DataGrid* expenses() const { return expenses_; }
     Dataset& expenseResults() { return Tbl_Rapor1; }
+    QLabel* net() const { return net_; }  // income less expenses of the period
 
 protected:
     void query() override;
@@ -26,4 +28,5 @@ private:
     Dataset Tbl_Rapor1;
     DataGrid* income_ = nullptr;
     DataGrid* expenses_ = nullptr;
+    QLabel* net_ = nullptr;
 };

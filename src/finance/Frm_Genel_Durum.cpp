@@ -47,6 +47,7 @@ TFrm_Genel_Durum::TFrm_Genel_Durum(TFrm_DataModule& dm, QWidget* parent)
         values_->editor(row)->setStyleSheet(QLatin1String(v.style));
     }
     values_->setDataset(&Tbl_Rapor);
+    setScope(summaries::scopeOf(summaries::Rapor::GenelDurum));
     body()->addWidget(values_);
     place(460, 370);
 }

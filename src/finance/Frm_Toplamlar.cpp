@@ -37,6 +37,7 @@ void TFrm_Toplamlar::Ac(TFrm_DataModule& dm, const OpenEditor& openEditor, QWidg
 TFrm_Toplamlar::TFrm_Toplamlar(TFrm_DataModule& dm, OpenEditor openEditor, QWidget* parent)
     : ListQueryWindow(dm, listLayout(), std::move(openEditor), parent)
 {
+    setScope(summaries::scopeOf(summaries::Rapor::Toplamlar));
 }
 
 void TFrm_Toplamlar::query()

@@ -73,6 +73,12 @@ QueryWindow::QueryWindow(TFrm_DataModule& dm, const char* objectName, const char
     auto* root = new QVBoxLayout(this);
     if (fields.from)
         root->addWidget(buildParameters(fields));
+    scope_ = new QLabel(this);
+    scope_->setObjectName(QStringLiteral("kapsam"));
+    scope_->setStyleSheet(QStringLiteral("color: #505050; font-style: italic;"));
+    scope_->setWordWrap(true);  // a narrow window keeps the whole sentence
+    scope_->hide();
+    root->addWidget(scope_);
     body_ = new QVBoxLayout;
     root->addLayout(body_, 1);
 
@@ -148,6 +154,13 @@ QPushButton* QueryWindow::addCommand(const QString& caption, const std::function
     ui::onCommand(b, &QPushButton::clicked, this, command);
     commands_->insertWidget(commands_->count() - 2, b);  // before the stretch and "Kapat"
     return b;
+}
+
+void QueryWindow::setScope(const QString& text)
+{
+    scope_->setText(text);
+    scope_->setAccessibleName(text);
+    scope_->setVisible(!text.isEmpty());
 }
 
 void QueryWindow::place(int width, int height)

@@ -12,6 +12,7 @@
 
 class PropertyGrid;
 class QComboBox;
+class QLabel;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
@@ -40,6 +41,7 @@ public:
     QComboBox* status() const { return status_; }      // null in a window without a status filter
     QPushButton* queryButton() const { return query_; }  // null in a window without a period
     QPushButton* closeButton() const { return close_; }
+    QLabel* scope() const { return scope_; }  // which bookings the report counts
     Dataset& parameters() { return Tbl_Sorgu; }
     Dataset& results() { return Tbl_Rapor; }
 
@@ -56,6 +58,8 @@ protected:
 
     // Where the window shows its results, between the parameters and the commands.
     QVBoxLayout* body() const { return body_; }
+    // The line under the parameters saying which bookings the report counts.
+    void setScope(const QString& text);
     // A command of the row at the bottom, left of "Kapat", run through the general error display.
     QPushButton* addCommand(const QString& caption, const std::function<void()>& command);
     // The window's fixed size, centred over its opener.
@@ -90,6 +94,7 @@ private:
     QPushButton* query_ = nullptr;
     QPushButton* close_ = nullptr;
     QVBoxLayout* body_ = nullptr;
+    QLabel* scope_ = nullptr;
     QHBoxLayout* commands_ = nullptr;
     bool finished_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Formats.h"
+#include "MessageService.h"
 #include "Codes.h"
 #include "ReservationStatus.h"
 #include "ReportDesigner.h"
@@ -74,6 +75,14 @@ void fillRow(Data& target, Dataset& ds, int row)
     for (int c = 0; c < ds.fieldCount(); ++c) {
         const QString name = ds.fieldName(c);
         const QVariant v = ds.value(row, c);
+        if (v.typeId() == QMetaType::QByteArray) {
+            // A picture is there only when it is one: "{{#NAME}}...{{/NAME}}" then leaves out
+            // whatever is laid out around it, and the document looks as it did without it.
+            const QString picture = report::pictureHtml(v.toByteArray());
+            if (!picture.isEmpty())
+                target.set(utf8(name), utf8(picture));
+            continue;
+        }
         target.set(utf8(name), utf8(shown(v)));
         addCodeTexts(target, name, v);
     }
@@ -165,26 +174,46 @@ QString TFrm_DataModule_Rapor::templatePath(const QString& file)
     return QDir(programFolder()).filePath(QStringLiteral("Rapor/") + file);
 }
 
-void TFrm_DataModule_Rapor::prepare(const QString& file, const Bindings& bindings)
+bool TFrm_DataModule_Rapor::prepare(const QString& file, const Bindings& bindings)
 {
     // Bindings go in the fixed order of the names, whatever order the caller listed them in.
     for (const QString& name : reportNames())
         for (const auto& [bound, dataset] : bindings)
             if (bound == name)
                 bind(name, dataset);
-    report_.load(templatePath(file));
+    if (report_.load(templatePath(file)))
+        return false;
+    const QByteArray builtIn = report::defaultTemplate(file);
+    if (builtIn.isEmpty())
+        return false;
+    // The copy keeps the name of the file it stands in for: the designer saves it there.
+    report_.setTemplateText(QString::fromUtf8(builtIn));
+    report_.setFileName(templatePath(file));
+    return true;
 }
+
+namespace {
+
+void sayDefaultUsed(const QString& file, QWidget* parent)
+{
+    ui::message(parent, QStringLiteral("Şablon bulunamadı: Rapor/%1. Varsayılan şablon kullanılıyor.").arg(file),
+                QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+}
+
+}  // namespace
 
 void TFrm_DataModule_Rapor::Rapor_Yazdir(const QString& file, const Bindings& bindings, QWidget* parent)
 {
-    prepare(file, bindings);
+    if (prepare(file, bindings))
+        sayDefaultUsed(file, parent);
     ReportPreview preview(*this, parent);
     preview.exec();
 }
 
 void TFrm_DataModule_Rapor::Rapor_Tasarla(const QString& file, const Bindings& bindings, QWidget* parent)
 {
-    prepare(file, bindings);
+    if (prepare(file, bindings))
+        sayDefaultUsed(file, parent);
     ReportDesigner designer(*this, parent);
     designer.exec();
 }
@@ -507,6 +536,29 @@ std::unique_ptr<QTextDocument> TFrm_DataModule_Rapor::document(const QString& ht
 
 namespace report {
 
+QStringList defaultTemplates() { return QDir(QStringLiteral(":/Rapor")).entryList(QDir::Files, QDir::Name); }
+
+QByteArray defaultTemplate(const QString& file)
+{
+    if (file.isEmpty() || file.contains(QLatin1Char('/')))
+        return {};
+    QFile f(QStringLiteral(":/Rapor/") + file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString pictureHtml(const QByteArray& bytes)
+{
+    const char* type = nullptr;
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        type = "image/png";
+    else if (bytes.startsWith("\xff\xd8\xff"))
+        type = "image/jpeg";
+    if (!type)
+        return {};
+    return QStringLiteral("<img src=\"data:%1;base64,%2\" height=\"60\" />")
+        .arg(QLatin1String(type), QString::fromLatin1(bytes.toBase64()));
+}
+
 QPageLayout pageLayout(bool landscape)
 {
     return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -537,6 +589,9 @@ QString helpPage(const TFrm_DataModule_Rapor& module)
         "<tr><td><tt>{{Fr_Menu.kayit_sayisi}}</tt></td><td>Satır sayısı</td></tr>"
         "<tr><td><tt>{{Fr_Rapor_Ust.toplam.TOPLAM_TUTAR}}</tt></td><td>Tutar alanının satırlar üzerinden toplamı</td></tr>"
         "<tr><td><tt>DURUM, NIKAH, ODEME_DURUMU</tt></td><td>REZERVASYON_ONAY, NIKAH_DURUM ve ODENDIMI kodlarının yazıyla karşılığı</td></tr>"
+        "<tr><td><tt>{{{Fr_Firma.FIRMA_LOGO}}}</tt></td><td>Resim alanı (firma logosu): 60 piksel yüksekliğinde resim; "
+        "üç süslü parantezle yazılır</td></tr>"
+        "<tr><td><tt>{{#Fr_Firma.FIRMA_LOGO}} … {{/Fr_Firma.FIRMA_LOGO}}</tt></td><td>Yalnızca resim varsa</td></tr>"
         "</table><h3>Veri kümeleri ve alanları</h3>");
     for (const QString& name : TFrm_DataModule_Rapor::reportNames()) {
         Dataset* ds = module.binding(name);

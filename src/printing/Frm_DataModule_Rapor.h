@@ -48,11 +48,13 @@ public:
     static QString templatePath(const QString& file);
 
     // Binds, loads and shows the preview (Rapor_Yazdir) or the designer (Rapor_Tasarla), modally.
-    // A missing template gives an empty report and no message. Nothing is written to the database.
+    // A template missing from Rapor/ is said once, and the program's own copy of the default is
+    // used instead (the designer saves it to Rapor/). Nothing is written to the database.
     void Rapor_Yazdir(const QString& file, const Bindings& bindings, QWidget* parent);
     void Rapor_Tasarla(const QString& file, const Bindings& bindings, QWidget* parent);
-    // The first two steps of both: bind in order, then load.
-    void prepare(const QString& file, const Bindings& bindings);
+    // The first two steps of both: bind in order, then load. True when the template came from
+    // the program's own copy because Rapor/ has none.
+    bool prepare(const QString& file, const Bindings& bindings);
 
     Report& frxReport() { return report_; }
     // The loaded template filled from the bound datasets (values formatted and HTML-escaped).
@@ -120,6 +122,13 @@ private:
 };
 
 namespace report {
+// The default templates the program carries ("Sozlesme.fr3", ...), and one of them; empty when it
+// carries no template of that name.
+QStringList defaultTemplates();
+QByteArray defaultTemplate(const QString& file);
+// The HTML a picture field fills its tag with: an image 60 pixels high, empty when the value is
+// no PNG or JPEG picture.
+QString pictureHtml(const QByteArray& bytes);
 // The page layout of every document: A4, 10 mm margins, portrait unless the template asks otherwise.
 QPageLayout pageLayout(bool landscape);
 void printDocument(QTextDocument& document, const QString& pdfPath, bool landscape = false);

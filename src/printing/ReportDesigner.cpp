@@ -126,9 +126,13 @@ void ReportDesigner::fillFieldTree()
             continue;
         auto* rows = new QTreeWidgetItem(top, {QStringLiteral("satirlar (tüm satırlar)")});
         rows->setData(0, Qt::UserRole, QStringLiteral("{{#%1.satirlar}}\n{{/%1.satirlar}}").arg(name));
-        for (const QString& field : ds->fieldNames()) {
+        for (int c = 0; c < ds->fieldCount(); ++c) {
+            const QString field = ds->fieldName(c);
             auto* item = new QTreeWidgetItem(top, {field});
-            item->setData(0, Qt::UserRole, QStringLiteral("{{%1.%2}}").arg(name, field));
+            // A picture's tag is HTML of its own (an <img>): three braces keep it unescaped.
+            const db::Field& info = ds->fieldInfo(c);
+            const bool picture = info.isBlob() && !info.isText();
+            item->setData(0, Qt::UserRole, QString::fromLatin1(picture ? "{{{%1.%2}}}" : "{{%1.%2}}").arg(name, field));
         }
     }
 }
@@ -151,6 +155,8 @@ bool ReportDesigner::Kaydet()
         if (QFileInfo(file).suffix().isEmpty())
             file += QStringLiteral(".fr3");
     }
+    // A report shown from the program's own copy is saved to a Rapor/ that may not exist yet.
+    QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile f(file);
     const QByteArray bytes = editor_->toPlainText().toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())

@@ -12,8 +12,11 @@
 #include "TestDb.h"
 #include "Typing.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QTabWidget>
 #include <QDir>
 #include <QLineEdit>
@@ -64,6 +67,25 @@ void typeRow(PropertyGrid* form, const QString& row, const QString& text)
 
 void tick(PropertyGrid* form, const QString& row) { qobject_cast<QCheckBox*>(form->editor(row))->click(); }
 
+// A picture file of `format` ("PNG", "JPG"), padded after its end to `size` bytes when asked:
+// readers stop at the picture's end, so it stays a picture of that size on disk.
+QString pictureFile(const QTemporaryDir& dir, const char* format, qint64 size = 0)
+{
+    QImage image(160, 80, QImage::Format_RGB32);
+    image.fill(QColor(0x1f, 0x4e, 0x79));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    if (size > bytes.size())
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    const QString path = dir.filePath(QStringLiteral("logo-%1-%2.%3").arg(QLatin1String(format)).arg(size).arg(QString::fromLatin1(format).toLower()));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.FDB"), QStringLiteral("*.fdb")}, QDir::Files, QDir::Name);
@@ -95,6 +117,9 @@ private slots:
     void typedPasswordStaysWithItsRow();
     void deletingSignedInUserLeavesNoRights();
     void addingWritesOnlyTheNewCompany();
+    void companyLogo_data();
+    void companyLogo();
+    void logoWaitsWhileEditing();
 };
 
 void TstAdmin::newUserWithoutTicksHasNoRights()
@@ -465,6 +490,106 @@ void TstAdmin::addingWritesOnlyTheNewCompany()
     QCOMPARE(r.committed(QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = 'YENİ'")).toString(),
              QStringLiteral("2024_14_05_09"));
     QVERIFY(!w.isAdding());
+}
+
+void TstAdmin::companyLogo_data()
+{
+    QTest::addColumn<QString>("file");  // "PNG", "JPG", "PNG:<size>", "text", "" for a cancelled dialog
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("PNG") << "PNG" << true << false;
+    QTest::newRow("JPEG") << "JPG" << true << false;
+    QTest::newRow("PNG of exactly 1 MB") << "PNG:1048576" << true << false;
+    QTest::newRow("PNG one byte over 1 MB") << "PNG:1048577" << false << true;
+    QTest::newRow("a text file named .png") << "text" << false << true;
+    QTest::newRow("dialog cancelled") << "" << false << false;
+}
+
+// "Logo Seç..." through the file dialog: a PNG or JPEG of at most 1 MB is stored for the company
+// at once and shown beside its fields; anything else is refused with a message and the logo
+// stored before stays. "Logoyu Kaldır" empties it again.
+void TstAdmin::companyLogo()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, stored);
+    QFETCH(bool, refused);
+    Registry r;
+    QTemporaryDir pictures;
+    const QString earlier = pictureFile(pictures, "PNG");
+    QString chosen;
+    if (file == QLatin1String("text")) {
+        chosen = pictures.filePath(QStringLiteral("logo.png"));
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Kristal Düğün Salonları\n");
+    } else if (!file.isEmpty()) {
+        chosen = pictureFile(pictures, qPrintable(file.section(QLatin1Char(':'), 0, 0)), file.section(QLatin1Char(':'), 1).toLongLong());
+    }
+    QFile picture(chosen);
+    const QByteArray bytes = picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
+    TFrm_Firma_Tanimlari w(r.m);
+    w.show();
+    w.pages()->setCurrentIndex(1);
+    QPushButton* choose = nullptr;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Logo Seç..."))
+            choose = b;
+    QVERIFY(choose && choose->isVisible() && choose->isEnabled());
+    QCOMPARE(choose->accessibleName(), QStringLiteral("Logo Seç..."));
+    QVERIFY(w.logo()->pixmap().isNull());  // no logo yet
+
+    // A logo chosen earlier, then the one of this case.
+    r.messages.fileNames << earlier;
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QVERIFY(!w.logo()->pixmap().isNull());
+    r.messages.fileNames << chosen;
+    QTest::mouseClick(choose, Qt::LeftButton);
+
+    QFile first(earlier);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray expected = stored ? bytes : first.readAll();
+    QVERIFY(r.committed(QStringLiteral("select FIRMA_LOGO from FIRMA_TANIM")).toByteArray() == expected);
+    // The company list the documents read has it too.
+    QVERIFY(r.m.Tbl_Firmalar.field(QStringLiteral("FIRMA_LOGO")).toByteArray() == expected);
+    QVERIFY(!w.logo()->pixmap().isNull());
+    QVERIFY(w.logo()->width() <= 160 && w.logo()->height() <= 120);  // small, beside the fields
+    QVERIFY(w.logo()->x() >= w.form()->x() + w.form()->width());
+    if (refused) {
+        QCOMPARE(r.messages.texts(), QStringList{"Logo en fazla 1 MB olan bir PNG ya da JPEG dosyası olmalıdır."});
+        QCOMPARE(r.messages.shown.first().caption, QStringLiteral("Uyarı"));
+    } else {
+        QVERIFY2(r.messages.shown.isEmpty(), qPrintable(r.messages.texts().join(QLatin1Char('|'))));
+    }
+
+    QPushButton* remove = nullptr;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Logoyu Kaldır"))
+            remove = b;
+    QVERIFY(remove && remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(r.committed(QStringLiteral("select FIRMA_LOGO from FIRMA_TANIM")).isNull());
+    QVERIFY(r.m.Tbl_Firmalar.field(QStringLiteral("FIRMA_LOGO")).isNull());
+    QVERIFY(w.logo()->pixmap().isNull());
+    QVERIFY(!remove->isEnabled());
+}
+
+// The logo is stored at once: while a company is being edited it waits for that edit's end, so
+// a half-typed change is never committed with it.
+void TstAdmin::logoWaitsWhileEditing()
+{
+    Registry r;
+    TFrm_Firma_Tanimlari w(r.m);
+    w.show();
+    w.listCommand(QStringLiteral("Firma Değiştir"))->click();
+    typeRow(w.form(), QStringLiteral("vg_unvani"), QStringLiteral("Yarım Kalan Ünvan"));
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Logo Seç...") || b->text() == QStringLiteral("Logoyu Kaldır"))
+            QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    w.Vazgec();
+    QVERIFY(r.committed(QStringLiteral("select UNVANI from FIRMA_TANIM")).isNull());
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Logo Seç..."))
+            QVERIFY(b->isEnabled());
 }
 
 QTEST_MAIN(TstAdmin)

@@ -163,6 +163,8 @@ private slots:
     void setupFailureLeavesNothing_data();
     void setupFailureLeavesNothing();
     void setupUnderCLocale();
+    void setupPlacesTemplates_data();
+    void setupPlacesTemplates();
 
 private:
     std::unique_ptr<QTemporaryDir> programDir_;  // a fresh program folder for each test
@@ -524,6 +526,44 @@ void TstSetup::setupUnderCLocale()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(data), qPrintable(run.out));
     checkInstallation(data, program, QStringLiteral("ÇAĞLA"));
+}
+
+void TstSetup::setupPlacesTemplates_data()
+{
+    QTest::addColumn<QString>("edited");  // a template of the office's own already in Rapor/, or none
+    QTest::newRow("fresh program folder") << "";
+    QTest::newRow("an edited contract kept") << "Sozlesme.fr3";
+}
+
+// The setup puts the default templates into the program folder NIVORA_KLASOR names; a template
+// already there is the office's own and stays exactly as it is.
+void TstSetup::setupPlacesTemplates()
+{
+    QFETCH(QString, edited);
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("program"));
+    const QString data = root.filePath(QStringLiteral("veri"));
+    const QByteArray own = "<html><body><h1>Bizim sözleşmemiz</h1>{{Fr_Rapor_Ust.AD_UNVAN}}</body></html>\n";
+    if (!edited.isEmpty()) {
+        QVERIFY(QDir().mkpath(program + QStringLiteral("/Rapor")));
+        QFile f(program + QStringLiteral("/Rapor/") + edited);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(own);
+    }
+    const Run run = runNivora({QStringLiteral("--kur"), data}, program);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    const QDir sources(QStringLiteral(NIVORA_SOURCE_DIR "/Rapor"));
+    const QStringList defaults = sources.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+    QCOMPARE(defaults.size(), 5);
+    QCOMPARE(QDir(program + QStringLiteral("/Rapor")).entryList(QDir::Files, QDir::Name), defaults);
+    for (const QString& name : defaults) {
+        QFile placed(program + QStringLiteral("/Rapor/") + name);
+        QFile source(sources.filePath(name));
+        QVERIFY(placed.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+        QVERIFY2(placed.readAll() == (name == edited ? own : source.readAll()), qPrintable(name));
+    }
+    checkInstallation(data, program, QStringLiteral("DEMO"));
 }
 
 QTEST_GUILESS_MAIN(TstSetup)

@@ -3,6 +3,8 @@
 // nine values, the two lists side by side, opening the reservation of the focused row and the
 // export of the list.
 #include "DataGrid.h"
+#include "Formats.h"
+#include "Frm_Alacak_Sorgu.h"
 #include "Frm_Gelir_Gider.h"
 #include "Frm_Genel_Durum.h"
 #include "Frm_Toplamlar.h"
@@ -165,6 +167,8 @@ private slots:
     void profitAndLoss_data();
     void profitAndLoss();
     void profitAndLossListsArePlain();
+    void scopeLineSaysWhatIsCounted_data();
+    void scopeLineSaysWhatIsCounted();
     void reviewOpensTheFocusedRowsReservation_data();
     void reviewOpensTheFocusedRowsReservation();
     void exportWritesTheShownRows();
@@ -410,13 +414,17 @@ void TstSummaryWindows::profitAndLoss_data()
     QTest::addColumn<int>("groups");
     QTest::addColumn<QStringList>("incomeFooters");   // Miktar, Toplam, Tahsilat, Bakiye
     QTest::addColumn<QStringList>("expenseFooters");  // Adet, Miktar, Toplam
+    QTest::addColumn<QString>("net");                 // income's Toplam less the expenses' Toplam
+    QTest::addColumn<bool>("loss");
     // Counts show two decimals; the cancelled booking never counts.
     QTest::newRow("no period") << "" << "" << 3 << QStringList{"4,00", "3.750,00", "2.650,00", "1.100,00"}
-                               << QStringList{"5,00", "8,50", "10.740,00"};
+                               << QStringList{"5,00", "8,50", "10.740,00"} << "Net: -6.990,00" << true;
     QTest::newRow("June") << "01062026" << "30062026" << 3 << QStringList{"4,00", "3.750,00", "2.650,00", "1.100,00"}
-                          << QStringList{"4,00", "7,50", "5.740,00"};
+                          << QStringList{"4,00", "7,50", "5.740,00"} << "Net: -1.990,00" << true;
     QTest::newRow("one day") << "05062026" << "05062026" << 1 << QStringList{"1,00", "600,00", "0,00", "600,00"}
-                             << QStringList{"2,00", "5,00", "590,00"};
+                             << QStringList{"2,00", "5,00", "590,00"} << "Net: 10,00" << false;
+    QTest::newRow("nothing") << "01012030" << "31012030" << 0 << QStringList{"0,00", "0,00", "0,00", "0,00"}
+                             << QStringList{"0,00", "0,00", "0,00"} << "Net: 0,00" << false;
 }
 
 void TstSummaryWindows::profitAndLoss()
@@ -426,6 +434,8 @@ void TstSummaryWindows::profitAndLoss()
     QFETCH(int, groups);
     QFETCH(QStringList, incomeFooters);
     QFETCH(QStringList, expenseFooters);
+    QFETCH(QString, net);
+    QFETCH(bool, loss);
     Fixture f;
     auto w = f.window(QStringLiteral("Frm_Gelir_Gider"));
     auto* profit = static_cast<TFrm_Gelir_Gider*>(w.get());
@@ -441,7 +451,89 @@ void TstSummaryWindows::profitAndLoss()
     QCOMPARE((QStringList{footer(expenses, "ADET"), footer(expenses, "TMIKTAR"), footer(expenses, "TTUTAR")}),
              expenseFooters);
     // The entry whose type is gone forms a group of its own, with no name.
-    QVERIFY(column(expenses, "GIDER_TURU").contains(QString()));
+    if (groups > 0)
+        QVERIFY(column(expenses, "GIDER_TURU").contains(QString()));
+
+    // The result below the lists is the difference of the two footers, red for a loss.
+    QLabel* result = profit->net();
+    QVERIFY(result->isVisible());
+    QVERIFY(result->y() > income.y() + income.height() - 1);
+    QCOMPARE(result->text(), net);
+    const double difference = *fmt::parseAmount(footer(income, "TOPLAM")) - *fmt::parseAmount(footer(expenses, "TTUTAR"));
+    QCOMPARE(result->text(), QStringLiteral("Net: ") + fmt::number(difference, QStringLiteral(",0.00")));
+    result->ensurePolished();
+    const QColor shown = result->palette().color(QPalette::WindowText);
+    QCOMPARE(shown.red() > 150 && shown.green() < 80 && shown.blue() < 80, loss);
+}
+
+void TstSummaryWindows::scopeLineSaysWhatIsCounted_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("cancelledCounted");  // the cancelled booking's rows, with every status and no period
+    QTest::newRow("Taksit Sorgulama")
+        << "Taksit" << "Ödenmemiş taksitler; iptal edilen ve silinen rezervasyonların taksitleri dahil değildir." << false;
+    QTest::newRow("Bakiyesi Olanlar")
+        << "Bakiye" << "Bakiyesi olan rezervasyonlar; iptal edilen ve silinen rezervasyonlar dahil değildir." << false;
+    QTest::newRow("Tahsilat Sorgulama")
+        << "Tahsilat" << "İptal edilen ve silinen rezervasyonların tahsilatları dahil değildir." << false;
+    QTest::newRow("Genel Toplam Raporu")
+        << "Frm_Toplamlar" << "Silinen rezervasyonlar dahil değildir; \"Tümü\" seçiliyken iptal edilenler dahildir."
+        << true;
+    QTest::newRow("Genel Durum Raporu")
+        << "Frm_Genel_Durum" << "Silinen rezervasyonlar dahil değildir; \"Tümü\" seçiliyken iptal edilenler dahildir."
+        << true;
+    QTest::newRow("Kar/Zarar Raporu") << "Frm_Gelir_Gider"
+                                      << "Gelire iptal edilen ve silinen rezervasyonlar dahil değildir; giderlerin "
+                                         "tümü gider tarihine göre dahildir."
+                                      << false;
+}
+
+// Each window says under its parameters which bookings it counts, and what it counts agrees:
+// the cancelled booking (Cem Yılmaz: 2.000,00, a collection of 100,00 and an instalment of
+// 500,00) is in its results exactly when the line says so.
+void TstSummaryWindows::scopeLineSaysWhatIsCounted()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, line);
+    QFETCH(bool, cancelledCounted);
+    Fixture f;
+    std::unique_ptr<QueryWindow> w;
+    if (window == QLatin1String("Taksit"))
+        w = std::make_unique<TFrm_Alacak_Sorgu>(f.dm, receivables::Liste::Taksit, [](QWidget*) {});
+    else if (window == QLatin1String("Bakiye"))
+        w = std::make_unique<TFrm_Alacak_Sorgu>(f.dm, receivables::Liste::Bakiye, [](QWidget*) {});
+    else if (window == QLatin1String("Tahsilat"))
+        w = std::make_unique<TFrm_Alacak_Sorgu>(f.dm, receivables::Liste::Tahsilat, [](QWidget*) {});
+    if (w)
+        w->show();
+    else
+        w = f.window(window);
+    QLabel* scope = w->scope();
+    QVERIFY(scope && scope->isVisible());
+    QCOMPARE(scope->text(), line);
+    QCOMPARE(scope->accessibleName(), line);
+    // Under the parameters, above the results.
+    if (w->period())
+        QVERIFY(scope->mapTo(w.get(), QPoint()).y() >= w->period()->mapTo(w.get(), QPoint(0, w->period()->height())).y());
+    QWidget* results = w->findChild<DataGrid*>();
+    if (!results)
+        results = static_cast<TFrm_Genel_Durum*>(w.get())->values();
+    QVERIFY(scope->mapTo(w.get(), QPoint(0, scope->height())).y() <= results->mapTo(w.get(), QPoint()).y());
+
+    if (w->period()) {
+        typeDate(*w, "vg_f_tarih", QString());
+        w->queryButton()->click();
+    }
+    bool counted = false;
+    if (window == QLatin1String("Frm_Genel_Durum"))
+        counted = static_cast<TFrm_Genel_Durum*>(w.get())->values()->rowText(QStringLiteral("vg_tt")).trimmed() == QStringLiteral("5.750,00");
+    else if (window == QLatin1String("Frm_Gelir_Gider"))
+        counted = footer(*static_cast<TFrm_Gelir_Gider*>(w.get())->income(), "MIKTAR") != QStringLiteral("4,00");
+    else
+        counted = column(*w->findChild<DataGrid*>(), "AD_UNVAN").contains(QStringLiteral("Cem Yılmaz"));
+    QCOMPARE(counted, cancelledCounted);
+    QCOMPARE(line.contains(QStringLiteral("ptal edilen ve silinen")), !cancelledCounted);  // "İptal", "iptal"
 }
 
 void TstSummaryWindows::profitAndLossListsArePlain()

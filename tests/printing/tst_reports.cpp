@@ -115,7 +115,8 @@ private slots:
     void listTemplateShowsTheBoard();
     void listThenDocumentShowsTheReservation();
     void unboundNamesReadEmpty();
-    void missingTemplateIsAnEmptyReport();
+    void missingTemplate_data();
+    void missingTemplate();
     void markupInDataIsPrintedLiterally();
     void previewOpensAtFullSizeAndExports();
     void designerSavesToItsFile();
@@ -192,19 +193,34 @@ void TstReports::unboundNamesReadEmpty()
              QStringLiteral("12.06.2027 19:00 45.000,00"));
 }
 
-void TstReports::missingTemplateIsAnEmptyReport()
+void TstReports::missingTemplate_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("carried");  // one of the default templates the program carries
+    QTest::newRow("a default template") << "Ekstre.fr3" << true;
+    QTest::newRow("a template of the office's own") << "Ozel.fr3" << false;
+}
+
+// A default template missing from Rapor/ comes from the program's own copy, said once, and keeps
+// its place in Rapor/ as its file name; any other missing template is an empty report, silently.
+void TstReports::missingTemplate()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, carried);
     Fixture f;
-    QFile::remove(TFrm_DataModule_Rapor::templatePath(QStringLiteral("Ekstre.fr3")));
+    QFile::remove(TFrm_DataModule_Rapor::templatePath(file));
     QTimer::singleShot(0, [] {
         if (QWidget* w = QApplication::activeModalWidget())
             w->close();
     });
-    f.rapor.Rapor_Yazdir(QStringLiteral("Ekstre.fr3"), f.reservationSet(), nullptr);
-    QVERIFY(f.messages.shown.isEmpty());
-    QVERIFY(f.rapor.frxReport().templateText().isEmpty());
-    QVERIFY(f.rapor.frxReport().fileName().isEmpty());
-    QVERIFY(f.rapor.renderHtml().isEmpty());
+    f.rapor.Rapor_Yazdir(file, f.reservationSet(), nullptr);
+    QCOMPARE(f.messages.texts(),
+             carried ? QStringList{QStringLiteral("Şablon bulunamadı: Rapor/%1. Varsayılan şablon kullanılıyor.").arg(file)}
+                     : QStringList{});
+    QCOMPARE(f.rapor.frxReport().templateText().isEmpty(), !carried);
+    QCOMPARE(f.rapor.frxReport().fileName(), carried ? TFrm_DataModule_Rapor::templatePath(file) : QString());
+    QCOMPARE(f.rapor.renderHtml().contains(QStringLiteral("EKSTRESİ")), carried);
+    QVERIFY(!QFile::exists(TFrm_DataModule_Rapor::templatePath(file)));
 }
 
 void TstReports::markupInDataIsPrintedLiterally()

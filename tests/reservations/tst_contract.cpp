@@ -2,6 +2,7 @@
 // driven through the editor's page, the template window and the printed PDF.
 #include "DataGrid.h"
 #include "Frm_DataModule_Rapor.h"
+#include "Frm_Firma_Tanimlari.h"
 #include "Frm_Rezervasyon.h"
 #include "Frm_Sozlesme.h"
 #include "PropertyGrid.h"
@@ -12,13 +13,17 @@
 #include "Typing.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -42,6 +47,25 @@ QString pdfText(const QString& pdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The pictures a PDF holds, as pdfimages lists them (a picture's transparency mask not counted).
+int pdfImages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    p.waitForFinished(60000);
+    int images = 0;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.simplified().section(QLatin1Char(' '), 2, 2) == QLatin1String("image"))
+            ++images;
+    return images;
+}
+
+QString sourceTemplate(const QString& file)
+{
+    QFile f(QStringLiteral(NIVORA_SOURCE_DIR "/Rapor/") + file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 QPushButton* commandButton(QWidget* window, const QString& caption)
@@ -222,13 +246,29 @@ struct Fixture {
     }
 
     // The document a command previews, as its PDF export reads.
-    QString printed(QWidget* editor, const QString& command)
+    QString printed(QWidget* editor, const QString& command) { return pdfText(printedPdf(editor, command)); }
+
+    // The PDF the preview of a command exports; empty when no preview opened.
+    QString printedPdf(QWidget* editor, const QString& command)
     {
         const QString pdf = program.filePath(QStringLiteral("belge-%1.pdf").arg(++prints));
         bool seen = false;
         whenOpened<ReportPreview>(seen, [&](ReportPreview* p) { p->exportTo(ReportPreview::Format::Pdf, pdf); });
         click(editor, command);
-        return seen ? pdfText(pdf) : QStringLiteral("(no preview)");
+        return seen ? pdf : QString();
+    }
+
+    // The company's logo chosen, or removed (an empty `picture`), in "Şirketim" as the user does.
+    void setLogo(const QString& picture)
+    {
+        TFrm_Firma_Tanimlari w(registry);
+        w.show();
+        w.pages()->setCurrentIndex(1);
+        const QString command = picture.isEmpty() ? QStringLiteral("Logoyu Kaldır") : QStringLiteral("Logo Seç...");
+        if (!picture.isEmpty())
+            messages.fileNames << picture;
+        click(&w, command);
+        w.Kapat();
     }
 
     int prints = 0;
@@ -257,6 +297,11 @@ private slots:
     void secondContractForm();
     void documentCommands_data();
     void documentCommands();
+    void missingTemplateFallsBackToDefault_data();
+    void missingTemplateFallsBackToDefault();
+    void designerSavesTheDefaultToRapor();
+    void companyLogoOnDocuments_data();
+    void companyLogoOnDocuments();
 };
 
 void TstContract::pageAndWindowLayout()
@@ -645,6 +690,147 @@ void TstContract::documentCommands()
     QCOMPARE(f.pending(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString(), QStringLiteral("Yılmaz Ailesi"));
     QVERIFY(w->isVisible());
     QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TstContract::missingTemplateFallsBackToDefault_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("wholeFolder");  // Rapor/ itself gone, or only the one template
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Sözleşme-1, no Rapor/") << "Sözleşme-1 Yazdır" << "Sozlesme.fr3" << true
+                                          << QStringList{"REZERVASYON SÖZLEŞMESİ", "Kristal Düğün Salonları", "000042",
+                                                         "000017", "Yılmaz Ailesi", "Kristal Salon", "12.06.2027",
+                                                         "Madde 2: Kapora iade edilmez."};
+    QTest::newRow("Sözleşme-2, template deleted") << "Sözleşme-2 Yazdır" << "Sozlesme2.fr3" << false
+                                                  << QStringList{"Kristal Düğün Salonları", "Yılmaz Ailesi", "Klasik Menü",
+                                                                 "237.500,00", "336.250,00", "PEŞİNAT", "71.375,00"};
+    QTest::newRow("Cari Ekstre, no Rapor/") << "Cari Ekstre Yazdır" << "Ekstre.fr3" << true
+                                            << QStringList{"CARİ HESAP EKSTRESİ", "Yılmaz Ailesi", "PEŞİNAT", "50.000,00"};
+    QTest::newRow("Memorandum, no Rapor/") << "Memorandum Yazdır" << "Memorandum.fr3" << true
+                                           << QStringList{"Yılmaz Ailesi", "Klasik Menü"};
+}
+
+// A program folder whose template is missing still prints the whole document, from the
+// program's own copy of the default, and says so.
+void TstContract::missingTemplateFallsBackToDefault()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QFETCH(bool, wholeFolder);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    if (wholeFolder)
+        QVERIFY(QDir(f.program.filePath(QStringLiteral("Rapor"))).removeRecursively());
+    else
+        QVERIFY(QFile::remove(f.program.filePath(QStringLiteral("Rapor/") + file)));
+    auto w = f.editor();
+    QVERIFY(w);
+    const QString text = f.printed(w.get(), command);
+    for (const QString& value : expected)
+        QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" missing in:\n") + text));
+    QVERIFY(!text.contains(QLatin1String("{{")));
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(f.messages.shown.first().text, QStringLiteral("Şablon bulunamadı: Rapor/%1. Varsayılan şablon kullanılıyor.").arg(file));
+    QCOMPARE(f.messages.shown.first().caption, QStringLiteral("Uyarı"));
+    QCOMPARE(f.messages.shown.first().icon, MessageService::Icon::Warning);
+    QVERIFY(!f.messages.shown.first().question);
+    QCOMPARE(f.rapor.frxReport().templateText(), sourceTemplate(file));
+    // Printing writes no template: the folder is as it was.
+    QVERIFY(!QFile::exists(f.program.filePath(QStringLiteral("Rapor/") + file)));
+}
+
+// The designer opens the program's copy when Rapor/ has none, and "Kaydet" puts it there; the next
+// print reads it from there, without a word.
+void TstContract::designerSavesTheDefaultToRapor()
+{
+    const QString kWelcome = QStringLiteral("<p>Salonumuza hoş geldiniz.</p>");
+    Fixture f;
+    QVERIFY(QDir(f.program.filePath(QStringLiteral("Rapor"))).removeRecursively());
+    auto w = f.editor();
+    QVERIFY(w);
+    bool seen = false;
+    whenOpened<ReportDesigner>(seen, [&](ReportDesigner* d) {
+        QCOMPARE(d->editor()->toPlainText(), sourceTemplate(QStringLiteral("Sozlesme.fr3")));
+        QVERIFY(d->preview()->toPlainText().contains(QStringLiteral("Yılmaz Ailesi")));
+        // The company's fields are listed, its logo with the tag that lays out a picture.
+        QTreeWidgetItem* firma = d->fields()->findItems(QStringLiteral("Fr_Firma"), Qt::MatchExactly).value(0);
+        QVERIFY(firma);
+        QStringList tags;
+        for (int i = 0; i < firma->childCount(); ++i)
+            if (firma->child(i)->text(0) == QLatin1String("FIRMA_LOGO") || firma->child(i)->text(0) == QLatin1String("UNVANI"))
+                tags << firma->child(i)->data(0, Qt::UserRole).toString();
+        QCOMPARE(tags, (QStringList{"{{Fr_Firma.UNVANI}}", "{{{Fr_Firma.FIRMA_LOGO}}}"}));
+        // A paragraph typed at the start of the line "</body>".
+        QPlainTextEdit* text = d->editor();
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Up);
+        QTest::keyClick(text, Qt::Key_Up);
+        QTest::keyClick(text, Qt::Key_Home);
+        typeText(text, kWelcome);
+        click(d, QStringLiteral("Kaydet"));
+    });
+    click(w.get(), QStringLiteral("Sözleşme-1 Çıktı Tasarla"));
+    QVERIFY(seen);
+    QCOMPARE(f.messages.texts(), QStringList{"Şablon bulunamadı: Rapor/Sozlesme.fr3. Varsayılan şablon kullanılıyor."});
+    QFile saved(f.program.filePath(QStringLiteral("Rapor/Sozlesme.fr3")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(saved.readAll());
+    QCOMPARE(QString(written).remove(kWelcome), sourceTemplate(QStringLiteral("Sozlesme.fr3")));
+    QVERIFY(written.contains(kWelcome + QStringLiteral("</body>")));
+
+    f.messages.shown.clear();
+    const QString text = f.printed(w.get(), QStringLiteral("Sözleşme-1 Yazdır"));
+    QVERIFY2(text.contains(QStringLiteral("Salonumuza hoş geldiniz.")), qPrintable(text));
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TstContract::companyLogoOnDocuments_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Sözleşme-1") << "Sözleşme-1 Yazdır" << "REZERVASYON SÖZLEŞMESİ";
+    QTest::newRow("Sözleşme-2") << "Sözleşme-2 Yazdır" << "REZERVASYON SÖZLEŞMESİ";
+    QTest::newRow("Cari Ekstre") << "Cari Ekstre Yazdır" << "CARİ HESAP EKSTRESİ";
+}
+
+// The company's logo, chosen in "Şirketim", stands at the top left of the contracts and the
+// statement; removed, the heading is as it was without one.
+void TstContract::companyLogoOnDocuments()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, heading);
+    Fixture f;
+    QImage logo(240, 120, QImage::Format_RGB32);
+    logo.fill(QColor(0x1f, 0x4e, 0x79));
+    {
+        QPainter p(&logo);
+        p.setPen(Qt::white);
+        p.setFont(QFont(QStringLiteral("Liberation Sans"), 36, QFont::Bold));
+        p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("KDS"));
+    }
+    const QString picture = f.program.filePath(QStringLiteral("logo.png"));
+    QVERIFY(logo.save(picture));
+    auto w = f.editor();
+    QVERIFY(w);
+    const QString before = f.printed(w.get(), command);
+
+    f.setLogo(picture);
+    const QString withLogo = f.printedPdf(w.get(), command);
+    QVERIFY(!withLogo.isEmpty());
+    QCOMPARE(pdfImages(withLogo), 1);
+    const QString text = pdfText(withLogo);
+    for (const QString& value : {heading, QStringLiteral("Kristal Düğün Salonları"), QStringLiteral("Yılmaz Ailesi")})
+        QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" missing in:\n") + text));
+    if (qEnvironmentVariableIsSet("NIVORA_KEEP_PDF"))
+        QFile::copy(withLogo, qEnvironmentVariable("NIVORA_KEEP_PDF") + QLatin1Char('/') + QString(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+
+    f.setLogo(QString());
+    const QString withoutLogo = f.printedPdf(w.get(), command);
+    QCOMPARE(pdfImages(withoutLogo), 0);
+    QCOMPARE(pdfText(withoutLogo), before);
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TstContract)
