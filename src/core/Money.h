@@ -78,13 +78,14 @@ void writePlan(TFrm_DataModule& dm, const QDate& islemTarihi, double pesinat, co
 // Tbl_Taksit not marked paid, pending ones included). A price that falls or a collection taken
 // outside the plan leaves instalments asking for more than is owed.
 struct PlanCover {
-    qint64 balance = 0;  // BAKIYE_TUTAR, in cents
+    qint64 balance = 0;  // BAKIYE_TUTAR, in cents; below zero when more was collected than is owed
     qint64 unpaid = 0;   // in cents
-    // Negative when the unpaid instalments ask for more than the balance.
-    qint64 uncovered() const { return balance - unpaid; }
+    // What is owed and no unpaid instalment asks for; negative when they ask for more than is
+    // owed. An overpaid reservation owes nothing, and without instalments nothing is over-planned.
+    qint64 uncovered() const { return std::max<qint64>(0, balance) - unpaid; }
     // What a new plan may cover without planning money twice.
     qint64 toPlan() const { return std::max<qint64>(0, uncovered()); }
-    bool overPlanned() const { return unpaid > balance; }
+    bool overPlanned() const { return uncovered() < 0; }
 };
 PlanCover planCover(TFrm_DataModule& dm);
 

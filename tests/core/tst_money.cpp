@@ -30,6 +30,8 @@ private slots:
     void stops();
     void overdrawnBalance_data();
     void overdrawnBalance();
+    void planCover_data();
+    void planCover();
     void writePlanAddsRowsToTheOpenReservation();
 };
 
@@ -208,6 +210,34 @@ void TstMoney::overdrawnBalance()
     QCOMPARE(got.has_value(), !after.isNull());
     if (got)
         QCOMPARE(*got, after.toLongLong());
+}
+
+void TstMoney::planCover_data()
+{
+    QTest::addColumn<qint64>("balance");  // in cents
+    QTest::addColumn<qint64>("unpaid");
+    QTest::addColumn<qint64>("uncovered");
+    QTest::addColumn<qint64>("toPlan");
+    QTest::addColumn<bool>("overPlanned");
+    QTest::newRow("nothing planned") << qint64(28625000) << qint64(0) << qint64(28625000) << qint64(28625000) << false;
+    QTest::newRow("the price rose") << qint64(31835000) << qint64(28625000) << qint64(3210000) << qint64(3210000) << false;
+    QTest::newRow("planned exactly") << qint64(31835000) << qint64(31835000) << qint64(0) << qint64(0) << false;
+    QTest::newRow("the price fell") << qint64(28625000) << qint64(31835000) << qint64(-3210000) << qint64(0) << true;
+    QTest::newRow("overpaid, nothing planned") << qint64(-2000000) << qint64(0) << qint64(0) << qint64(0) << false;
+    QTest::newRow("overpaid, instalments left") << qint64(-2000000) << qint64(500000) << qint64(-500000) << qint64(0) << true;
+}
+
+void TstMoney::planCover()
+{
+    QFETCH(qint64, balance);
+    QFETCH(qint64, unpaid);
+    QFETCH(qint64, uncovered);
+    QFETCH(qint64, toPlan);
+    QFETCH(bool, overPlanned);
+    const money::PlanCover cover{balance, unpaid};
+    QCOMPARE(cover.uncovered(), uncovered);
+    QCOMPARE(cover.toPlan(), toPlan);
+    QCOMPARE(cover.overPlanned(), overPlanned);
 }
 
 void TstMoney::writePlanAddsRowsToTheOpenReservation()

@@ -95,7 +95,11 @@ struct Fixture {
     QString header(const char* row) const { return w->header()->rowText(QLatin1String(row)).trimmed(); }
 
     // What the "Taksitler" page shows under its list beside the count and the sum.
-    QString uncovered() const { return w->findChild<QLabel*>(QStringLiteral("taksitlendirilmemis"))->text(); }
+    QString uncovered() const
+    {
+        const auto* label = w->findChild<QLabel*>(QStringLiteral("taksitlendirilmemis"));
+        return label ? label->text() : QStringLiteral("(no such footer)");
+    }
 
     // "Taksit Oluştur" as the user presses it; `step` runs in the plan window when it opens.
     bool plan(const std::function<void(TFrm_Taksit_Giris&)>& step);
