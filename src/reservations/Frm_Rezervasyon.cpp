@@ -9,9 +9,11 @@
 #include "DataGrid.h"
 #include "DataModules.h"
 #include "FieldBinding.h"
+#include "Formats.h"
 #include "Icons.h"
 #include "Lines.h"
 #include "MessageService.h"
+#include "Money.h"
 #include "PropertyGrid.h"
 #include "ReservationStatus.h"
 
@@ -428,6 +430,13 @@ void TFrm_Rezervasyon::save()
                     kUyari, MessageService::Icon::Warning);
         return;
     case booking::SaveOutcome::Saved:
+        // Saved as it stands; a plan the new balance no longer fits is the user's to mend.
+        if (const money::PlanCover cover = money::planCover(dm_); cover.overPlanned())
+            ui::message(this,
+                        QStringLiteral("Ödenmemiş taksitlerin toplamı (%1) kalan bakiyeden (%2) fazla. Taksitleri gözden geçirin.")
+                            .arg(fmt::number(money::fromCents(cover.unpaid), QStringLiteral(",0.00")),
+                                 fmt::number(money::fromCents(cover.balance), QStringLiteral(",0.00"))),
+                        kUyari, MessageService::Icon::Warning);
         finish(QDialog::Accepted);
         return;
     }

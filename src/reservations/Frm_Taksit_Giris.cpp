@@ -71,6 +71,11 @@ QWidget* mainWindowOf(QWidget* w)
 
 void TFrm_Taksit_Giris::Ac(TFrm_DataModule& dm, QWidget* parent)
 {
+    if (money::planCover(dm).toPlan() == 0) {
+        ui::message(parent, QStringLiteral("Kalan bakiyenin tamamı taksitlendirilmiş."), QStringLiteral("Bilgi"),
+                    MessageService::Icon::Information);
+        return;
+    }
     TFrm_Taksit_Giris window(dm, parent);
     window.exec();
 }
@@ -111,8 +116,8 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent) : Dec
     herAyin_ = wholeField(QStringLiteral("Her Ayın"), true);
     vadeAraligi_ = wholeField(QStringLiteral("Vade Aralığı"), false);
     taksitAdedi_ = wholeField(QStringLiteral("Taksit Adedi"), false);
-    Dataset& r = dm_.Tbl_Rezervasyon;
-    const double balance = r.isOpen() && r.currentRow() >= 0 ? r.field(QStringLiteral("BAKIYE_TUTAR")).toDouble() : 0.0;
+    // What the unpaid instalments already cover is not offered again: it would be planned twice.
+    const double balance = money::fromCents(money::planCover(dm_).toPlan());
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     islemTarihi_->setText(today);
     ilkTaksitTarihi_->setText(today);
@@ -210,12 +215,9 @@ QLineEdit* TFrm_Taksit_Giris::amountField(const QString& caption)
     field->setAccessibleName(caption);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), field));
-    // Typed without grouping; shown with it once the field is left.
-    field->installEventFilter(new FocusIn(field, [field] {
-        if (const auto v = fmt::parseAmount(field->text()))
-            field->setText(fmt::number(*v, QStringLiteral("0.00")));
-        field->selectAll();
-    }));
+    // Shown grouped even while entered: typing replaces the selection, and a grouped or an
+    // ungrouped amount reads the same.
+    field->installEventFilter(new FocusIn(field, [field] { field->selectAll(); }));
     connect(field, &QLineEdit::editingFinished, this, [this, field] {
         const bool typed = !field->text().trimmed().isEmpty();
         const auto v = fmt::parseAmount(field->text());
@@ -274,6 +276,11 @@ bool TFrm_Taksit_Giris::build()
         taksitAdedi_->selectAll();
         return false;
     case money::PlanOutcome::NoAmount:
+        return false;
+    case money::PlanOutcome::DownPaymentAll:
+        ui::message(this, QStringLiteral("Peşinat taksit tutarından küçük olmalıdır."), kUyari, MessageService::Icon::Warning);
+        pesinat_->setFocus();
+        pesinat_->selectAll();
         return false;
     case money::PlanOutcome::Planned:
         break;

@@ -16,7 +16,8 @@ class TFrm_Taksit_Giris : public DecidingDialog {
     Q_OBJECT
 public:
     // Creates the window on the current reservation of Tbl_Rezervasyon, shows it modally and
-    // returns when it has closed and is gone.
+    // returns when it has closed and is gone. When the unpaid instalments already cover the
+    // whole balance the user is told so and nothing opens.
     static void Ac(TFrm_DataModule& dm, QWidget* parent);
 
     explicit TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent = nullptr);
@@ -48,7 +49,7 @@ private:
     QLineEdit* amountField(const QString& caption);
     QLineEdit* wholeField(const QString& caption, bool mayBeEmpty);
     // Runs the plan from the fields as typed; false when it stopped (asked for the count, found
-    // no amount, or could not make a date).
+    // no amount, refused a down payment that leaves nothing to instal, or could not make a date).
     bool build();
     void showPlan();
 

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -244,11 +245,20 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
+        // The box of the store check's question took the focus from the editor, which hands its
+        // text over once more: the answer decides, not this second round.
+        if (asking_)
+            return;
         store(editor, model, index);
         // Only an edited row: a row still being appended is stored by the command filling it.
         Dataset& ds = grid_->model()->dataset();
         if (grid_->storesEachCell() && ds.state() == Dataset::State::Edit)
-            ui::runCommand(grid_, [&] { ds.post(); });
+            ui::runCommand(grid_, [&] {
+                if (mayStore())
+                    ds.post();
+                else
+                    ds.cancel();
+            });
     }
 
     // A typed date or time that does not parse is refused, never stored as empty.
@@ -307,6 +317,15 @@ protected:
     }
 
 private:
+    bool mayStore() const
+    {
+        if (!grid_->storeCheck())
+            return true;
+        asking_ = true;
+        const auto done = qScopeGuard([this] { asking_ = false; });
+        return grid_->storeCheck()();
+    }
+
     const GridColumn& column(const QModelIndex& index) const
     {
         return grid_->model()->column(grid_->proxy()->mapToSource(index).column());
@@ -369,6 +388,7 @@ private:
     }
 
     DataGrid* grid_;
+    mutable bool asking_ = false;
 };
 
 class GridView : public QTableView {
@@ -529,6 +549,25 @@ void DataGrid::setReadOnly(bool on)
         v->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
                               : QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed |
                                     QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+}
+
+void DataGrid::setManyRowsSelectable(bool on)
+{
+    for (GridView* v : views_)
+        v->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> DataGrid::selectedSourceRows() const
+{
+    QList<int> rows;
+    if (QItemSelectionModel* selection = views_[1]->selectionModel())
+        for (const QModelIndex& index : selection->selection().indexes())
+            rows << proxy_->mapToSource(index).row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty() && currentSourceRow() >= 0)
+        rows << currentSourceRow();
+    return rows;
 }
 
 void DataGrid::setFilterRowVisible(bool visible, const QString& hint)

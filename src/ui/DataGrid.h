@@ -46,6 +46,15 @@ public:
     // the user is still on the row.
     void setStoreEachCell(bool on) { storeEachCell_ = on; }
     bool storesEachCell() const { return storeEachCell_; }
+    // Asked before a row changed in a cell is stored that way: false gives the change up, and
+    // the row shows what it held again.
+    void setStoreCheck(std::function<bool()> check) { storeCheck_ = std::move(check); }
+    const std::function<bool()>& storeCheck() const { return storeCheck_; }
+    // Several rows at once (Shift and Ctrl, with the mouse or the arrows), for a command that
+    // works on every row selected.
+    void setManyRowsSelectable(bool on);
+    // The dataset rows selected, in the dataset's order; the current row when none is.
+    QList<int> selectedSourceRows() const;
 
     void setFilterRowVisible(bool visible, const QString& hint = defaultFilterHint());
     bool isFilterRowVisible() const { return filterRow_; }
@@ -124,5 +133,6 @@ private:
     QString filterHint_ = defaultFilterHint();
     QColor oddColor_, evenColor_;
     std::function<void(QStyleOptionViewItem&, int)> rowPainter_;
+    std::function<bool()> storeCheck_;
     bool syncing_ = false;
 };

@@ -28,6 +28,10 @@ private slots:
     void plans();
     void stops_data();
     void stops();
+    void overdrawnBalance_data();
+    void overdrawnBalance();
+    void planCover_data();
+    void planCover();
     void writePlanAddsRowsToTheOpenReservation();
 };
 
@@ -134,28 +138,36 @@ void TstMoney::plans()
 void TstMoney::stops_data()
 {
     QTest::addColumn<double>("tutar");
+    QTest::addColumn<double>("pesinat");
     QTest::addColumn<int>("adet");
     QTest::addColumn<QDate>("ilk");
     QTest::addColumn<QVariant>("herAyin");
     QTest::addColumn<int>("outcome");  // -1: a date that cannot be made
     const auto noCount = int(money::PlanOutcome::NoCount), noAmount = int(money::PlanOutcome::NoAmount);
-    QTest::newRow("no count") << 1000.0 << 0 << d(1, 1, 2027) << QVariant() << noCount;
-    QTest::newRow("no count comes before no amount") << 0.0 << 0 << d(1, 1, 2027) << QVariant() << noCount;
-    QTest::newRow("no amount") << 0.0 << 3 << d(1, 1, 2027) << QVariant() << noAmount;
-    QTest::newRow("amount below 0") << -50.0 << 3 << d(1, 1, 2027) << QVariant() << noAmount;
-    QTest::newRow("no first date") << 1000.0 << 3 << QDate() << QVariant() << -1;
-    QTest::newRow("day 0 of the month") << 1000.0 << 3 << d(1, 1, 2027) << QVariant(0) << -1;
+    const auto all = int(money::PlanOutcome::DownPaymentAll);
+    QTest::newRow("no count") << 1000.0 << 0.0 << 0 << d(1, 1, 2027) << QVariant() << noCount;
+    QTest::newRow("no count comes before no amount") << 0.0 << 0.0 << 0 << d(1, 1, 2027) << QVariant() << noCount;
+    QTest::newRow("no amount") << 0.0 << 0.0 << 3 << d(1, 1, 2027) << QVariant() << noAmount;
+    QTest::newRow("amount below 0") << -50.0 << 0.0 << 3 << d(1, 1, 2027) << QVariant() << noAmount;
+    QTest::newRow("no first date") << 1000.0 << 0.0 << 3 << QDate() << QVariant() << -1;
+    QTest::newRow("day 0 of the month") << 1000.0 << 0.0 << 3 << d(1, 1, 2027) << QVariant(0) << -1;
+    QTest::newRow("down payment equal to the amount") << 1000.0 << 1000.0 << 3 << d(1, 1, 2027) << QVariant() << all;
+    QTest::newRow("down payment above the amount") << 1000.0 << 1200.0 << 3 << d(1, 1, 2027) << QVariant() << all;
+    // 0.1 + 0.2 is not 0.3 in binary: the cents decide, not the doubles.
+    QTest::newRow("down payment equal in cents") << 0.3 << 0.1 + 0.2 << 2 << d(1, 1, 2027) << QVariant() << all;
 }
 
 void TstMoney::stops()
 {
     QFETCH(double, tutar);
+    QFETCH(double, pesinat);
     QFETCH(int, adet);
     QFETCH(QDate, ilk);
     QFETCH(QVariant, herAyin);
     QFETCH(int, outcome);
     money::PlanParams p;
     p.tutar = tutar;
+    p.pesinat = pesinat;
     p.adet = adet;
     p.ilkTarih = ilk;
     if (!herAyin.isNull())
@@ -167,6 +179,65 @@ void TstMoney::stops()
     const money::Plan plan = money::plan(p);
     QCOMPARE(int(plan.outcome), outcome);
     QVERIFY(plan.rows.isEmpty());
+}
+
+void TstMoney::overdrawnBalance_data()
+{
+    // In cents; the balance already counts the collection's stored amount.
+    QTest::addColumn<qint64>("balance");
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<qint64>("typed");
+    QTest::addColumn<QVariant>("after");  // null: stored without a question
+    const QVariant none;
+    QTest::newRow("a new collection past the balance")
+        << qint64(30000000) << qint64(0) << qint64(32000000) << QVariant(qint64(-2000000));
+    QTest::newRow("a new collection of the whole balance") << qint64(30000000) << qint64(0) << qint64(30000000) << none;
+    QTest::newRow("one cent past it") << qint64(30000000) << qint64(0) << qint64(30000001) << QVariant(qint64(-1));
+    QTest::newRow("a collection raised past the balance")
+        << qint64(20000000) << qint64(10000000) << qint64(32000000) << QVariant(qint64(-2000000));
+    QTest::newRow("a refund") << qint64(30000000) << qint64(0) << qint64(-500000) << none;
+    QTest::newRow("lowered on an overpaid reservation") << qint64(-5000000) << qint64(35000000) << qint64(33000000) << none;
+    QTest::newRow("unchanged on an overpaid reservation") << qint64(-5000000) << qint64(35000000) << qint64(35000000) << none;
+}
+
+void TstMoney::overdrawnBalance()
+{
+    QFETCH(qint64, balance);
+    QFETCH(qint64, stored);
+    QFETCH(qint64, typed);
+    QFETCH(QVariant, after);
+    const std::optional<qint64> got = money::overdrawnBalance(balance, stored, typed);
+    QCOMPARE(got.has_value(), !after.isNull());
+    if (got)
+        QCOMPARE(*got, after.toLongLong());
+}
+
+void TstMoney::planCover_data()
+{
+    QTest::addColumn<qint64>("balance");  // in cents
+    QTest::addColumn<qint64>("unpaid");
+    QTest::addColumn<qint64>("uncovered");
+    QTest::addColumn<qint64>("toPlan");
+    QTest::addColumn<bool>("overPlanned");
+    QTest::newRow("nothing planned") << qint64(28625000) << qint64(0) << qint64(28625000) << qint64(28625000) << false;
+    QTest::newRow("the price rose") << qint64(31835000) << qint64(28625000) << qint64(3210000) << qint64(3210000) << false;
+    QTest::newRow("planned exactly") << qint64(31835000) << qint64(31835000) << qint64(0) << qint64(0) << false;
+    QTest::newRow("the price fell") << qint64(28625000) << qint64(31835000) << qint64(-3210000) << qint64(0) << true;
+    QTest::newRow("overpaid, nothing planned") << qint64(-2000000) << qint64(0) << qint64(0) << qint64(0) << false;
+    QTest::newRow("overpaid, instalments left") << qint64(-2000000) << qint64(500000) << qint64(-500000) << qint64(0) << true;
+}
+
+void TstMoney::planCover()
+{
+    QFETCH(qint64, balance);
+    QFETCH(qint64, unpaid);
+    QFETCH(qint64, uncovered);
+    QFETCH(qint64, toPlan);
+    QFETCH(bool, overPlanned);
+    const money::PlanCover cover{balance, unpaid};
+    QCOMPARE(cover.uncovered(), uncovered);
+    QCOMPARE(cover.toPlan(), toPlan);
+    QCOMPARE(cover.overPlanned(), overPlanned);
 }
 
 void TstMoney::writePlanAddsRowsToTheOpenReservation()
