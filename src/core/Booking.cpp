@@ -284,7 +284,14 @@ Removal removeOrRetire(TFrm_DataModule& dm, bool administrator)
     } else {
         list.edit();
         list.setField(QStringLiteral("SIL"), 1);
-        list.post();
+        try {
+            list.post();
+        } catch (...) {
+            // The mark is this command's, not the user's typing: refused, it is given back, so
+            // no later navigation of the board stores it after all.
+            list.cancel();
+            throw;
+        }
     }
     dm.Transaction.commitRetaining();
     return done;

@@ -844,10 +844,11 @@ void Dataset::post()
             bindRow(s, false);
             s.execute();
         }
-    } catch (...) {
-        // A refused write leaves nothing pending that a later navigation would store after all.
-        cancel();
-        throw;
+    } catch (const db::Error& e) {
+        // The row stays as the user made it, in editing: nothing of it was written, and it is
+        // written only by the next store the user asks for, which meets the same refusal if its
+        // cause is still there. Cancelling here would throw the user's values away.
+        throw StoreRefused(e);
     }
     emit rowAboutToChange(current_);
     rows_[size_t(current_)] = pack(buffer_);
@@ -1090,6 +1091,12 @@ int Dataset::fieldIndex(const QString& name) const
     if (it == fieldIndex_.constEnd())
         it = fieldIndex_.constFind(name.toUpper());
     return it == fieldIndex_.constEnd() ? -1 : *it;
+}
+
+int Dataset::maxLength(const QString& name) const
+{
+    const int column = fieldIndex(name);
+    return column < 0 ? 0 : fields_.at(size_t(column)).characters();
 }
 
 QString Dataset::fieldName(int column) const { return fields_.at(size_t(column)).name; }

@@ -12,6 +12,14 @@
 #include <utility>
 #include <vector>
 
+// The engine refused to store the row being edited (a lock or update conflict, a lost connection,
+// a constraint): the row stays in editing with every value it was given, and nothing of it is
+// written until it is stored again or given up.
+class StoreRefused : public db::Error {
+public:
+    explicit StoreRefused(const db::Error& cause) : db::Error(cause) {}
+};
+
 // All rows of the select are fetched on open and kept packed in large blocks, in the engine's
 // own value format; values are decoded only when a caller asks for them. Blob columns are read
 // on first access. Writes go through insert/update/delete statements with ":FIELD" parameters
@@ -120,6 +128,8 @@ public:
     int fieldIndex(const QString& name) const;  // -1 when missing; resolved once per open
     QString fieldName(int column) const;
     const db::Field& fieldInfo(int column) const { return fields_.at(size_t(column)); }
+    // The characters a text column holds, as its table declares it; 0 when it has no such limit.
+    int maxLength(const QString& name) const;
     QStringList fieldNames() const;
     QVariant field(const QString& name);
     QVariant field(int column);

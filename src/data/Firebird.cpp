@@ -72,6 +72,7 @@ std::vector<Field> describe(IMessageMetadata* meta)
             f.subType = meta->getSubType(st, i);
             f.scale = meta->getScale(st, i);
             f.length = meta->getLength(st, i);
+            f.charSet = meta->getCharSet(st, i);
             f.offset = meta->getOffset(st, i);
             f.nullOffset = meta->getNullOffset(st, i);
         }
@@ -201,6 +202,11 @@ void useProgramEngine(const QString& executableFolder)
         qputenv("FIREBIRD", QFile::encodeName(root));
 }
 
+bool Error::isTooLong() const
+{
+    return std::find(codes_.begin(), codes_.end(), long(isc_string_truncation)) != codes_.end();
+}
+
 bool Error::isConflict() const
 {
     return code_ == isc_lock_conflict || code_ == isc_update_conflict || code_ == isc_deadlock;
@@ -226,6 +232,17 @@ bool Error::isConnectionLost() const
 
 bool Field::isBlob() const { return type == SQL_BLOB; }
 bool Field::isText() const { return type == SQL_VARYING || type == SQL_TEXT || (type == SQL_BLOB && subType == 1); }
+
+int Field::characters() const
+{
+    if (type != SQL_VARYING && type != SQL_TEXT)
+        return 0;
+    // The engine gives the length in bytes of the connection's character set: UTF8 takes up to
+    // four a character, UNICODE_FSS three, the single-byte sets one.
+    constexpr unsigned kUnicodeFss = 3, kUtf8 = 4;
+    const unsigned perCharacter = charSet == kUtf8 ? 4 : charSet == kUnicodeFss ? 3 : 1;
+    return int(length / perCharacter);
+}
 
 // ---------------------------------------------------------------- Attachment
 

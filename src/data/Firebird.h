@@ -39,6 +39,8 @@ public:
     // The database file is held by a process whose engine runs in another mode (a tool or an
     // older program opened it exclusively): the user's remedy is to close that program.
     bool isHeldElsewhere() const;
+    // A text longer than its column (the engine's string truncation).
+    bool isTooLong() const;
 
 private:
     long code_;
@@ -162,11 +164,14 @@ struct Field {
     unsigned type = 0; // SQL_xxx without the null bit
     int subType = 0;
     int scale = 0;
-    unsigned length = 0;
+    unsigned length = 0;  // in bytes
+    unsigned charSet = 0;
     unsigned offset = 0;
     unsigned nullOffset = 0;
     bool isBlob() const;
     bool isText() const;  // VARCHAR, CHAR or text blob
+    // The characters a CHAR or VARCHAR column holds; 0 for any other column (a text blob has no limit).
+    int characters() const;
 };
 
 // Reads and writes blob contents for the value codec.

@@ -29,6 +29,21 @@ QString lostConnectionText()
 
 QString lostConnectionCaption() { return QStringLiteral("Hata"); }
 
+QString refusedConflictText()
+{
+    return QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştirildi. Değerleriniz duruyor; Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın.");
+}
+
+QString refusedTooLongText()
+{
+    return QStringLiteral("Yazılan bir metin alanına sığmıyor. Değerleriniz duruyor; metni kısaltıp Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın.");
+}
+
+QString refusedStoreText()
+{
+    return QStringLiteral("Kayıt saklanamadı. Değerleriniz duruyor; düzeltip Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın.");
+}
+
 void showError(QWidget* context, const db::Error& error)
 {
     if (error.isConnectionLost()) {
@@ -46,6 +61,14 @@ void showError(QWidget* context, const db::Error& error)
             error.message(), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
         return;
     }
+    if (dynamic_cast<const StoreRefused*>(&error)) {
+        // The row is still in editing with what the user typed: say so, and how to go on.
+        const QString text = error.isConflict() ? refusedConflictText()
+                             : error.isTooLong() ? refusedTooLongText()
+                                                 : refusedStoreText();
+        MessageService::current().showDetailed(context, text, error.message(), errorCaption(), MessageService::Icon::Warning);
+        return;
+    }
     if (!error.isConflict()) {
         showError(context, error.message());
         return;
@@ -54,7 +77,11 @@ void showError(QWidget* context, const db::Error& error)
                                            MessageService::Icon::Warning);
 }
 
-bool runCommand(QWidget* context, const std::function<void()>& command)
+namespace {
+
+int commandDepth = 0;  // commands running inside one another; only the outermost hands over
+
+bool guarded(QWidget* context, const std::function<void()>& command)
 {
     try {
         command();
@@ -67,6 +94,35 @@ bool runCommand(QWidget* context, const std::function<void()>& command)
         showError(context, QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+// The editor holding the focus in the context's window gives what it shows to its dataset.
+void handOverTyped(QWidget* context)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (context && focus->window() != context->window()))
+        return;
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (auto* holder = dynamic_cast<TypedText*>(w)) {
+            holder->handOverTyped(focus);
+            return;
+        }
+        if (w->isWindow())
+            return;
+    }
+}
+
+}  // namespace
+
+bool runCommand(QWidget* context, const std::function<void()>& command)
+{
+    struct Depth {
+        Depth() { ++commandDepth; }
+        ~Depth() { --commandDepth; }
+    } depth;
+    if (commandDepth == 1)
+        guarded(context, [context] { handOverTyped(context); });
+    return guarded(context, command);
 }
 
 void removeAfterAsking(QWidget* context, Dataset& dataset, const QString& question)
@@ -84,7 +140,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    runCommand(qobject_cast<QWidget*>(receiver), [&] { handled = QApplication::notify(receiver, event); });
+    // Every event, not a command: nothing is handed over here.
+    guarded(qobject_cast<QWidget*>(receiver), [&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 

@@ -30,8 +30,26 @@ QString lostConnectionCaption();
 // The sentence for a row another workstation holds.
 QString conflictText();
 
-// Runs one user command. A database or platform error raised inside it stops it there (what it
-// had already posted stays pending) and is shown once; returns false then.
+// The sentence for a row whose store another workstation's change refused; the user's values stay.
+QString refusedConflictText();
+// The sentence for a row the engine refused to store for a text longer than its column.
+QString refusedTooLongText();
+// The sentence for a row the engine refused to store for any other reason.
+QString refusedStoreText();
+
+// A widget that may hold text the user is still typing, not yet handed to its dataset (a property
+// grid's row, a grid's open cell).
+class TypedText {
+public:
+    virtual ~TypedText() = default;
+    // Hands over what is typed into `focus`, one of this widget's editors, as leaving it would.
+    virtual void handOverTyped(QWidget* focus) = 0;
+};
+
+// Runs one user command. What is still being typed in the context's window is handed over first,
+// as a click that takes the focus would (a command reached by its Alt key, or by a button that
+// takes no focus, leaves the focus in the editor). A database or platform error raised inside it
+// stops it there (what it had already posted stays pending) and is shown once; returns false then.
 bool runCommand(QWidget* context, const std::function<void()>& command);
 
 // The delete commands of the lists: "Silinecek kayıt bulunamadı !" on an empty list, otherwise

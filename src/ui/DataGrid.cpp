@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -195,6 +196,10 @@ public:
             return new QPlainTextEdit(parent);
         auto* e = new QLineEdit(parent);
         e->setFrame(false);
+        // A text takes no more characters than its column holds; a longer paste is cut there.
+        if (c.kind == GridColumn::Kind::Text && !c.field.isEmpty())
+            if (const int most = grid_->model()->dataset().maxLength(c.field); most > 0)
+                e->setMaxLength(most);
         if (c.kind == GridColumn::Kind::Date)
             e->setInputMask(QStringLiteral("99.99.9999;_"));
         else if (c.kind == GridColumn::Kind::Time)
@@ -249,6 +254,7 @@ public:
         // text over once more: the answer decides, not this second round.
         if (asking_)
             return;
+        const QScopedValueRollback storing(grid_->storingCell_, true);
         store(editor, model, index);
         // Only an edited row: a row still being appended is stored by the command filling it.
         Dataset& ds = grid_->model()->dataset();
@@ -410,6 +416,7 @@ public:
     }
 
     FilterHeader* filterHeader() const { return header_; }
+    bool isEditingCell() const { return state() == EditingState; }
     void setBottomMargin(int h) { setViewportMargins(0, 0, 0, h); }
 
 protected:
@@ -823,6 +830,20 @@ void DataGrid::openEditor(QTableView* view, const QModelIndex& index)
 {
     if (!readOnly_ && index.isValid() && (index.flags() & Qt::ItemIsEditable) && !view->indexWidget(index))
         view->edit(index);
+}
+
+void DataGrid::handOverTyped(QWidget* focus)
+{
+    if (storingCell_)
+        return;
+    for (GridView* v : views_) {
+        if (!v->isEditingCell() || !v->isAncestorOf(focus))
+            continue;
+        QWidget* editor = v->indexWidget(v->currentIndex());
+        if (editor && (editor == focus || editor->isAncestorOf(focus)))
+            emit v->itemDelegate()->commitData(editor);
+        return;
+    }
 }
 
 QWidget* DataGrid::showMemo(int sourceRow, int column)

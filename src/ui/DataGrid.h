@@ -2,6 +2,7 @@
 // middle, with a filter row, footer summaries, sorting, a column menu and a stored layout.
 #pragma once
 
+#include "Command.h"
 #include "DatasetModel.h"
 
 #include <QAbstractProxyModel>
@@ -18,11 +19,12 @@ class QTableView;
 class QHBoxLayout;
 
 namespace grid {
+class GridDelegate;
 class GridView;
 class FooterBar;
 }  // namespace grid
 
-class DataGrid : public QWidget {
+class DataGrid : public QWidget, public ui::TypedText {
     Q_OBJECT
 public:
     static QString defaultFilterHint() { return QStringLiteral("Kayıt Arama İçin Burayı Tıklayınız."); }
@@ -105,12 +107,16 @@ public:
     // A memo cell of a read-only grid opens its whole text in a pop-up viewer on a click.
     QWidget* showMemo(int sourceRow, int column);
 
+    // The open cell's text reaches the dataset; the editor stays open.
+    void handOverTyped(QWidget* focus) override;
+
 signals:
     void rowActivated(int sourceRow);  // double-click on a row
     void filterChanged();
 
 private:
     friend class grid::GridView;
+    friend class grid::GridDelegate;
     void applyColumns();
     void syncFromDataset();
     void onViewCurrentChanged(const QModelIndex& current);
@@ -135,4 +141,5 @@ private:
     std::function<void(QStyleOptionViewItem&, int)> rowPainter_;
     std::function<bool()> storeCheck_;
     bool syncing_ = false;
+    bool storingCell_ = false;  // an editor's text is on its way to the dataset
 };

@@ -620,6 +620,10 @@ void PropertyGrid::load(Row& r)
     QVariant v;
     if (dataset_ && dataset_->isOpen() && dataset_->currentRow() >= 0 && dataset_->fieldIndex(r.field) >= 0)
         v = dataset_->field(r.field);
+    if (r.line && (r.kind == Editor::Text || r.kind == Editor::Ellipsis))
+        limitLength(r.line, r.field);
+    if (r.line2)
+        limitLength(r.line2, r.field2);
     loading_ = true;
     if (r.check) {
         QSignalBlocker block(r.check);
@@ -639,6 +643,30 @@ void PropertyGrid::load(Row& r)
             loadSecond(r);
     }
     loading_ = false;
+}
+
+void PropertyGrid::limitLength(QLineEdit* line, const QString& field) const
+{
+    const int most = dataset_ && dataset_->isOpen() ? dataset_->maxLength(field) : 0;
+    const int limit = most > 0 ? most : 32767;  // QLineEdit's own default
+    if (line->maxLength() != limit)
+        line->setMaxLength(limit);
+}
+
+void PropertyGrid::handOverTyped(QWidget* focus)
+{
+    for (const QString& name : order_) {
+        Row& r = *rows_.value(name);
+        if (r.line2 && focus == r.line2) {
+            commitSecond(r);
+            return;
+        }
+        if (focus == r.focus) {
+            if (r.dirty)
+                commit(r);
+            return;
+        }
+    }
 }
 
 void PropertyGrid::loadSecond(Row& r)

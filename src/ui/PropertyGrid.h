@@ -2,6 +2,7 @@
 // a dataset's current row. Rows are named "vg_" + field.
 #pragma once
 
+#include "Command.h"
 #include "Dataset.h"
 
 #include <QHash>
@@ -10,9 +11,10 @@
 
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
-class PropertyGrid : public QScrollArea {
+class PropertyGrid : public QScrollArea, public ui::TypedText {
     Q_OBJECT
 public:
     // Password rows are never filled from the field: they show what is typed, masked, and the
@@ -61,6 +63,8 @@ public:
     // Forgets what was typed into a row and shows the field again (a password row: empty).
     void resetRow(const QString& name);
 
+    void handOverTyped(QWidget* focus) override;
+
 signals:
     // The user's value of a row has reached the dataset's current row.
     void rowChanged(const QString& name);
@@ -77,6 +81,8 @@ private:
     bool undo(Row& r);
     bool undoSecond(Row& r);
     void loadSecond(Row& r);
+    // A text row takes no more characters than its column holds.
+    void limitLength(QLineEdit* line, const QString& field) const;
     // A typed date or time that does not parse: told, and the row shows the stored value again.
     bool refuseUnparsed(Row& r);
     void fillLookup(Row& r);

@@ -2,6 +2,7 @@
 #include "Catalogues.h"
 #include "DataGrid.h"
 #include "Formats.h"
+#include "Frm_Gider_Turu.h"
 #include "Frm_Rezervasyon.h"
 #include "Frm_Tanimlar.h"
 #include "HeadingStrip.h"
@@ -103,6 +104,8 @@ private slots:
     void priceColumnsTakeTypedDecimals();
     void typedTimesInZaman_data();
     void typedTimesInZaman();
+    void altKeySavesWhatIsBeingTyped_data();
+    void altKeySavesWhatIsBeingTyped();
 
 private:
     static void everyEditor();
@@ -536,6 +539,60 @@ void TstCatalogues::typedTimesInZaman()
     if (!stored.isNull())
         QCOMPARE(ds.field(field).toTime(), stored.toTime());
     QCOMPARE(shownCell(w, field), fmt::time(stored));
+}
+
+
+// "&Kaydet" reached by its Alt key leaves the focus in the editor still being typed into: what it
+// shows is saved with the rest, in a catalogue's grid as in the general settings' rows.
+void TstCatalogues::altKeySavesWhatIsBeingTyped_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("saved");  // reads back what was saved
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Salon") << "Salon" << "select SALON from SALON_TANIM" << "Çınar Salonu";
+    QTest::newRow("Menü") << "Menü" << "select MENU from MENU_TANIM" << "Kuzu Tandır";
+    QTest::newRow("Gider Türü") << "Gider Türü" << "select GIDER_TURU from GIDER_TURU" << "Işık Faturası";
+    QTest::newRow("Genel Tanımlar") << "Genel Tanımlar" << "select HATIRLATMA_GUN from TANIMLAR" << "12";
+}
+
+void TstCatalogues::altKeySavesWhatIsBeingTyped()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, saved);
+    QFETCH(QString, typed);
+    Fixture f;
+    std::unique_ptr<QDialog> w;
+    if (window == QStringLiteral("Genel Tanımlar")) {
+        w = std::make_unique<TFrm_Tanimlar>(f.c.dm);
+    } else {
+        std::unique_ptr<CatalogueEditor> editor;
+        if (window == QStringLiteral("Gider Türü")) {
+            TFrm_Gider_Turu::Tablo_Ac = 1;
+            editor = std::make_unique<TFrm_Gider_Turu>(f.c.dm);
+        } else {
+            Kind kind{};
+            for (const auto& [entry, k] : catalogue::menuEntries())
+                if (entry == window)
+                    kind = k;
+            editor = std::make_unique<CatalogueEditor>(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+        }
+        w = std::move(editor);
+    }
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    if (auto* editor = qobject_cast<CatalogueEditor*>(w.get()))
+        editor->Ekle();  // the new row's name cell open, focused
+    else
+        qobject_cast<TFrm_Tanimlar*>(w.get())->properties()->focusRow(QStringLiteral("vg_hatirlatma_gun"));
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(e);
+    typeText(e, typed);
+    QTest::keyClick(e, Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(!w->isVisible());  // a mnemonic clicks the button a moment later
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(f.committed(saved).toString(), typed);
 }
 
 QTEST_MAIN(TstCatalogues)

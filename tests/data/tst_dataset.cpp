@@ -543,7 +543,9 @@ void TstDataset::unchangedPostWritesNothing()
     } catch (const db::Error& e) {
         QVERIFY(e.code() != 0);
     }
-    QVERIFY(!d.isEditing());
+    QVERIFY(d.isEditing());  // refused, the row keeps its values for the next store
+    QCOMPARE(d.field(QStringLiteral("FIYAT")).toDouble(), 7.0);
+    d.cancel();
     c.dm.TR_KATALOG.rollbackRetaining();
 }
 

@@ -412,8 +412,8 @@ void TstDataGrid::memoCellOpensViewer()
 }
 
 // A cell stored while another workstation holds the row: the one error display leads with what
-// happened and what to do, keeps the engine's words in the details, and the value typed is
-// stored when tried again after the other workstation let go.
+// happened and what to do, keeps the engine's words in the details, the value typed stays in the
+// row, and it is stored when tried again after the other workstation let go.
 void TstDataGrid::lockConflictShowsTurkishSentence()
 {
     struct Recorded : ScriptedMessages {
@@ -439,7 +439,10 @@ void TstDataGrid::lockConflictShowsTurkishSentence()
         f.ds.post();
     };
     QVERIFY(!ui::runCommand(&f.grid, store));
-    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; biraz sonra tekrar deneyin.")});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştirildi. Değerleriniz duruyor; "
+                                                          "Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın.")});
+    QVERIFY(f.ds.isEditing());
+    QCOMPARE(f.ds.field(QStringLiteral("FIYAT")).toDouble(), 1750.0);
     QCOMPARE(messages.details.size(), 1);
     QVERIFY2(messages.details.first().contains(QLatin1String("update conflicts with concurrent update")),
              qPrintable(messages.details.first()));

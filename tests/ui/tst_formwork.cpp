@@ -1,5 +1,8 @@
 // The shared form machinery as the user meets it in the reservation editor, the users window and
 // the companies window: Escape, the window system's close, the mouse wheel and typed times.
+#include "Catalogues.h"
+#include "Command.h"
+#include "DataGrid.h"
 #include "Frm_Firma_Tanimlari.h"
 #include "Frm_Kullanici.h"
 #include "Frm_DataModule_Rapor.h"
@@ -10,11 +13,13 @@
 #include "TestDb.h"
 #include "Typing.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTabWidget>
 #include <QtTest>
 #include <csignal>
@@ -54,7 +59,43 @@ struct Company {
     }
 
     QVariant committed(const QString& sql) { return testdb::value(dm.Database, dm.TR_SORGU, sql); }
+
+    // The saved booking 1 opened from the board, shown and active, so its Alt keys reach it.
+    std::unique_ptr<TFrm_Rezervasyon> savedReservation()
+    {
+        testdb::saveBooking(dm, 1, QDate(2027, 6, 12), 1, QTime(18, 0), QTime(23, 0));
+        dm.Tbl_Rezervasyon_Liste.open();
+        if (!dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 1))
+            return nullptr;
+        TFrm_Rezervasyon::Rez_Mod = RezMod::BoardCurrent;
+        auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
+        if (!w->prepare())
+            return nullptr;
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            return nullptr;
+        return w;
+    }
+
+    // The characters the table declares for a column, read from the database's own description.
+    int declaredLength(const QString& table, const QString& column)
+    {
+        return committed(QStringLiteral("select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf join RDB$FIELDS f"
+                                        " on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = '%1'"
+                                        " and rf.RDB$FIELD_NAME = '%2'").arg(table, column)).toInt();
+    }
 };
+
+// Types `text` into a header row's editor, the row's old text replaced.
+void typeInto(QLineEdit* e, const QString& text, bool finish)
+{
+    e->setFocus();
+    e->selectAll();
+    typeText(e, text);
+    if (finish)
+        QTest::keyClick(e, Qt::Key_Return);
+}
 
 // A registry with one company and one user, as the administration windows find it.
 struct Registry {
@@ -135,6 +176,10 @@ private slots:
     void unparsableTimeKeepsTheStoredOne();
     void notesTypedUntilSaveAreSaved();
     void terminationCancelsOpenWindows();
+    void refusedStoreKeepsTypedValues_data();
+    void refusedStoreKeepsTypedValues();
+    void pastedTextIsCutAtColumnLength_data();
+    void pastedTextIsCutAtColumnLength();
 };
 
 void TstFormwork::escapeUndoesOnlyTheCellInReservationEditor()
@@ -349,6 +394,144 @@ void TstFormwork::terminationCancelsOpenWindows()
     f.dm.Database.close();  // closing commits what is pending: nothing of the reservation is
     f.dm.Database.open();
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
+}
+
+// The engine refuses to store the booking: a phone longer than its column (it came in past the
+// editors, which take no more), or another workstation changing the same booking. Everything
+// typed stays on screen and in editing, nothing of it reaches the database, and the next
+// "&Kaydet" (by its Alt key, the focus still in a row being typed) stores all of it.
+void TstFormwork::refusedStoreKeepsTypedValues_data()
+{
+    QTest::addColumn<bool>("conflict");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("engine");  // in the details
+    QTest::addColumn<QString>("phone");   // committed in the end
+    QTest::newRow("phone longer than its column")
+        << false
+        << "Yazılan bir metin alanına sığmıyor. Değerleriniz duruyor; metni kısaltıp Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın."
+        << "string right truncation" << "0212 555 00 00";
+    QTest::newRow("another workstation changed the booking")
+        << true
+        << "Bu kayıt başka bir iş istasyonunda değiştirildi. Değerleriniz duruyor; Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın."
+        << "update conflicts with concurrent update" << "222";
+}
+
+void TstFormwork::refusedStoreKeepsTypedValues()
+{
+    QFETCH(bool, conflict);
+    QFETCH(QString, message);
+    QFETCH(QString, engine);
+    QFETCH(QString, phone);
+    Company f;
+    auto w = f.savedReservation();
+    QVERIFY(w);
+    Dataset& r = f.dm.Tbl_Rezervasyon;
+    PropertyGrid* header = w->header();
+    const QString oldName = f.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString();
+    std::unique_ptr<testdb::Workstation> other;
+    if (conflict) {
+        other = std::make_unique<testdb::Workstation>(f.dm.Database.database());
+        other->dm.Database.executeImmediate(QStringLiteral("update REZERVASYON set TELEFON = '222' where ID = 1"),
+                                            other->dm.Transaction);
+    } else {
+        r.setField(QStringLiteral("TELEFON"), QString(31, QLatin1Char('5')));
+    }
+    const QStringList rows{"vg_ad_unvan", "vg_adres", "vg_gsm"};
+    const QStringList fields{"AD_UNVAN", "ADRES", "GSM"};
+    const QStringList typed{"Yılmaz Ailesi", "Çiçek Sokak 5, Üsküdar", "0532 111 22 33"};
+    // The name is left by Enter, the address by moving to the Gsm row (Enter would pass through the
+    // phone's row, whose editor shows no more than the column holds).
+    for (int i = 0; i < rows.size(); ++i)
+        typeInto(qobject_cast<QLineEdit*>(header->editor(rows[i])), typed[i], i == 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);  // the Gsm row still being typed
+    QTRY_COMPARE(f.messages.shown.size(), 1);
+
+    QCOMPARE(f.messages.shown[0].text, message);
+    QCOMPARE(f.messages.shown[0].icon, MessageService::Icon::Warning);
+    QVERIFY2(f.messages.shown[0].details.contains(engine), qPrintable(f.messages.shown[0].details));
+    QVERIFY(w->isVisible());
+    QVERIFY(r.isEditing());
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(header->rowText(rows[i]), typed[i]);
+        QCOMPARE(r.field(fields[i]).toString(), typed[i]);
+    }
+    QCOMPARE(header->rowText(QStringLiteral("vg_salon")), QStringLiteral("Kristal"));
+
+    // The cause goes away; until the user stores again nothing of the row is in the database.
+    if (conflict)
+        other->dm.Transaction.commitRetaining();
+    else
+        typeInto(qobject_cast<QLineEdit*>(header->editor(QStringLiteral("vg_tel_faks"))), phone, true);
+    QCOMPARE(f.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString(), oldName);
+    typeInto(qobject_cast<QLineEdit*>(header->editor(QStringLiteral("vg_gsm"))), typed.last(), false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(f.committed(QStringLiteral("select %1 from REZERVASYON where ID = 1").arg(fields[i])).toString(), typed[i]);
+    QCOMPARE(f.committed(QStringLiteral("select TELEFON from REZERVASYON where ID = 1")).toString(), phone);
+}
+
+// A text pasted into an editor is cut at its column's length, which the editor reads from the
+// table: the editor shows the cut text, and that is what is stored.
+void TstFormwork::pastedTextIsCutAtColumnLength_data()
+{
+    QTest::addColumn<QString>("where");  // a header row of the reservation editor, or a catalogue cell
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("Telefon") << "vg_tel_faks" << "REZERVASYON" << "TELEFON";
+    QTest::newRow("Faks No beside it") << "vg_tel_faks second" << "REZERVASYON" << "FAKS";
+    QTest::newRow("Adres") << "vg_adres" << "REZERVASYON" << "ADRES";
+    QTest::newRow("Ad/Ünvan with its button") << "vg_ad_unvan" << "REZERVASYON" << "AD_UNVAN";
+    QTest::newRow("a hall's name in its catalogue") << "Salon" << "SALON_TANIM" << "SALON";
+}
+
+void TstFormwork::pastedTextIsCutAtColumnLength()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    Company f;
+    const int length = f.declaredLength(table, column);
+    QVERIFY(length > 0);
+    const QString pasted = QStringLiteral("Ğ") + QString(length + 20, QLatin1Char('9'));
+    QApplication::clipboard()->setText(pasted);
+
+    std::unique_ptr<TFrm_Rezervasyon> editor;
+    std::unique_ptr<CatalogueEditor> list;
+    Dataset* ds = nullptr;
+    QLineEdit* e = nullptr;
+    if (where == QLatin1String("Salon")) {
+        f.dm.Database.executeImmediate(QStringLiteral("set generator GEN_SALON_TANIM_ID to 10"), f.dm.Transaction);
+        f.dm.Transaction.commitRetaining();
+        list = std::make_unique<CatalogueEditor>(catalogue::config(catalogue::Kind::Salon, f.dm),
+                                                 catalogue::mark(catalogue::Kind::Salon) = 1, f.dm, nullptr);
+        list->show();
+        list->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list.get()));
+        list->Ekle();  // opens the name cell's editor
+        e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ds = &list->dataset();
+    } else {
+        editor = f.newReservation();
+        QVERIFY(editor);
+        const QString row = where.section(QLatin1Char(' '), 0, 0);
+        e = qobject_cast<QLineEdit*>(where.endsWith(QLatin1String(" second")) ? editor->header()->secondEditor(row)
+                                                                               : editor->header()->editor(row));
+        e->setFocus();
+        ds = &f.dm.Tbl_Rezervasyon;
+    }
+    QVERIFY(e);
+    QCOMPARE(e->maxLength(), length);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), pasted.left(length));  // what the user sees is what is kept
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(ds->field(column).toString(), pasted.left(length));
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    ds->post();  // the engine takes it: it fits
+    QCOMPARE(testdb::value(f.dm.Database, ds->updateTransaction(),
+                           QStringLiteral("select max(char_length(%1)) from %2").arg(column, table)).toInt(), length);
 }
 
 QTEST_MAIN(TstFormwork)
