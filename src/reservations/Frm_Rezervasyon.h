@@ -77,6 +77,7 @@ private:
     void onHeaderChanged(const QString& row);
     void showClash(bool clash);
     void showStatus();
+    void showEndDay();
     void save();
     void finish(int result);
     void closeDatasets();
