@@ -114,7 +114,9 @@ bool lockHall(TFrm_DataModule& dm)
     try {
         lock.execute();
     } catch (const db::Error& e) {
-        if (e.isConflict())
+        // A hall older than the lock rows gets its row at its first save; another save making
+        // the same row at this moment holds it just the same.
+        if (e.isConflict() || e.isDuplicateKey())
             return false;
         throw;
     }
