@@ -348,7 +348,10 @@ void TstRezervasyon::endBeforeStartIsNextDay()
     typeText(e, typed);
     QTest::keyClick(e, Qt::Key_Return);
     const QString caption = nextDay ? QStringLiteral("Bitiş Saati (*) (ertesi gün)") : QStringLiteral("Bitiş Saati (*)");
-    QCOMPARE(w->header()->captionLabel(QStringLiteral("vg_bitis_saat"))->text(), caption);
+    QLabel* label = w->header()->captionLabel(QStringLiteral("vg_bitis_saat"));
+    QCOMPARE(label->text(), caption);
+    QCoreApplication::processEvents();
+    QVERIFY(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(caption));  // shown whole
     QCOMPARE(w->header()->editor(QStringLiteral("vg_bitis_saat"))->accessibleName(), caption);
     QCOMPARE(f.messages.texts(), nextDay ? QStringList{"Aynı Saatte Rezervasyon Var !"} : QStringList{});
 }
