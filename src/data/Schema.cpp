@@ -135,6 +135,8 @@ std::vector<Table> makeCompany()
                             amount("BIRIM_FIYAT"), amount("TUTAR"), date("TARIH"), text("EVRAK_NO", kShort),
                             memo("NOTLAR")}),
         catalogue("GIDER_TURU", {text("GIDER_TURU")}),
+        // One row per hall that booking saves lock (hallLocks below); no dataset shows it.
+        {QStringLiteral("SALON_KILIT"), QString(), {{QStringLiteral("SALON_ID"), Kind::Key}}},
     };
 }
 
@@ -293,8 +295,9 @@ QStringList hallLocks()
 {
     return {QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
                            "  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SALON_KILIT')) THEN\n"
-                           "    EXECUTE STATEMENT 'CREATE TABLE SALON_KILIT (SALON_ID INTEGER NOT NULL PRIMARY KEY)';\n"
-                           "END"),
+                           "    EXECUTE STATEMENT '%1';\n"
+                           "END")
+                .arg(table(QStringLiteral("SALON_KILIT")).createSql()),
             QStringLiteral("CREATE OR ALTER TRIGGER SALON_TANIM_KILIT FOR SALON_TANIM ACTIVE AFTER INSERT POSITION 0 AS\n"
                            "BEGIN\n"
                            "  UPDATE OR INSERT INTO SALON_KILIT (SALON_ID) VALUES (NEW.ID) MATCHING (SALON_ID);\n"
