@@ -20,7 +20,9 @@ struct SearchWindow {
 
 // "Sorgula": recomposes and opens `halls` (the result list) with every hall that has no live
 // reservation (not retired, not cancelled) dated in the window and touching or overlapping its
-// times, each hall once. The values reach the statement as bound parameters.
+// times, each hall once. A booking, or a window, whose end is before its start runs past
+// midnight to that end on the next day, so a booking of the day before can block the first day.
+// The values reach the statement as bound parameters.
 void Sorgula(Dataset& halls, const SearchWindow& window);
 
 // The add button: a new row of Tbl_Rezervasyon for `hall` (null: no hall), with the window's

@@ -4,6 +4,8 @@
 #include "Failure.h"
 #include "Numbering.h"
 
+#include <QDateTime>
+
 namespace booking {
 
 namespace {
@@ -100,17 +102,21 @@ void numberChecks(TFrm_DataModule& dm)
     w.execute();
 }
 
-// Saves of the same hall meet here: the hall's catalogue row is taken (no wait) by this save's
-// transaction until it commits. False when another workstation's save holds it.
+// Saves of the same hall meet here: the hall's lock row, which only saves write, is taken (no
+// wait) by this save's transaction until it commits, so a hall open in the catalogue editor holds
+// up no save. The lock is per hall, whatever the date, so a booking running past midnight is
+// guarded against the next day's saves too. False when another workstation's save holds it.
 bool lockHall(TFrm_DataModule& dm)
 {
     db::Statement lock(dm.Database, dm.Transaction);
-    lock.prepare(QStringLiteral("UPDATE SALON_TANIM SET ID = ID WHERE ID = :salon"));
+    lock.prepare(QStringLiteral("UPDATE OR INSERT INTO SALON_KILIT (SALON_ID) VALUES (:salon) MATCHING (SALON_ID)"));
     lock.setParameter(QStringLiteral("salon"), dm.Tbl_Rezervasyon.field(QStringLiteral("SALON_ID")));
     try {
         lock.execute();
     } catch (const db::Error& e) {
-        if (e.isConflict())
+        // A hall older than the lock rows gets its row at its first save; another save making
+        // the same row at this moment holds it just the same.
+        if (e.isConflict() || e.isDuplicateKey())
             return false;
         throw;
     }
@@ -160,19 +166,36 @@ bool Saat_Kontrol(TFrm_DataModule& dm)
         return false;
     store(r);
     r.fullRefresh();
+    // A cancelled booking holds no hall, so a note or a refund on it can be saved after its slot
+    // was booked again; taking it back from cancelled checks again (setStatus).
+    if (rezervasyonOnay(r.field(QStringLiteral("REZERVASYON_ONAY"))) == RezervasyonOnay::Cancelled)
+        return false;
 
+    // A booking whose end is before its start runs past midnight: each booking is the span from
+    // its date and start to its end on that day or the next. Bookings of the day before and the
+    // day after can reach into the edited one's span; the date range keeps the search on the
+    // index. A missing date or time leaves the bounds null, and null matches nothing.
+    const QDate day = r.field(QStringLiteral("REZERVASYON_TARIHI")).toDate();
+    const QVariant start = r.field(QStringLiteral("BASLAMA_SAATI"));
+    const QVariant end = r.field(QStringLiteral("BITIS_SAATI"));
+    QVariant from, to;
+    if (day.isValid() && !isEmpty(start) && !isEmpty(end)) {
+        const QTime s = start.toTime(), e = end.toTime();
+        from = QDateTime(day, s);
+        to = QDateTime(e < s ? day.addDays(1) : day, e);
+    }
     Dataset& q = dm.Tbl_Srg;
     q.close();
     q.clearSql();
     q.addSql(QStringLiteral("select ID,REZERVASYON_TARIHI,BASLAMA_SAATI,BITIS_SAATI,REZERVASYON_ONAY,SIL,SALON_ID from REZERVASYON "));
     q.addSql(QStringLiteral(" WHERE REZERVASYON_ONAY<>2 AND SIL<>1"));
-    q.addSql(QStringLiteral(" AND REZERVASYON_TARIHI =:t1  "));
-    q.addSql(QStringLiteral(" AND ((rezervasyon.baslama_saati>=:T3 AND rezervasyon.baslama_saati<=:T4 ) OR "
-                            "(rezervasyon.bitis_saati>=:T3 AND rezervasyon.bitis_saati<=:T4 ) OR "
-                            "(rezervasyon.baslama_saati<=:T3 AND rezervasyon.bitis_saati>=:T4 ))"));
-    q.setParam(QStringLiteral("t1"), r.field(QStringLiteral("REZERVASYON_TARIHI")));
-    q.setParam(QStringLiteral("t3"), r.field(QStringLiteral("BASLAMA_SAATI")));
-    q.setParam(QStringLiteral("t4"), r.field(QStringLiteral("BITIS_SAATI")));
+    q.addSql(QStringLiteral(" AND REZERVASYON_TARIHI BETWEEN :t0 AND :t2 "));
+    q.addSql(QStringLiteral(" AND REZERVASYON_TARIHI + BASLAMA_SAATI <= :bitis "
+                            "AND REZERVASYON_TARIHI + IIF(BITIS_SAATI < BASLAMA_SAATI, 1, 0) + BITIS_SAATI >= :baslama"));
+    q.setParam(QStringLiteral("t0"), day.isValid() ? QVariant(day.addDays(-1)) : QVariant());
+    q.setParam(QStringLiteral("t2"), day.isValid() ? QVariant(day.addDays(1)) : QVariant());
+    q.setParam(QStringLiteral("baslama"), from);
+    q.setParam(QStringLiteral("bitis"), to);
     const QVariant salon = r.field(QStringLiteral("SALON_ID"));
     if (!isEmpty(salon)) {
         q.addSql(QStringLiteral(" AND SALON_ID =:t5 "));
@@ -265,12 +288,22 @@ void cancel(TFrm_DataModule& dm)
 
 bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status)
 {
-    db::Savepoint scope(dm.Transaction);
     Dataset& r = dm.Tbl_Rezervasyon;
+    const bool wasCancelled = rezervasyonOnay(r.field(QStringLiteral("REZERVASYON_ONAY"))) == RezervasyonOnay::Cancelled;
+    if (wasCancelled)
+        store(r);  // the user's own edits stay, whatever the check below decides
+    db::Savepoint scope(dm.Transaction);
     r.edit();
     r.setField(QStringLiteral("REZERVASYON_ONAY"), code(status));
     r.post();
-    return status != RezervasyonOnay::Cancelled && Saat_Kontrol(dm);
+    const bool clash = status != RezervasyonOnay::Cancelled && Saat_Kontrol(dm);
+    if (clash && wasCancelled) {
+        // Another booking holds the slot now: the cancelled one stays cancelled, and so can
+        // still be saved.
+        scope.rollback();
+        r.fullRefresh();
+    }
+    return clash;
 }
 
 Removal removeOrRetire(TFrm_DataModule& dm, bool administrator)

@@ -16,7 +16,9 @@ namespace booking {
 
 // Saat_Kontrol: stores the editor's reservation, reads it back and looks among committed live
 // bookings (not cancelled, not retired) of the same date and hall for one, other than itself,
-// whose times touch or overlap its times. True on a clash.
+// whose times touch or overlap its times. A booking whose end is before its start runs past
+// midnight into the next day, so bookings of the day before and after take part. A cancelled
+// reservation holds no hall and clashes with nothing. True on a clash.
 bool Saat_Kontrol(TFrm_DataModule& dm);
 
 // Opening the editor. A new reservation: appended, dated today, numbered from Rez_No and
@@ -55,7 +57,8 @@ bool hasUnsavedWork(TFrm_DataModule& dm, int writesAtOpen);
 void cancel(TFrm_DataModule& dm);
 
 // The status commands store the new status at once; confirming or awaiting again runs the
-// time-conflict check (a cancelled reservation clashes with nothing). True on a clash.
+// time-conflict check (a cancelled reservation clashes with nothing). True on a clash; a
+// cancelled reservation taken back onto a slot another booking holds stays cancelled.
 bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status);
 
 // "Rezervasyon Sil" on the board's current reservation, once asked and allowed: an

@@ -212,6 +212,11 @@ bool Error::isConflict() const
     return code_ == isc_lock_conflict || code_ == isc_update_conflict || code_ == isc_deadlock;
 }
 
+bool Error::isDuplicateKey() const
+{
+    return code_ == isc_unique_key_violation || code_ == isc_no_dup;
+}
+
 // isc_network_error is left out: it leads when a server cannot be reached at all (a sign-in to a
 // stopped server), which is no lost connection and must keep its own message.
 bool Error::isConnectionLost() const

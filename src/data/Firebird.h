@@ -32,6 +32,9 @@ public:
     // leads with isc_deadlock or isc_lock_conflict, or isc_update_conflict): the user's remedy is
     // to try again a little later.
     bool isConflict() const;
+    // A row with the same unique key exists, or another attachment has written one and not yet
+    // committed it.
+    bool isDuplicateKey() const;
     // The connection to the server is gone (the server stopped, restarted or the network fell):
     // nothing more can be done through this attachment; the user's remedy is to start the program
     // again.

@@ -135,6 +135,8 @@ std::vector<Table> makeCompany()
                             amount("BIRIM_FIYAT"), amount("TUTAR"), date("TARIH"), text("EVRAK_NO", kShort),
                             memo("NOTLAR")}),
         catalogue("GIDER_TURU", {text("GIDER_TURU")}),
+        // One row per hall that booking saves lock (hallLocks below); no dataset shows it.
+        {QStringLiteral("SALON_KILIT"), QString(), {{QStringLiteral("SALON_ID"), Kind::Key}}},
     };
 }
 
@@ -262,6 +264,46 @@ QString lineAmountTrigger(const QString& table, const QString& countColumn)
         .arg(table, countColumn);
 }
 
+// An expense's amount follows its quantity and unit price unless the user typed another one (a
+// discount): an amount that is empty or still equals the previous quantity times price counts
+// as not typed, as with a reservation's slot times and hall fee.
+QString expenseTrigger()
+{
+    return QStringLiteral(
+        "CREATE OR ALTER TRIGGER GIDER_BIU FOR GIDER ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+        "BEGIN\n"
+        "  IF (NEW.MIKTAR IS NOT NULL AND NEW.BIRIM_FIYAT IS NOT NULL) THEN\n"
+        "  BEGIN\n"
+        "    IF (INSERTING) THEN\n"
+        "    BEGIN\n"
+        "      IF (NEW.TUTAR IS NULL) THEN NEW.TUTAR = NEW.MIKTAR * NEW.BIRIM_FIYAT;\n"
+        "    END\n"
+        "    ELSE IF (NEW.TUTAR IS NULL\n"
+        "             OR (NEW.TUTAR IS NOT DISTINCT FROM OLD.TUTAR\n"
+        "                 AND OLD.TUTAR IS NOT DISTINCT FROM CAST(OLD.MIKTAR * OLD.BIRIM_FIYAT AS NUMERIC(18,2)))) THEN\n"
+        "      NEW.TUTAR = NEW.MIKTAR * NEW.BIRIM_FIYAT;\n"
+        "  END\n"
+        "END");
+}
+
+// Saves of bookings of one hall meet at the hall's row here (a booking save takes it, no wait,
+// until it commits); nothing else writes these rows, so editing the hall catalogue never holds
+// up a save. A new hall gets its row with it; a hall older than the table gets its row at its
+// first save (rows cannot be written in the transaction that makes the table). Made only when
+// missing, so a database whose version stamp was lost upgrades again without harm.
+QStringList hallLocks()
+{
+    return {QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                           "  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SALON_KILIT')) THEN\n"
+                           "    EXECUTE STATEMENT '%1';\n"
+                           "END")
+                .arg(table(QStringLiteral("SALON_KILIT")).createSql()),
+            QStringLiteral("CREATE OR ALTER TRIGGER SALON_TANIM_KILIT FOR SALON_TANIM ACTIVE AFTER INSERT POSITION 0 AS\n"
+                           "BEGIN\n"
+                           "  UPDATE OR INSERT INTO SALON_KILIT (SALON_ID) VALUES (NEW.ID) MATCHING (SALON_ID);\n"
+                           "END")};
+}
+
 QString cascadeDeleteTrigger()
 {
     QString body;
@@ -372,6 +414,8 @@ QStringList upgradeStatements(DatabaseKind kind, int from)
     QStringList steps;
     if (kind == DatabaseKind::Company && from < 2)
         steps << reservationTrigger();  // a chosen slot brings its times, a chosen hall its fee
+    if (kind == DatabaseKind::Company && from < 3)
+        steps << expenseTrigger() << hallLocks();  // a typed expense amount stays; saves lock their own rows
     steps << versionStamp(kCurrentVersion);
     return steps;
 }
@@ -391,10 +435,7 @@ QStringList companyScript()
     script << QStringLiteral(
         "CREATE TRIGGER TAKSIT_BI FOR TAKSIT ACTIVE BEFORE INSERT POSITION 0 AS\n"
         "BEGIN\n  IF (NEW.ODENDIMI IS NULL) THEN NEW.ODENDIMI = 1;\nEND");
-    script << QStringLiteral(
-        "CREATE TRIGGER GIDER_BIU FOR GIDER ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
-        "BEGIN\n  IF (NEW.MIKTAR IS NOT NULL AND NEW.BIRIM_FIYAT IS NOT NULL) THEN\n"
-        "    NEW.TUTAR = NEW.MIKTAR * NEW.BIRIM_FIYAT;\nEND");
+    script << expenseTrigger() << hallLocks();
     // Every lookup the program makes: details by reservation, the board and the free-hall
     // search by date and by hall and date, the number checks, the finance lists by date.
     for (const Table& t : companyTables())

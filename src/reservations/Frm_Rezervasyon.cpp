@@ -126,7 +126,11 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     });
     connect(&dm.Tbl_Rezervasyon, &Dataset::rowChanged, this, &TFrm_Rezervasyon::showStatus);
     connect(&dm.Tbl_Rezervasyon, &Dataset::rowsReset, this, &TFrm_Rezervasyon::showStatus);
+    for (auto changed : {&Dataset::rowChanged, &Dataset::currentChanged})
+        connect(&dm.Tbl_Rezervasyon, changed, this, &TFrm_Rezervasyon::showEndDay);
+    connect(&dm.Tbl_Rezervasyon, &Dataset::rowsReset, this, &TFrm_Rezervasyon::showEndDay);
     showStatus();
+    showEndDay();
     setFixedSize(1340, 720);
     if (parent)
         move(parent->window()->geometry().center() - rect().center());
@@ -405,6 +409,20 @@ void TFrm_Rezervasyon::showStatus()
     statusText_->setText(status::caption(v));
     statusIcon_->setPixmap(status::icon(v).pixmap(ui::iconSize::Small, ui::iconSize::Small));
     statusIcon_->setVisible(!v.isNull() && v.isValid());
+}
+
+// An end before the start runs past midnight: the row says so, so a mistyped time is noticed.
+void TFrm_Rezervasyon::showEndDay()
+{
+    Dataset& r = dm_.Tbl_Rezervasyon;
+    bool nextDay = false;
+    if (r.isOpen() && r.currentRow() >= 0) {
+        const QVariant start = r.field(QStringLiteral("BASLAMA_SAATI"));
+        const QVariant end = r.field(QStringLiteral("BITIS_SAATI"));
+        nextDay = !start.isNull() && !end.isNull() && end.toTime() < start.toTime();
+    }
+    header_->setRowCaption(QStringLiteral("vg_bitis_saat"),
+                           nextDay ? QStringLiteral("Bitiş Saati (*) (ertesi gün)") : QStringLiteral("Bitiş Saati (*)"));
 }
 
 void TFrm_Rezervasyon::Kaydet()

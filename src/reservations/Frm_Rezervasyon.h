@@ -82,6 +82,7 @@ private:
     void followGuestCount();
     void showClash(bool clash);
     void showStatus();
+    void showEndDay();
     void save();
     void finish(int result);
     void closeDatasets();

@@ -1,5 +1,6 @@
 // The free hall search's statement over a small fixture of halls and bookings, without widgets.
 #include "Availability.h"
+#include "PastMidnightCases.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -53,6 +54,10 @@ private slots:
     void freeHalls_data();
     void freeHalls();
     void uncommittedBookingIsNotSeen();
+    void pastMidnight_data();
+    void pastMidnight();
+    void pastMidnightOverDays_data();
+    void pastMidnightOverDays();
     void startedReservation_data();
     void startedReservation();
 };
@@ -90,6 +95,79 @@ void TstAvailability::freeHalls()
     QFETCH(QList<int>, free);
     Fixture f;
     QCOMPARE(f.free({from, to, start, end}), free);  // sorted ids: each hall at most once
+}
+
+namespace {
+
+// Hall 1 booked on `day` from `start` to `end` (committed), hall 2 free; the halls the search
+// for the window lists.
+QList<int> freeBeside(const QDate& day, const QTime& start, const QTime& end, const availability::SearchWindow& w)
+{
+    testdb::Company c;
+    testdb::addHalls(c.dm.Database, c.dm.Transaction, {QStringLiteral("Kristal"), QStringLiteral("Bahçe")});
+    testdb::run(c.dm.Database, c.dm.Transaction,
+                QStringLiteral("insert into REZERVASYON (ID, SALON_ID, REZERVASYON_TARIHI, BASLAMA_SAATI, BITIS_SAATI)"
+                               " values (1, 1, :d, :s, :e)"),
+                {{QStringLiteral("d"), day}, {QStringLiteral("s"), start}, {QStringLiteral("e"), end}});
+    c.dm.Transaction.commitRetaining();
+    Dataset halls(c.dm.Database, c.dm.Transaction1, QStringLiteral("Tbl_Salon_Liste"));
+    availability::Sorgula(halls, w);
+    return testdb::keys(halls);
+}
+
+}  // namespace
+
+// A booking whose end is before its start blocks its hall to that end on the next day; a
+// window whose end is before its start runs past midnight too.
+void TstAvailability::pastMidnight_data()
+{
+    pastmidnight::addColumns();
+    pastmidnight::addRows(kDay);
+}
+
+void TstAvailability::pastMidnight()
+{
+    QFETCH(QDate, bookedDay);
+    QFETCH(QTime, bookedStart);
+    QFETCH(QTime, bookedEnd);
+    QFETCH(QDate, day);
+    QFETCH(QTime, start);
+    QFETCH(QTime, end);
+    QFETCH(bool, clash);
+    const QList<int> free = clash ? QList<int>{2} : QList<int>{1, 2};
+    QCOMPARE(freeBeside(bookedDay, bookedStart, bookedEnd, {day, day, start, end}), free);
+}
+
+// A wedding on the day from 20:00 to 01:00 against windows over several days, and whole days.
+void TstAvailability::pastMidnightOverDays_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QTime>("end");
+    QTest::addColumn<bool>("blocked");
+    const QDate next = kDay.addDays(1);
+    const QTime none;
+    QTest::newRow("early hours of days up to the day") << kDay.addDays(-3) << kDay << t(0, 30) << t(2) << false;
+    QTest::newRow("early hours of days up to the next") << kDay.addDays(-3) << next << t(0, 30) << t(2) << true;
+    QTest::newRow("early hours from the next day on") << next << next.addDays(3) << t(0, 30) << t(2) << true;
+    QTest::newRow("early hours from two days on") << next.addDays(1) << next.addDays(3) << t(0, 30) << t(2) << false;
+    QTest::newRow("windows past midnight before the day") << kDay.addDays(-3) << kDay.addDays(-1) << t(23) << t(1) << false;
+    QTest::newRow("whole next day") << next << next << none << none << true;
+    QTest::newRow("whole days from the next on") << next << next.addDays(4) << none << none << true;
+    QTest::newRow("whole day before") << kDay.addDays(-1) << kDay.addDays(-1) << none << none << false;
+    QTest::newRow("whole days two days on") << next.addDays(1) << next.addDays(1) << none << none << false;
+}
+
+void TstAvailability::pastMidnightOverDays()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QTime, start);
+    QFETCH(QTime, end);
+    QFETCH(bool, blocked);
+    const QList<int> free = blocked ? QList<int>{2} : QList<int>{1, 2};
+    QCOMPARE(freeBeside(kDay, t(20), t(1), {from, to, start, end}), free);
 }
 
 // The search reads committed bookings only: one posted but not yet saved by an editor does not

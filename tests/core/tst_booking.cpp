@@ -1,5 +1,6 @@
 // The booking rules without a window: real company databases, tables of cases, no widgets.
 #include "Booking.h"
+#include "PastMidnightCases.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -54,6 +55,10 @@ private slots:
     void clashes_data();
     void clashes();
     void clashSeesCommittedRowsOnly();
+    void pastMidnight_data();
+    void pastMidnight();
+    void cancelledBookingHoldsNoHall_data();
+    void cancelledBookingHoldsNoHall();
     void saveOutcomes_data();
     void saveOutcomes();
     void saveReplacesTakenNumbersAndWritesThemBack();
@@ -131,6 +136,76 @@ void TstBooking::clashSeesCommittedRowsOnly()
     QVERIFY(!booking::Saat_Kontrol(f.dm));
     other.dm.Transaction.commitRetaining();
     QVERIFY(booking::Saat_Kontrol(f.dm));
+}
+
+// A booking whose end is before its start runs to that end on the next day: the check when a
+// time changes and the save (which checks again under the hall's lock) both see it.
+void TstBooking::pastMidnight_data()
+{
+    pastmidnight::addColumns();
+    pastmidnight::addRows(kDay);
+}
+
+void TstBooking::pastMidnight()
+{
+    QFETCH(QDate, bookedDay);
+    QFETCH(QTime, bookedStart);
+    QFETCH(QTime, bookedEnd);
+    QFETCH(QDate, day);
+    QFETCH(QTime, start);
+    QFETCH(QTime, end);
+    QFETCH(bool, clash);
+    Fixture f;
+    f.saved(1, 1, bookedStart, bookedEnd, 1, 0, bookedDay);
+    booking::beginNew(f.dm);
+    testdb::fillBooking(f.dm, day, 1, start, end);
+    QCOMPARE(booking::Saat_Kontrol(f.dm), clash);
+    QCOMPARE(int(booking::save(f.dm, RezMod::Add).outcome),
+             int(clash ? booking::SaveOutcome::Clash : booking::SaveOutcome::Saved));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), clash ? 1 : 2);
+}
+
+// A cancelled booking whose slot was booked again keeps being saved (a refund, a note); taking
+// it back from cancelled checks the slot, and a clash leaves it cancelled.
+void TstBooking::cancelledBookingHoldsNoHall_data()
+{
+    QTest::addColumn<bool>("slotTaken");
+    QTest::addColumn<int>("status");  // the status it is taken back to
+    QTest::addColumn<bool>("clash");
+    QTest::addColumn<int>("kept");  // its status afterwards, saved
+    const int cancelled = code(RezervasyonOnay::Cancelled);
+    QTest::newRow("slot taken: confirming refused") << true << code(RezervasyonOnay::Confirmed) << true << cancelled;
+    QTest::newRow("slot taken: awaiting refused") << true << code(RezervasyonOnay::Awaiting) << true << cancelled;
+    QTest::newRow("slot free: confirmed") << false << code(RezervasyonOnay::Confirmed) << false << code(RezervasyonOnay::Confirmed);
+    QTest::newRow("slot free: awaiting") << false << code(RezervasyonOnay::Awaiting) << false << code(RezervasyonOnay::Awaiting);
+}
+
+void TstBooking::cancelledBookingHoldsNoHall()
+{
+    QFETCH(bool, slotTaken);
+    QFETCH(int, status);
+    QFETCH(bool, clash);
+    QFETCH(int, kept);
+    Fixture f;
+    f.saved(1, 1, t(18), t(23), code(RezervasyonOnay::Cancelled));
+    if (slotTaken)
+        f.saved(2, 1, t(19), t(22), code(RezervasyonOnay::Confirmed));
+    Dataset& r = f.dm.Tbl_Rezervasyon;
+    QVERIFY(f.dm.positionRezervasyon(1));
+    r.edit();
+    r.setField(QStringLiteral("NOTLAR"), QStringLiteral("Kapora iade edildi"));
+    QVERIFY(!booking::Saat_Kontrol(f.dm));
+    QCOMPARE(int(booking::save(f.dm, RezMod::BoardCurrent).outcome), int(booking::SaveOutcome::Saved));
+    QCOMPARE(f.committed(QStringLiteral("select NOTLAR from REZERVASYON where ID = 1")).toString(), QStringLiteral("Kapora iade edildi"));
+
+    r.edit();
+    r.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Cem Yılmaz"));  // typed before the command, kept either way
+    QCOMPARE(booking::setStatus(f.dm, RezervasyonOnay(status)), clash);
+    QCOMPARE(r.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), kept);
+    QCOMPARE(r.field(QStringLiteral("AD_UNVAN")).toString(), QStringLiteral("Cem Yılmaz"));
+    QCOMPARE(int(booking::save(f.dm, RezMod::BoardCurrent).outcome), int(booking::SaveOutcome::Saved));
+    QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_ONAY || '|' || AD_UNVAN from REZERVASYON where ID = 1")).toString(),
+             QStringLiteral("%1|Cem Yılmaz").arg(kept));
 }
 
 void TstBooking::saveOutcomes_data()

@@ -68,6 +68,8 @@ private slots:
     void savingMeetsConcurrentNumbering();
     void overlappingSavesGiveOneBooking_data();
     void overlappingSavesGiveOneBooking();
+    void hallCatalogueEditDoesNotHoldUpSaves_data();
+    void hallCatalogueEditDoesNotHoldUpSaves();
 };
 
 // A and B read the same reservation; B changes the phone and saves; then A stores its own
@@ -178,23 +180,32 @@ void TstConcurrency::savingMeetsConcurrentNumbering()
 // busy outcome with nothing committed and no number advanced, and can be tried again.
 void TstConcurrency::overlappingSavesGiveOneBooking_data()
 {
-    QTest::addColumn<bool>("aCommits");  // A's save goes through, or A gives up
-    QTest::addColumn<int>("retried");    // B's outcome when tried again
-    QTest::newRow("A saves: B clashes") << true << int(booking::SaveOutcome::Clash);
-    QTest::newRow("A gives up: B saves") << false << int(booking::SaveOutcome::Saved);
+    QTest::addColumn<bool>("aCommits");   // A's save goes through, or A gives up
+    QTest::addColumn<int>("retried");     // B's outcome when tried again
+    QTest::addColumn<bool>("olderHall");  // the hall has no lock row yet: its first saves make it
+    QTest::newRow("A saves: B clashes") << true << int(booking::SaveOutcome::Clash) << false;
+    QTest::newRow("A gives up: B saves") << false << int(booking::SaveOutcome::Saved) << false;
+    QTest::newRow("hall without lock row: A saves, B clashes") << true << int(booking::SaveOutcome::Clash) << true;
+    QTest::newRow("hall without lock row: A gives up, B saves") << false << int(booking::SaveOutcome::Saved) << true;
 }
 
 void TstConcurrency::overlappingSavesGiveOneBooking()
 {
     QFETCH(bool, aCommits);
     QFETCH(int, retried);
+    QFETCH(bool, olderHall);
     Office o;
+    if (olderHall) {
+        o.c.dm.Database.executeImmediate(QStringLiteral("delete from SALON_KILIT"), o.c.dm.Transaction);
+        o.c.dm.Transaction.commitRetaining();
+    }
     o.a->newBooking(1, t(18), t(23));
     o.b->newBooking(1, t(20), t(22));
     // Both checks pass: neither booking is committed yet.
     QVERIFY(!booking::Saat_Kontrol(o.a->dm));
     QVERIFY(!booking::Saat_Kontrol(o.b->dm));
-    o.a->run(QStringLiteral("UPDATE SALON_TANIM SET ID = ID WHERE ID = 1"));  // A's save under way
+    // A's save under way: it holds the hall's lock row, or the one it is making.
+    o.a->run(QStringLiteral("UPDATE OR INSERT INTO SALON_KILIT (SALON_ID) VALUES (1) MATCHING (SALON_ID)"));
     QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Busy));
     QCOMPARE(o.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100")).toInt(), 0);
     QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000000"));
@@ -210,6 +221,34 @@ void TstConcurrency::overlappingSavesGiveOneBooking()
         d.newBooking(1, t(8), t(9));
         QCOMPARE(int(booking::save(d.dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
     }
+}
+
+// A has the hall catalogue open with a change stored but not yet kept ("Salon Tanımları" before
+// its "Kaydet"); B's booking of that hall saves all the same, and later A keeps its change too.
+void TstConcurrency::hallCatalogueEditDoesNotHoldUpSaves_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("hall renamed") << QStringLiteral("SALON") << QVariant(QStringLiteral("Kristal Balo"));
+    QTest::newRow("hall fee changed") << QStringLiteral("FIYAT") << QVariant(1750.0);
+}
+
+void TstConcurrency::hallCatalogueEditDoesNotHoldUpSaves()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    Office o;
+    Dataset& halls = o.a->dm.Tbl_Salon_Tanim;
+    halls.setUpdateTransaction(o.a->dm.TR_KATALOG);  // as the catalogue editor writes it
+    QVERIFY(halls.locate(QStringLiteral("ID"), 1));
+    halls.edit();
+    halls.setField(field, value);
+    halls.post();  // pending in A's catalogue transaction
+    o.b->newBooking(1, t(18), t(23));
+    QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
+    QCOMPARE(o.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100 and SALON_ID = 1")).toInt(), 1);
+    halls.updateTransaction().commitRetaining();
+    QCOMPARE(o.committed(QStringLiteral("select %1 from SALON_TANIM where ID = 1").arg(field)), value);
 }
 
 QTEST_GUILESS_MAIN(TstConcurrency)

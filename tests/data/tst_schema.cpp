@@ -42,6 +42,8 @@ private slots:
     void staleDerivedValuesAreNotKept();
     void expenseAmount_data();
     void expenseAmount();
+    void expenseAmountFollowsUntilTyped_data();
+    void expenseAmountFollowsUntilTyped();
     void physicalDeleteTakesDetailRows();
     void companiesAndUsersShareGenerator();
     void missingCatalogueRowLeavesNameEmpty();
@@ -49,6 +51,7 @@ private slots:
     void slotAndHallBringTheirValues_data();
     void slotAndHallBringTheirValues();
     void olderDatabaseIsUpgradedOnce();
+    void versionTwoDatabaseIsUpgraded();
 };
 
 void TstSchema::statementsFollowColumnOrder()
@@ -194,7 +197,8 @@ void TstSchema::expenseAmount_data()
     QTest::addColumn<QVariant>("birimFiyat");
     QTest::addColumn<QVariant>("tutar");
     QTest::addColumn<double>("expected");
-    QTest::newRow("quantity x unit price") << QVariant(3.5) << QVariant(20.0) << QVariant(1.0) << 70.0;
+    QTest::newRow("quantity x unit price") << QVariant(3.5) << QVariant(20.0) << QVariant() << 70.0;
+    QTest::newRow("typed with quantity and unit price") << QVariant(3.0) << QVariant(100.0) << QVariant(250.0) << 250.0;
     QTest::newRow("typed, no quantity") << QVariant() << QVariant(20.0) << QVariant(45.0) << 45.0;
     QTest::newRow("typed, no unit price") << QVariant(2.0) << QVariant() << QVariant(45.0) << 45.0;
     QTest::newRow("rounded to cents") << QVariant(3.0) << QVariant(0.335) << QVariant() << 1.02;
@@ -210,6 +214,34 @@ void TstSchema::expenseAmount()
     const Sql sql{c, c.dm.Transaction1};
     sql.run(QStringLiteral("insert into GIDER (ID, MIKTAR, BIRIM_FIYAT, TUTAR) values (1, :m, :b, :t)"),
             {{"m", miktar}, {"b", birimFiyat}, {"t", tutar}});
+    QCOMPARE(sql.value(QStringLiteral("select TUTAR from GIDER")).toDouble(), expected);
+}
+
+// Expense 1 is 3 x 100; each step is one later write of it; the amount after the last one.
+void TstSchema::expenseAmountFollowsUntilTyped_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("derived") << QStringList{} << 300.0;
+    QTest::newRow("quantity changed") << QStringList{"MIKTAR = 4"} << 400.0;
+    QTest::newRow("unit price changed") << QStringList{"BIRIM_FIYAT = 90"} << 270.0;
+    QTest::newRow("typed amount stays") << QStringList{"TUTAR = 250"} << 250.0;
+    QTest::newRow("typed amount stays when quantity changes") << QStringList{"TUTAR = 250", "MIKTAR = 4"} << 250.0;
+    QTest::newRow("typed amount stays when price changes") << QStringList{"TUTAR = 250", "BIRIM_FIYAT = 90", "MIKTAR = 5"} << 250.0;
+    QTest::newRow("typed with the quantity") << QStringList{"MIKTAR = 4, TUTAR = 350"} << 350.0;
+    QTest::newRow("emptied amount is derived again") << QStringList{"TUTAR = 250", "TUTAR = null"} << 300.0;
+    QTest::newRow("written back unchanged, then quantity") << QStringList{"TUTAR = 300", "MIKTAR = 2"} << 200.0;
+}
+
+void TstSchema::expenseAmountFollowsUntilTyped()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(double, expected);
+    testdb::Company c;
+    const Sql sql{c, c.dm.Transaction1};
+    sql.run(QStringLiteral("insert into GIDER (ID, MIKTAR, BIRIM_FIYAT) values (1, 3, 100)"));
+    for (const QString& step : steps)
+        sql.run(QStringLiteral("update GIDER set %1 where ID = 1").arg(step));
     QCOMPARE(sql.value(QStringLiteral("select TUTAR from GIDER")).toDouble(), expected);
 }
 
@@ -358,6 +390,44 @@ void TstSchema::olderDatabaseIsUpgradedOnce()
     QCOMPARE(s.value(0).toDouble(), 1000.0);  // the new rules work in the upgraded database
     QCOMPARE(datafolder::upgradeDatabase(folder.registry(), testdb::login(), schema::DatabaseKind::Registry),
              schema::kCurrentVersion);  // a new registry carries the current version from the start
+}
+
+// A database of version 2: the expense amount always derived, and no lock rows for saves. Its
+// halls and expenses are kept; the upgrade brings the typed amount rule and the lock rows.
+void TstSchema::versionTwoDatabaseIsUpgraded()
+{
+    testdb::Folder folder;
+    const QString path = folder.company(QStringLiteral("IKI"));
+    {
+        db::Attachment a;
+        testdb::attach(a, path);
+        db::Transaction tr(a);
+        for (const char* sql : {"DROP TRIGGER SALON_TANIM_KILIT", "DROP TABLE SALON_KILIT",
+                                "CREATE OR ALTER TRIGGER GIDER_BIU FOR GIDER ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+                                "BEGIN\n  IF (NEW.MIKTAR IS NOT NULL AND NEW.BIRIM_FIYAT IS NOT NULL) THEN\n"
+                                "    NEW.TUTAR = NEW.MIKTAR * NEW.BIRIM_FIYAT;\nEND",
+                                "COMMENT ON DATABASE IS 'Nivora şema sürümü 2'"}) {
+            a.executeImmediate(QString::fromUtf8(sql), tr);
+            tr.commit();
+        }
+        a.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (1, 'Kristal', 1000)"), tr);
+        a.executeImmediate(QStringLiteral("insert into GIDER (ID, MIKTAR, BIRIM_FIYAT) values (1, 3, 100)"), tr);
+        tr.commit();
+    }
+    QCOMPARE(datafolder::upgradeDatabase(path, testdb::login(), schema::DatabaseKind::Company), 2);
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".surum2.yedek")));
+    QCOMPARE(datafolder::upgradeDatabase(path, testdb::login(), schema::DatabaseKind::Company), schema::kCurrentVersion);
+    db::Attachment a;
+    testdb::attach(a, path);
+    db::Transaction tr(a);
+    a.executeImmediate(QStringLiteral("update GIDER set TUTAR = 250 where ID = 1"), tr);
+    a.executeImmediate(QStringLiteral("update GIDER set MIKTAR = 4 where ID = 1"), tr);
+    QCOMPARE(testdb::value(a, tr, QStringLiteral("select TUTAR from GIDER where ID = 1")).toDouble(), 250.0);
+    // A hall made before the upgrade gets its lock row at its first save; a new one at once.
+    a.executeImmediate(QStringLiteral("UPDATE OR INSERT INTO SALON_KILIT (SALON_ID) VALUES (1) MATCHING (SALON_ID)"), tr);
+    a.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (2, 'Bahçe', 500)"), tr);
+    QCOMPARE(testdb::value(a, tr, QStringLiteral("select list(SALON_ID, ',') from (select SALON_ID from SALON_KILIT order by 1)")).toString(),
+             QStringLiteral("1,2"));
 }
 
 QTEST_GUILESS_MAIN(TstSchema)

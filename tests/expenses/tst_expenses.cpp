@@ -94,6 +94,8 @@ private slots:
     void giveUpAfterNewOrCopyLeavesNothing();
     void twoNewThenSaveKeepsBoth();
     void quantityAndPriceArePostedAndReadBack();
+    void typedAmountIsKept_data();
+    void typedAmountIsKept();
     void deletedTypeLeavesAnEmptyName();
     void deleteAsksAndCommits();
     void closingEmptiesTheList();
@@ -339,6 +341,42 @@ void TstExpenses::quantityAndPriceArePostedAndReadBack()
     });
     w->Yeni();
     QCOMPARE(f.committed(QStringLiteral("select TUTAR from GIDER where ID > 100")).toDouble(), 3751.5);
+}
+
+// 3 x 100 typed into a new expense; then perhaps an amount of the user's own (a discount), then
+// perhaps another quantity. A typed amount is never replaced; a derived one follows.
+void TstExpenses::typedAmountIsKept_data()
+{
+    QTest::addColumn<QString>("amount");    // typed into "İşlem Tutarı", empty: not typed
+    QTest::addColumn<QString>("quantity");  // typed into "Miktar" afterwards, empty: not typed
+    QTest::addColumn<double>("saved");
+    QTest::newRow("derived") << QString() << QString() << 300.0;
+    QTest::newRow("derived follows the quantity") << QString() << QStringLiteral("4") << 400.0;
+    QTest::newRow("typed discount") << QStringLiteral("250") << QString() << 250.0;
+    QTest::newRow("typed discount, then the quantity") << QStringLiteral("250") << QStringLiteral("4") << 250.0;
+}
+
+void TstExpenses::typedAmountIsKept()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, quantity);
+    QFETCH(double, saved);
+    Fixture f;
+    auto w = f.list();
+    whenOpened<TFrm_Gider>([&](TFrm_Gider& e) {
+        typeInto(e.form(), "vg_miktar", QStringLiteral("3"));
+        typeInto(e.form(), "vg_birim_fiyat", QStringLiteral("100"));
+        QCOMPARE(e.record().field(QStringLiteral("TUTAR")).toDouble(), 300.0);
+        if (!amount.isEmpty())
+            typeInto(e.form(), "vg_tutar", amount);
+        if (!quantity.isEmpty())
+            typeInto(e.form(), "vg_miktar", quantity);
+        QCOMPARE(e.record().field(QStringLiteral("TUTAR")).toDouble(), saved);  // what the database kept, read back
+        e.Kaydet();
+    });
+    w->Yeni();
+    QCOMPARE(f.committed(QStringLiteral("select TUTAR from GIDER where ID > 100")).toDouble(), saved);
+    QVERIFY(f.messages.shown.isEmpty());
 }
 
 void TstExpenses::deletedTypeLeavesAnEmptyName()

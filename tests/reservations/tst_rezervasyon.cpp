@@ -3,8 +3,11 @@
 #include "PropertyGrid.h"
 #include "ScriptedMessages.h"
 #include "TestDb.h"
+#include "Typing.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -69,6 +72,9 @@ private slots:
     void clashes();
     void savedReservationDoesNotClashWithItself();
     void confirmingClashBlocksSave();
+    void cancelledBookingIsSavedBesideALiveOne();
+    void endBeforeStartIsNextDay_data();
+    void endBeforeStartIsNextDay();
     void statusCommands();
     void headerChangeRunsCheck();
     void directoryEntrySurvivesCancel();
@@ -270,9 +276,6 @@ void TstRezervasyon::confirmingClashBlocksSave()
     f.saved(1, 1, QTime(12, 0), QTime(16, 0));
     auto w = f.open(RezMod::Add);
     f.complete(1, QTime(15, 0), QTime(18, 0));
-    w->iptalEt();  // a cancelled booking is checked exactly like a live one
-    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), 2);
-    QVERIFY(f.messages.shown.isEmpty());  // cancelling runs no check
     w->onayla();
     QCOMPARE(f.messages.texts(), QStringList{"Aynı Saatte Rezervasyon Var !"});
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), 1);  // the status stays
@@ -285,6 +288,75 @@ void TstRezervasyon::confirmingClashBlocksSave()
     w->Kaydet();
     QCOMPARE(f.messages.shown.size(), 2);
     QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_ONAY from REZERVASYON where ID <> 1")).toInt(), 1);
+}
+
+// A cancelled booking whose slot was booked again: a note typed on it is saved, and confirming it
+// again is refused with the clash message, leaving it cancelled and still savable.
+void TstRezervasyon::cancelledBookingIsSavedBesideALiveOne()
+{
+    Fixture f;
+    f.saved(1, 1, QTime(18, 0), QTime(23, 0), 2);
+    f.saved(2, 1, QTime(19, 0), QTime(22, 0), 1);
+    QVERIFY(f.dm.positionRezervasyon(1));
+    auto w = f.open(RezMod::Prepared);
+    w->show();
+    QCOMPARE(w->statusText()->text(), QStringLiteral("Rezervasyon İptal Edildi"));
+    w->notes()->setFocus();
+    typeText(w->notes(), QStringLiteral("Kapora iade edildi"));
+    w->Kaydet();
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QCOMPARE(f.committed(QStringLiteral("select NOTLAR from REZERVASYON where ID = 1")).toString(), QStringLiteral("Kapora iade edildi"));
+
+    QVERIFY(f.dm.positionRezervasyon(1));
+    auto again = f.open(RezMod::Prepared);
+    again->onayla();
+    QCOMPARE(f.messages.texts(), QStringList{"Aynı Saatte Rezervasyon Var !"});
+    QCOMPARE(again->statusText()->text(), QStringLiteral("Rezervasyon İptal Edildi"));
+    again->Kaydet();
+    QCOMPARE(f.messages.shown.size(), 1);
+    QCOMPARE(again->result(), int(QDialog::Accepted));
+    QCOMPARE(f.committed(QStringLiteral("select list(REZERVASYON_ONAY, ',') from (select REZERVASYON_ONAY from REZERVASYON order by ID)")).toString(),
+             QStringLiteral("2,1"));
+}
+
+// A time typed so the end falls before the start: the end row says the next day, and the next
+// day's early booking clashes.
+void TstRezervasyon::endBeforeStartIsNextDay_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("nextDay");
+    QTest::newRow("end 01:00 after an 18:00 start") << "vg_bitis_saat" << "0100" << true;
+    QTest::newRow("end 23:30") << "vg_bitis_saat" << "2330" << false;
+    QTest::newRow("start 23:30 after a 23:00 end") << "vg_basalama_saat" << "2330" << true;
+    QTest::newRow("start 10:00") << "vg_basalama_saat" << "1000" << false;
+}
+
+void TstRezervasyon::endBeforeStartIsNextDay()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(bool, nextDay);
+    Fixture f;
+    testdb::saveBooking(f.dm, 1, kDay.addDays(1), 1, QTime(0, 30), QTime(2, 0), 1);
+    auto w = f.open(RezMod::Add);
+    w->show();
+    f.complete(1, QTime(18, 0), QTime(23, 0));
+    f.dm.Tbl_Rezervasyon.post();
+    QCOMPARE(w->header()->captionLabel(QStringLiteral("vg_bitis_saat"))->text(), QStringLiteral("Bitiş Saati (*)"));
+    auto* e = qobject_cast<QLineEdit*>(w->header()->editor(row));
+    e->setFocus();
+    e->selectAll();
+    typeText(e, typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    const QString caption = nextDay ? QStringLiteral("Bitiş Saati (*) (ertesi gün)") : QStringLiteral("Bitiş Saati (*)");
+    QLabel* label = w->header()->captionLabel(QStringLiteral("vg_bitis_saat"));
+    QCOMPARE(label->text(), caption);
+    QCoreApplication::processEvents();
+    QVERIFY(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(caption));  // shown whole
+    QCOMPARE(w->header()->editor(QStringLiteral("vg_bitis_saat"))->accessibleName(), caption);
+    QCOMPARE(f.messages.texts(), nextDay ? QStringList{"Aynı Saatte Rezervasyon Var !"} : QStringList{});
 }
 
 void TstRezervasyon::statusCommands()
