@@ -286,7 +286,10 @@ bool TFrm_Rezervasyon::prepare()
     ui::runCommand(this, [&] {
         if (Rez_Mod == RezMod::Add) {
             booking::beginNew(dm_);
-        } else if (Rez_Mod == RezMod::BoardCurrent && !booking::openBoardCurrent(dm_)) {
+        } else if ((Rez_Mod == RezMod::BoardCurrent && !booking::openBoardCurrent(dm_))
+                   || (Rez_Mod == RezMod::Prepared
+                       && (!dm_.Tbl_Rezervasyon.isOpen() || dm_.Tbl_Rezervasyon.currentRow() < 0))) {
+            // An editor on no row would start a new reservation at the first keystroke.
             ui::message(this, QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."),
                         kUyari, MessageService::Icon::Warning);
             ok = false;

@@ -109,6 +109,8 @@ private slots:
     void writingCommandsRefuse_data();
     void writingCommandsRefuse();
     void vazgecStillCloses();
+    void neverOpensOnNoRow_data();
+    void neverOpensOnNoRow();
 };
 
 void TstInspect::everyFieldIsReadOnly()
@@ -191,6 +193,30 @@ void TstInspect::vazgecStillCloses()
     QVERIFY(f.messages.shown.isEmpty());
     QVERIFY(w->isDecided());
     QVERIFY(!w->isVisible());
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
+}
+
+void TstInspect::neverOpensOnNoRow_data()
+{
+    QTest::addColumn<Access>("access");
+    QTest::newRow("to change") << Access::Change;
+    QTest::newRow("to inspect") << Access::Inspect;
+}
+
+// Reservation 7 was deleted by another workstation before the editor was opened on it.
+void TstInspect::neverOpensOnNoRow()
+{
+    QFETCH(Access, access);
+    Fixture f;
+    {
+        testdb::Workstation other(f.dm.Database.database());
+        testdb::run(other.dm.Database, other.dm.Transaction, QStringLiteral("delete from REZERVASYON where ID = 7"));
+        other.dm.Transaction.commit();
+    }
+    QVERIFY(!f.open(access));
+    QCOMPARE(f.messages.texts(), QStringList{"Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."});
+    QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 0);
+    QVERIFY(!f.dm.Tbl_Rezervasyon.isEditing());
     QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
 }
 
