@@ -72,6 +72,13 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
         QStringLiteral("Bu ekranda  rezervasyon bilgileri ekleme ve değiştirme işlemlerini yapabilirsiniz."), this);
 
     header_ = new PropertyGrid(this);
+    // The editor's row is begun or positioned before it opens; a row gone since (deleted by
+    // another workstation) must not be replaced by a new one at the next keystroke.
+    header_->setStartsRows(false);
+    connect(header_, &PropertyGrid::rowless, this, [this] {
+        ui::message(this, QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."), kUyari,
+                    MessageService::Icon::Warning);
+    });
     buildHeader();
     header_->setFixedWidth(390);
 
@@ -402,6 +409,7 @@ void TFrm_Rezervasyon::save()
     const booking::SaveResult result = booking::save(dm_, Rez_Mod);
     switch (result.outcome) {
     case booking::SaveOutcome::Missing:
+    case booking::SaveOutcome::NumberTaken:
         ui::message(this, result.missing.message, kUyari, MessageService::Icon::Warning);
         header_->focusRow(result.missing.row);
         return;
@@ -413,6 +421,8 @@ void TFrm_Rezervasyon::save()
                     kUyari, MessageService::Icon::Warning);
         return;
     case booking::SaveOutcome::Saved:
+        for (const QString& text : result.replaced)
+            ui::message(this, text, QStringLiteral("Bilgi"), MessageService::Icon::Information);
         finish(QDialog::Accepted);
         return;
     }

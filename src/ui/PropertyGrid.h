@@ -60,11 +60,15 @@ public:
     void reload();
     // Forgets what was typed into a row and shows the field again (a password row: empty).
     void resetRow(const QString& name);
+    // A form of one existing record never starts a new one: with no row left under it (deleted
+    // elsewhere), a typed value is not stored and rowless() says so.
+    void setStartsRows(bool startsRows) { startsRows_ = startsRows; }
 
 signals:
     // The user's value of a row has reached the dataset's current row.
     void rowChanged(const QString& name);
     void buttonClicked(const QString& name);
+    void rowless();
 
 private:
     struct Row;
@@ -100,4 +104,5 @@ private:
     QHash<QString, Row*> rows_;
     std::vector<std::unique_ptr<Row>> owned_;
     bool loading_ = false;
+    bool startsRows_ = true;
 };

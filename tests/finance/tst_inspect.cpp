@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -111,6 +112,7 @@ private slots:
     void vazgecStillCloses();
     void neverOpensOnNoRow_data();
     void neverOpensOnNoRow();
+    void keystrokeAfterDeletionStartsNoRow();
 };
 
 void TstInspect::everyFieldIsReadOnly()
@@ -218,6 +220,29 @@ void TstInspect::neverOpensOnNoRow()
     QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 0);
     QVERIFY(!f.dm.Tbl_Rezervasyon.isEditing());
     QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
+}
+
+// Reservation 7 is deleted by another workstation while its editor is open; the editor reads it
+// again (the time check), and the user goes on typing.
+void TstInspect::keystrokeAfterDeletionStartsNoRow()
+{
+    Fixture f;
+    auto w = f.open(Access::Change);
+    QVERIFY(w);
+    {
+        testdb::Workstation other(f.dm.Database.database());
+        testdb::run(other.dm.Database, other.dm.Transaction, QStringLiteral("delete from REZERVASYON where ID = 7"));
+        other.dm.Transaction.commit();
+    }
+    w->Saat_Kontrol();
+    auto* name = qobject_cast<QLineEdit*>(w->header()->editor(QStringLiteral("vg_ad_unvan")));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Yeni"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(!f.dm.Tbl_Rezervasyon.isEditing());
+    QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 0);
+    QVERIFY(f.messages.texts().contains(QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir.")));
+    QCOMPARE(testdb::value(f.dm.Database, f.dm.Transaction, QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
 }
 
 QTEST_MAIN(TstInspect)
