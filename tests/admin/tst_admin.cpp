@@ -495,7 +495,8 @@ void TstAdmin::addPressedTwiceAddsOneCompany()
         typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("YENİ"));
     QCOMPARE(qobject_cast<QLineEdit*>(w.form()->editor(QStringLiteral("vg_firma_kodu")))->text(), QStringLiteral("YENİ"));
     w.saveButton()->click();
-    QVERIFY2(r.messages.shown.isEmpty(), qPrintable(r.messages.texts().join(QLatin1Char('|'))));
+    // Through a server the user is told where the server made the database; nothing else.
+    QCOMPARE(r.messages.shown.size(), testdb::throughServer() ? 1 : 0);
     QCOMPARE(r.committed(QStringLiteral("select count(*) from FIRMA_TANIM")).toInt(), 2);
     QCOMPARE(r.committed(QStringLiteral("select count(*) from FIRMA_TANIM where FIRMA_KODU is null")).toInt(), 0);
 }
