@@ -76,8 +76,7 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     // another workstation) must not be replaced by a new one at the next keystroke.
     header_->setStartsRows(false);
     connect(header_, &PropertyGrid::rowless, this, [this] {
-        ui::message(this, QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."), kUyari,
-                    MessageService::Icon::Warning);
+        ui::message(this, editorpages::reservationGone(), kUyari, MessageService::Icon::Warning);
     });
     buildHeader();
     header_->setFixedWidth(390);
@@ -98,7 +97,7 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     notes_ = new QPlainTextEdit(pages_);
     notes_->setAccessibleName(QStringLiteral("Notlar"));
     pages_->addTab(notes_, QStringLiteral("Notlar"));
-    ui::bindMemo(notes_, dm.Tbl_Rezervasyon, QStringLiteral("NOTLAR"));
+    ui::bindMemo(notes_, dm.Tbl_Rezervasyon, QStringLiteral("NOTLAR"), editorpages::reservationGone());
     editorpages::addLinePages(pages_, dm, this);
     editorpages::addPaymentPages(pages_, dm, this);
     editorpages::addContractPage(pages_, dm, this);
@@ -297,8 +296,7 @@ bool TFrm_Rezervasyon::prepare()
                    || (Rez_Mod == RezMod::Prepared
                        && (!dm_.Tbl_Rezervasyon.isOpen() || dm_.Tbl_Rezervasyon.currentRow() < 0))) {
             // An editor on no row would start a new reservation at the first keystroke.
-            ui::message(this, QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."),
-                        kUyari, MessageService::Icon::Warning);
+            ui::message(this, editorpages::reservationGone(), kUyari, MessageService::Icon::Warning);
             ok = false;
         }
     });

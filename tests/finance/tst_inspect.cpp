@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -112,6 +113,7 @@ private slots:
     void vazgecStillCloses();
     void neverOpensOnNoRow_data();
     void neverOpensOnNoRow();
+    void keystrokeAfterDeletionStartsNoRow_data();
     void keystrokeAfterDeletionStartsNoRow();
 };
 
@@ -222,10 +224,19 @@ void TstInspect::neverOpensOnNoRow()
     QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
 }
 
+void TstInspect::keystrokeAfterDeletionStartsNoRow_data()
+{
+    QTest::addColumn<QString>("typedInto");
+    QTest::newRow("a header row") << "vg_ad_unvan";
+    QTest::newRow("the notes") << "Notlar";
+    QTest::newRow("the contract clauses") << "sozlesmeMaddeleri";
+}
+
 // Reservation 7 is deleted by another workstation while its editor is open; the editor reads it
 // again (the time check), and the user goes on typing.
 void TstInspect::keystrokeAfterDeletionStartsNoRow()
 {
+    QFETCH(QString, typedInto);
     Fixture f;
     auto w = f.open(Access::Change);
     QVERIFY(w);
@@ -236,9 +247,23 @@ void TstInspect::keystrokeAfterDeletionStartsNoRow()
     }
     w->Saat_Kontrol();
     auto* name = qobject_cast<QLineEdit*>(w->header()->editor(QStringLiteral("vg_ad_unvan")));
-    name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("Yeni"));
-    QTest::keyClick(name, Qt::Key_Return);
+    QWidget* box = name;
+    if (typedInto == QLatin1String("Notlar"))
+        box = w->notes();
+    else if (typedInto != QLatin1String("vg_ad_unvan"))
+        box = w->findChild<QPlainTextEdit*>(typedInto);
+    QVERIFY(box);
+    for (int page = 0; page < w->pages()->count(); ++page)
+        if (w->pages()->widget(page)->isAncestorOf(box) || w->pages()->widget(page) == box)
+            w->pages()->setCurrentIndex(page);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));  // leaving a text is a focus change
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("Yeni"));
+    if (box == name)
+        QTest::keyClick(name, Qt::Key_Return);
+    else
+        w->header()->editor(QStringLiteral("vg_adres"))->setFocus();  // leaving the text hands it over
     QVERIFY(!f.dm.Tbl_Rezervasyon.isEditing());
     QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 0);
     QVERIFY(f.messages.texts().contains(QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir.")));
