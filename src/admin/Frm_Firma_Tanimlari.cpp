@@ -169,8 +169,13 @@ void TFrm_Firma_Tanimlari::showEvent(QShowEvent* event)
 
 void TFrm_Firma_Tanimlari::FirmaEkle()
 {
-    enterEditing(QStringLiteral("vg_firma_kodu"));
     Dataset& companies = registry_.Tbl_Firma_Tanim;
+    // One new company at a time: a second row would be committed with the first, without a code.
+    if (addingId_.isValid() && companies.locate(QStringLiteral("ID"), addingId_)) {
+        enterEditing(QStringLiteral("vg_firma_kodu"));
+        return;
+    }
+    enterEditing(QStringLiteral("vg_firma_kodu"));
     companies.append();
     companies.post();
     addingId_ = companies.field(QStringLiteral("ID"));

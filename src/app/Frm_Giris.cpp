@@ -5,6 +5,7 @@
 #include "Frm_Yedek.h"
 #include "MessageService.h"
 #include "Password.h"
+#include "Registry.h"
 #include "Settings.h"
 #include "Vendor.h"
 
@@ -241,7 +242,7 @@ void TFrm_Giris::signIn()
         userName_->setFocus();
         return;
     }
-    if (!verifyPassword(kullanicilar.field(QStringLiteral("SIFRE")).toString(), password_->text())) {
+    if (!users::passwordMatches(registry_, password_->text())) {
         ui::message(this, QStringLiteral("Yanlış Şifre"), QStringLiteral("Uyarı"), MessageService::Icon::Error);
         password_->setFocus();
         return;

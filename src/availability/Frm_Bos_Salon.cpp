@@ -171,9 +171,13 @@ void TFrm_Bos_Salon::RezervasyonEkle()
     storeParameters();
     const bool anyHall = Tbl_Salon_Liste.isOpen() && Tbl_Salon_Liste.currentRow() >= 0;
     availability::startReservation(dm_, anyHall ? Tbl_Salon_Liste.field(QStringLiteral("ID")) : QVariant(),
-                                   {{}, {}, Tbl_Sorgu.field(kFromTime).toTime(), Tbl_Sorgu.field(kToTime).toTime()});
+                                   {Tbl_Sorgu.field(kFromDate).toDate(), {}, Tbl_Sorgu.field(kFromTime).toTime(),
+                                    Tbl_Sorgu.field(kToTime).toTime()});
     if (adding_.openEditor)
         adding_.openEditor(this);
+    // A hall just booked is no longer free: the list shows what the search finds now.
+    if (Tbl_Salon_Liste.isOpen())
+        Sorgula();
 }
 
 void TFrm_Bos_Salon::Kapat()

@@ -118,6 +118,17 @@ void CatalogueEditor::Ekle()
 
 void CatalogueEditor::Sil()
 {
+    Dataset& ds = dataset();
+    if (config_.usedBy && ds.isOpen() && ds.currentRow() >= 0) {
+        const int uses = catalogueuse::count(dm_, *config_.usedBy, ds.field(QStringLiteral("ID")));
+        if (uses > 0) {
+            const QString text = *config_.usedBy == catalogueuse::Entry::ExpenseType
+                                     ? QStringLiteral("Bu kayıt %1 gider kaydında kullanılıyor; silinemez.")
+                                     : QStringLiteral("Bu kayıt %1 rezervasyonda kullanılıyor; silinemez.");
+            ui::message(this, text.arg(uses), QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+            return;
+        }
+    }
     ui::removeAfterAsking(this, dataset(), QStringLiteral("Bu kaydı silmek istiyor musunuz?"));
 }
 

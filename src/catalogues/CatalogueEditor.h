@@ -1,6 +1,9 @@
 // One editor for the nine catalogues: an in-place list, add, delete, "&Kaydet" and "&Vazgeç".
 #pragma once
 
+#include <optional>
+
+#include "CatalogueUse.h"
 #include "DatasetModel.h"
 
 #include "DecidingDialog.h"
@@ -18,6 +21,8 @@ struct CatalogueConfig {
     QString deleteText;
     QString memoField;          // a memo beside the list (the menu contents), or empty
     QString memoCaption;
+    // Entries that bookings or expenses point at: one in use is not deleted.
+    std::optional<catalogueuse::Entry> usedBy;
 };
 
 // The catalogue changes are written and then committed or undone in a transaction of their own,

@@ -28,7 +28,9 @@ constexpr auto Time = GridColumn::Kind::Time;
 
 }  // namespace
 
-CatalogueConfig config(Kind kind, TFrm_DataModule& dm)
+namespace {
+
+CatalogueConfig described(Kind kind, TFrm_DataModule& dm)
 {
     switch (kind) {
     case Kind::Salon:
@@ -74,6 +76,26 @@ CatalogueConfig config(Kind kind, TFrm_DataModule& dm)
                 QStringLiteral("Süsleme &Ekle"), QStringLiteral("Süsleme &Sil"), {}, {}};
     }
     return {};
+}
+
+std::optional<catalogueuse::Entry> usedBy(Kind kind)
+{
+    switch (kind) {
+    case Kind::Salon: return catalogueuse::Entry::Hall;
+    case Kind::SalonDuzeni: return catalogueuse::Entry::HallLayout;
+    case Kind::Banket: return catalogueuse::Entry::ReservationType;
+    case Kind::Zaman: return catalogueuse::Entry::TimeSlot;
+    default: return std::nullopt;  // the lines copy what they take from these
+    }
+}
+
+}  // namespace
+
+CatalogueConfig config(Kind kind, TFrm_DataModule& dm)
+{
+    CatalogueConfig c = described(kind, dm);
+    c.usedBy = usedBy(kind);
+    return c;
 }
 
 int& mark(Kind kind)

@@ -1,5 +1,6 @@
 #include "Availability.h"
 
+#include "Booking.h"
 #include "DataModules.h"
 
 namespace availability {
@@ -82,15 +83,16 @@ void Sorgula(Dataset& halls, const SearchWindow& w)
 void startReservation(TFrm_DataModule& dm, const QVariant& hall, const SearchWindow& w)
 {
     Dataset& r = dm.Tbl_Rezervasyon;
-    dm.positionRezervasyon(QVariant());  // nothing but the new row
-    r.append();
+    dm.Tbl_Tanimlar.open();  // the numbers are drawn before the editor opens its datasets
+    booking::beginNew(dm);   // dated and numbered as "Rezervasyon Ekle" does
+    if (w.from.isValid())
+        r.setField(QStringLiteral("REZERVASYON_TARIHI"), w.from);
     if (!hall.isNull() && hall.isValid())
         r.setField(QStringLiteral("SALON_ID"), hall);
     if (w.start.isValid() || w.end.isValid()) {
         r.setField(QStringLiteral("BASLAMA_SAATI"), w.start.isValid() ? w.start : QTime(0, 0));
         r.setField(QStringLiteral("BITIS_SAATI"), w.end.isValid() ? w.end : QTime(0, 0));
     }
-    r.setField(QStringLiteral("ISLEM_TARIHI"), QDate::currentDate());
     r.post();
     r.edit();
 }

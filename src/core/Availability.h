@@ -25,9 +25,10 @@ struct SearchWindow {
 // The values reach the statement as bound parameters.
 void Sorgula(Dataset& halls, const SearchWindow& window);
 
-// The add button: a new row of Tbl_Rezervasyon for `hall` (null: no hall), with the window's
-// times when at least one is filled (an empty one as 00:00) and today's ISLEM_TARIHI; stored in
-// the main transaction and left in editing for the editor.
+// The add button: a new row of Tbl_Rezervasyon begun as "Rezervasyon Ekle" begins one (dated
+// today, numbered from Rez_No and Soz_No), for `hall` (null: no hall), dated on the window's
+// first day when it has one, with the window's times when at least one is filled (an empty one
+// as 00:00); stored in the main transaction and left in editing for the editor.
 void startReservation(TFrm_DataModule& dm, const QVariant& hall, const SearchWindow& window);
 
 }  // namespace availability

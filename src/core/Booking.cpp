@@ -53,11 +53,11 @@ QVariant singleValue(TFrm_DataModule& dm, const QString& sql)
 // one is tested again, and so on: a number typed ahead of the counter, or saved by another
 // workstation meanwhile, is stepped over. The counter is read under this save's lock, so it is
 // the one every other save follows too.
-void replaceIfTaken(TFrm_DataModule& dm, const QString& column, QString& issued)
+bool replaceIfTaken(TFrm_DataModule& dm, const QString& column, QString& issued)
 {
     Dataset& r = dm.Tbl_Rezervasyon;
     if (!numberTaken(dm, column, r.field(column)))
-        return;
+        return false;
     const QVariant stored = singleValue(dm, QStringLiteral("select %1 from TANIMLAR").arg(column));
     QString candidate = No_Artir(stored.isNull() ? QString::asprintf("%.6d", 0) : stored.toString());
     const QString first = candidate;
@@ -71,6 +71,7 @@ void replaceIfTaken(TFrm_DataModule& dm, const QString& column, QString& issued)
     r.setField(column, candidate);
     r.post();
     r.edit();
+    return true;
 }
 
 // The issued number goes back to TANIMLAR, unless a number issued later is already stored there
@@ -87,19 +88,80 @@ QString laterOf(const QString& issued, const QVariant& stored)
 // meet: this save's own transaction takes it (no wait) before anything is tested, so a
 // concurrent save fails on the lock and stops with nothing written, and the numbers tested and
 // written here are committed together with the reservation or not at all.
-void numberChecks(TFrm_DataModule& dm)
+QStringList numberChecks(TFrm_DataModule& dm)
 {
     Dataset& t = dm.Tbl_Tanimlar;
     t.storePending();
     dm.TR_TANIM.commitRetaining();  // Rez_No's first "000000" must not hold the row against us
     dm.Database.executeImmediate(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = REZERVASYON_NO"), dm.Transaction);
-    replaceIfTaken(dm, QStringLiteral("REZERVASYON_NO"), dm.Yeni_Rez_No);
-    replaceIfTaken(dm, QStringLiteral("SOZLESME_NO"), dm.Yeni_Soz_No);
+    QStringList replaced;
+    if (replaceIfTaken(dm, QStringLiteral("REZERVASYON_NO"), dm.Yeni_Rez_No))
+        replaced << QStringLiteral("Rezervasyon numarası %1 olarak değiştirildi.").arg(dm.Yeni_Rez_No);
+    if (replaceIfTaken(dm, QStringLiteral("SOZLESME_NO"), dm.Yeni_Soz_No))
+        replaced << QStringLiteral("Sözleşme numarası %1 olarak değiştirildi.").arg(dm.Yeni_Soz_No);
     db::Statement w(dm.Database, dm.Transaction);
     w.prepare(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = :r, SOZLESME_NO = :s"));
     w.setParameter(QStringLiteral("r"), laterOf(dm.Yeni_Rez_No, singleValue(dm, QStringLiteral("select REZERVASYON_NO from TANIMLAR"))));
     w.setParameter(QStringLiteral("s"), laterOf(dm.Yeni_Soz_No, singleValue(dm, QStringLiteral("select SOZLESME_NO from TANIMLAR"))));
     w.execute();
+    return replaced;
+}
+
+QVariant committedValue(TFrm_DataModule& dm, const QString& sql, const QVariantMap& params)
+{
+    db::Statement s(dm.Database, dm.TR_SORGU);
+    s.prepare(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        s.setParameter(it.key(), it.value());
+    s.execute();
+    return s.value(0);
+}
+
+// Whether the reservation was ever committed: one the free hall search started is new, as one
+// of "Rezervasyon Ekle" is, though its editor opens on the row the search prepared.
+bool savedBefore(TFrm_DataModule& dm, const QVariant& id)
+{
+    return !isEmpty(id)
+           && committedValue(dm, QStringLiteral("select count(*) from REZERVASYON where ID = :id"), {{QStringLiteral("id"), id}})
+                      .toInt()
+                  > 0;
+}
+
+// A number the user typed or changed, not the one proposed (new) or saved before (existing), is
+// refused when any other saved reservation carries it: unlike a proposed number it is not
+// replaced behind the user's back.
+std::optional<MissingField> typedNumberTaken(TFrm_DataModule& dm, bool isNew)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    const QVariant id = r.field(kId);
+    struct Number {
+        const char* column;
+        const QString& proposed;
+        MissingField refusal;
+    };
+    const Number numbers[] = {
+        {"REZERVASYON_NO", dm.Yeni_Rez_No,
+         {QStringLiteral("Bu rezervasyon numarası başka bir rezervasyonda kullanılıyor."), QStringLiteral("vg_rezervasyon_no")}},
+        {"SOZLESME_NO", dm.Yeni_Soz_No,
+         {QStringLiteral("Bu sözleşme numarası başka bir rezervasyonda kullanılıyor."), QStringLiteral("vg_sozlesme_no")}},
+    };
+    for (const Number& n : numbers) {
+        const QString column = QLatin1String(n.column);
+        const QVariant value = r.field(column);
+        if (isEmpty(value))
+            continue;
+        const QVariant before = isNew ? QVariant(n.proposed)
+                                      : committedValue(dm, QStringLiteral("select %1 from REZERVASYON where ID = :id").arg(column),
+                                                       {{QStringLiteral("id"), id}});
+        if (!isEmpty(before) && value.toString() == before.toString())
+            continue;
+        const int others = committedValue(dm, QStringLiteral("select count(*) from REZERVASYON where %1 = :v and ID <> :id").arg(column),
+                                          {{QStringLiteral("v"), value}, {QStringLiteral("id"), isEmpty(id) ? QVariant(0) : id}})
+                               .toInt();
+        if (others > 0)
+            return n.refusal;
+    }
+    return std::nullopt;
 }
 
 // Saves of the same hall meet here: the hall's lock row, which only saves write, is taken (no
@@ -243,6 +305,9 @@ SaveResult save(TFrm_DataModule& dm, RezMod mode)
     r.refresh();
     if (const auto missing = firstMissing(r))
         return {SaveOutcome::Missing, *missing};
+    const bool isNew = mode == RezMod::Add || !savedBefore(dm, r.field(kId));
+    if (const auto taken = typedNumberTaken(dm, isNew))
+        return {SaveOutcome::NumberTaken, *taken};
     if (Saat_Kontrol(dm))
         return {SaveOutcome::Clash, {}};
     for (Dataset* ds : pendingDatasets(dm))
@@ -257,14 +322,15 @@ SaveResult save(TFrm_DataModule& dm, RezMod mode)
         scope.rollback();  // the hall is free for others again
         return {SaveOutcome::Clash, {}};
     }
-    if (mode == RezMod::Add)
-        numberChecks(dm);
+    SaveResult saved;
+    if (isNew)
+        saved.replaced = numberChecks(dm);
     r.storePending();
     dm.Transaction.commitRetaining();
-    if (mode == RezMod::Add)
+    if (isNew)
         dm.Tbl_Tanimlar.fullRefresh();
     rereadAfterDecision(dm, editedId(dm));
-    return {};
+    return saved;
 }
 
 bool hasUnsavedWork(TFrm_DataModule& dm, int writesAtOpen)

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class TFrm_DataModule;
@@ -33,16 +34,20 @@ struct MissingField {
 };
 
 // Busy: another workstation is saving a booking of the same hall at this moment; nothing was
-// committed and saving can simply be tried again.
-enum class SaveOutcome { Saved, Missing, Clash, Busy };
+// committed and saving can simply be tried again. NumberTaken: a reservation or contract number
+// typed by hand is carried by another saved reservation; nothing was stored.
+enum class SaveOutcome { Saved, Missing, Clash, Busy, NumberTaken };
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
-    MissingField missing;  // when Missing
+    MissingField missing;  // when Missing or NumberTaken: the message and the row to focus
+    QStringList replaced;  // when Saved: what the user is told of proposed numbers replaced
 };
 
-// "Kaydet": the required fields in order, the time-conflict check, for a new reservation the
-// number tests (a number a saved reservation already carries is replaced by the next one) and
+// "Kaydet": the required fields in order, a number typed or changed by hand tested against every
+// other saved reservation, the time-conflict check, for a new reservation (in Add mode, or one
+// never committed, as the free hall search starts) the number tests (a proposed number a saved
+// reservation took meanwhile is replaced by the next one, and the result says so) and
 // the write-back of the issued numbers to TANIMLAR, then every pending row is stored and
 // Transaction committed; the editor's dataset is read again, and of the board only this
 // reservation's row (it comes in, changes or leaves as the board's mode, range and hall say).

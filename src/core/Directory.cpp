@@ -7,9 +7,9 @@ namespace directory {
 search::Statement statement(const Search& s)
 {
     search::Statement st(QStringLiteral("SELECT * from TELEFON_REHBERI "));
-    st.contains(QStringLiteral("upper(AD_UNVANI)"), s.adi);
-    st.contains(QStringLiteral("upper(GELIN_ISIM)"), s.gelinAdi);
-    st.contains(QStringLiteral("upper(DAMAT_ISIM)"), s.damatAdi);
+    st.contains(QStringLiteral("AD_UNVANI"), s.adi);
+    st.contains(QStringLiteral("GELIN_ISIM"), s.gelinAdi);
+    st.contains(QStringLiteral("DAMAT_ISIM"), s.damatAdi);
     st.setTail(QStringLiteral("order by AD_UNVANI "));
     return st;
 }

@@ -7,8 +7,8 @@ namespace expenses {
 search::Statement statement(const Search& s)
 {
     search::Statement st(QStringLiteral("SELECT * from gider "));
-    st.contains(QStringLiteral("upper(evrak_no)"), s.evrakNo);
-    st.contains(QStringLiteral("upper(aciklama)"), s.aciklama);
+    st.contains(QStringLiteral("evrak_no"), s.evrakNo);
+    st.contains(QStringLiteral("aciklama"), s.aciklama);
     if (!s.giderTuru.isNull() && s.giderTuru.isValid())
         st.condition(QStringLiteral(" gider_turu =:T1 "), {{QStringLiteral("T1"), s.giderTuru}});
     if (s.from.isValid() && s.to.isValid())

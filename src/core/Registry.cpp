@@ -66,6 +66,25 @@ void rereadSignedIn(Dataset& kullanicilar)
         kullanicilar.close();
 }
 
+bool passwordMatches(TFrm_DataModule_Firma& registry, const QString& typed)
+{
+    Dataset& kullanicilar = registry.Tbl_Kullanicilar;
+    const QString stored = kullanicilar.field(QStringLiteral("SIFRE")).toString();
+    if (isPasswordHash(stored))
+        return verifyPassword(stored, typed);
+    if (!plainPasswordMatches(stored, typed))
+        return false;
+    db::Savepoint scope(registry.IBTransaction);
+    db::Statement update(registry.IBDatabase, registry.IBTransaction);
+    update.prepare(QStringLiteral("UPDATE KULLANICI SET SIFRE = :h WHERE ID = :id"));
+    update.setParameter(QStringLiteral("h"), hashPassword(typed));
+    update.setParameter(QStringLiteral("id"), kullanicilar.field(kId));
+    update.execute();
+    registry.IBTransaction.commitRetaining();
+    kullanicilar.refresh();
+    return true;
+}
+
 }  // namespace users
 
 namespace companies {

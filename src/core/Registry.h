@@ -28,6 +28,11 @@ void cancel(TFrm_DataModule_Firma& registry);
 // Tbl_Kullanicilar is left closed and grants nothing.
 void rereadSignedIn(Dataset& kullanicilar);
 
+// The sign-in's password test for Tbl_Kullanicilar's current row. A registry made before
+// passwords were hashed holds them as typed: such a password still signs in, and is replaced
+// by its hash at once (committed), so it is kept in the clear no longer than its next sign-in.
+bool passwordMatches(TFrm_DataModule_Firma& registry, const QString& typed);
+
 }  // namespace users
 
 namespace companies {

@@ -11,9 +11,16 @@ class Dataset;
 
 namespace search {
 
-// The letters a to z made A to Z; every other character, the Turkish letters among them, stays as
-// typed. The column side is upper-cased by the database's upper().
-QString upperAscii(const QString& text);
+// A text as the searches compare it: upper case under Turkish rules (i to İ, ı to I) with the
+// Turkish letters' marks dropped (Ç to C, Ğ to G, İ to I, Ö to O, Ş to S, Ü to U), so "yilmaz",
+// "YILMAZ" and "Yılmaz" read alike and "cay" finds "Çay". Other characters are upper-cased as
+// the database's upper() does; digits, '%', '_' and the apostrophe stay.
+QString fold(const QString& text);
+
+// The same folding of a column, in the statement: the database's upper() (which makes ı, i I
+// and ç Ç), then the marked capitals replaced by their plain letters. `column` is a column name
+// of the program's own.
+QString foldedColumn(const QString& column);
 
 // What a box's text matches: any value containing it. The text reaches the database as a value,
 // so an apostrophe is a character like any other, while '%' and '_' typed by the user keep their
@@ -27,9 +34,8 @@ class Statement {
 public:
     explicit Statement(const QString& head);
 
-    // "COLUMN LIKE :Sn" with the pattern of `text` bound; nothing for an empty text. `upperColumn`
-    // is the column side as written, "upper(evrak_no)".
-    void contains(const QString& upperColumn, const QString& text);
+    // The folded column "LIKE :Sn" with the pattern of `text` bound; nothing for an empty text.
+    void contains(const QString& column, const QString& text);
     // A condition with its own bound values, added as it stands.
     void condition(const QString& fragment, const Params& params = {});
     void setTail(const QString& tail) { tail_ = tail; }

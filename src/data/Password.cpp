@@ -38,6 +38,21 @@ bool verifyPassword(const QString& storedHash, const QString& password)
     return crypto_pwhash_str_verify(buffer, bytes.constData(), quint64(bytes.size())) == 0;
 }
 
+bool isPasswordHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String("$argon2"));
+}
+
+bool plainPasswordMatches(const QString& stored, const QString& password)
+{
+    ensureSodium();
+    const QByteArray a = stored.toUtf8();
+    const QByteArray b = password.toUtf8();
+    if (a.isEmpty() || a.size() != b.size())
+        return false;
+    return sodium_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
 QString generatePassword(int length)
 {
     ensureSodium();

@@ -9,8 +9,10 @@ CatalogueConfig config(TFrm_DataModule& dm)
     GridColumn name{QStringLiteral("GIDER_TURU"), QStringLiteral("Gider Türü"), GridColumn::Kind::Text,
                     GridColumn::Band::Middle, 300};
     name.editable = true;
-    return {QStringLiteral("Frm_Gider_Turu"), QStringLiteral("Gider Türü"), &dm.Tbl_Gider_Turu, {name},
-            QStringLiteral("Gider Türü &Ekle"), QStringLiteral("Gider Türü &Sil"), {}, {}};
+    CatalogueConfig c{QStringLiteral("Frm_Gider_Turu"), QStringLiteral("Gider Türü"), &dm.Tbl_Gider_Turu, {name},
+                      QStringLiteral("Gider Türü &Ekle"), QStringLiteral("Gider Türü &Sil"), {}, {}};
+    c.usedBy = catalogueuse::Entry::ExpenseType;
+    return c;
 }
 
 }  // namespace

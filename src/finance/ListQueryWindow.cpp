@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 #include "DataModules.h"
 #include "ExcelExport.h"
+#include "MessageService.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,7 +32,12 @@ void ListQueryWindow::RezervasyonIncele()
         return;
     const int row = grid_->currentSourceRow();
     Tbl_Rapor.moveTo(row >= 0 ? row : shown.first());
-    dm_.positionRezervasyon(reservationKey().toInt());
+    // Another workstation may have deleted it since the list was run.
+    if (!dm_.positionRezervasyon(reservationKey().toInt())) {
+        ui::message(this, QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."),
+                    QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+        return;
+    }
     if (openEditor_)
         openEditor_(this);
 }

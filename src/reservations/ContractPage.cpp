@@ -52,7 +52,7 @@ void addContractPage(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* e
     clauses->setLineWrapMode(QPlainTextEdit::NoWrap);
     clauses->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     clauses->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ui::bindMemo(clauses, dm.Tbl_Rezervasyon, QStringLiteral("SOZLESME"));
+    ui::bindMemo(clauses, dm.Tbl_Rezervasyon, QStringLiteral("SOZLESME"), editorpages::reservationGone());
 
     auto button = [page](const QString& text) {
         auto* b = new QPushButton(text, page);

@@ -2,12 +2,20 @@
 // instalments, and the contract clauses. Each function adds its pages to the editor's tabs.
 #pragma once
 
+#include <QString>
+
 class QTabWidget;
 class TFrm_DataModule;
 class TFrm_DataModule_Rapor;
 class TFrm_Rezervasyon;
 
 namespace editorpages {
+
+// What the editor says when its reservation is gone (deleted by another workstation).
+inline QString reservationGone()
+{
+    return QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir.");
+}
 
 // "Menü Bilgiler", "Özel İstekler", "Servis ve Hizmetler", "Ekipman Bilgileri", "Özel Süslemeler".
 void addLinePages(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* editor);

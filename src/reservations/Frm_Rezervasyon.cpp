@@ -75,6 +75,12 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
         QStringLiteral("Bu ekranda  rezervasyon bilgileri ekleme ve değiştirme işlemlerini yapabilirsiniz."), this);
 
     header_ = new PropertyGrid(this);
+    // The editor's row is begun or positioned before it opens; a row gone since (deleted by
+    // another workstation) must not be replaced by a new one at the next keystroke.
+    header_->setStartsRows(false);
+    connect(header_, &PropertyGrid::rowless, this, [this] {
+        ui::message(this, editorpages::reservationGone(), kUyari, MessageService::Icon::Warning);
+    });
     buildHeader();
     header_->setFixedWidth(390);
 
@@ -94,7 +100,7 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     notes_ = new QPlainTextEdit(pages_);
     notes_->setAccessibleName(QStringLiteral("Notlar"));
     pages_->addTab(notes_, QStringLiteral("Notlar"));
-    ui::bindMemo(notes_, dm.Tbl_Rezervasyon, QStringLiteral("NOTLAR"));
+    ui::bindMemo(notes_, dm.Tbl_Rezervasyon, QStringLiteral("NOTLAR"), editorpages::reservationGone());
     editorpages::addLinePages(pages_, dm, this);
     editorpages::addPaymentPages(pages_, dm, this);
     editorpages::addContractPage(pages_, dm, this);
@@ -293,9 +299,11 @@ bool TFrm_Rezervasyon::prepare()
     ui::runCommand(this, [&] {
         if (Rez_Mod == RezMod::Add) {
             booking::beginNew(dm_);
-        } else if (Rez_Mod == RezMod::BoardCurrent && !booking::openBoardCurrent(dm_)) {
-            ui::message(this, QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."),
-                        kUyari, MessageService::Icon::Warning);
+        } else if ((Rez_Mod == RezMod::BoardCurrent && !booking::openBoardCurrent(dm_))
+                   || (Rez_Mod == RezMod::Prepared
+                       && (!dm_.Tbl_Rezervasyon.isOpen() || dm_.Tbl_Rezervasyon.currentRow() < 0))) {
+            // An editor on no row would start a new reservation at the first keystroke.
+            ui::message(this, editorpages::reservationGone(), kUyari, MessageService::Icon::Warning);
             ok = false;
         }
     });
@@ -437,6 +445,7 @@ void TFrm_Rezervasyon::save()
     const booking::SaveResult result = booking::save(dm_, Rez_Mod);
     switch (result.outcome) {
     case booking::SaveOutcome::Missing:
+    case booking::SaveOutcome::NumberTaken:
         ui::message(this, result.missing.message, kUyari, MessageService::Icon::Warning);
         header_->focusRow(result.missing.row);
         return;
@@ -448,6 +457,8 @@ void TFrm_Rezervasyon::save()
                     kUyari, MessageService::Icon::Warning);
         return;
     case booking::SaveOutcome::Saved:
+        for (const QString& text : result.replaced)
+            ui::message(this, text, QStringLiteral("Bilgi"), MessageService::Icon::Information);
         // Saved as it stands; a plan the new balance no longer fits is the user's to mend.
         if (const money::PlanCover cover = money::planCover(dm_); cover.overPlanned())
             ui::message(this,

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "Dataset.h"
+#include "MessageService.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -12,8 +13,8 @@ namespace {
 
 class MemoBinding : public QObject {
 public:
-    MemoBinding(QPlainTextEdit* editor, Dataset& dataset, const QString& field)
-        : QObject(editor), editor_(editor), dataset_(dataset), field_(field)
+    MemoBinding(QPlainTextEdit* editor, Dataset& dataset, const QString& field, const QString& rowless)
+        : QObject(editor), editor_(editor), dataset_(dataset), field_(field), rowless_(rowless)
     {
         editor->installEventFilter(this);
         connect(editor, &QPlainTextEdit::textChanged, this, [this] {
@@ -54,6 +55,11 @@ private:
         if (!dirty_ || !dataset_.isOpen())
             return;
         dirty_ = false;
+        if (!rowless_.isEmpty() && dataset_.currentRow() < 0 && !dataset_.isEditing()) {
+            load();
+            message(editor_, rowless_, QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+            return;
+        }
         const QString text = editor_->toPlainText();
         runCommand(editor_, [&] {
             dataset_.edit();
@@ -64,12 +70,18 @@ private:
     QPlainTextEdit* editor_;
     Dataset& dataset_;
     QString field_;
+    QString rowless_;
     bool dirty_ = false;
     bool loading_ = false;
 };
 
 }  // namespace
 
-void bindMemo(QPlainTextEdit* editor, Dataset& dataset, const QString& field) { new MemoBinding(editor, dataset, field); }
+void bindMemo(QPlainTextEdit* editor, Dataset& dataset, const QString& field) { new MemoBinding(editor, dataset, field, {}); }
+
+void bindMemo(QPlainTextEdit* editor, Dataset& dataset, const QString& field, const QString& rowless)
+{
+    new MemoBinding(editor, dataset, field, rowless);
+}
 
 }  // namespace ui

@@ -761,6 +761,11 @@ void PropertyGrid::commit(Row& r)
     r.dirty = false;
     if (dataset_->currentRow() < 0 && !dataset_->isEditing() && (value.isNull() || !value.isValid()))
         return;
+    if (dataset_->currentRow() < 0 && !dataset_->isEditing() && !startsRows_) {
+        load(r);
+        emit rowless();
+        return;
+    }
     const QVariant stored = dataset_->currentRow() >= 0 ? dataset_->field(r.field) : QVariant();
     const bool same = (value.isNull() || !value.isValid()) ? (stored.isNull() || !stored.isValid())
                                                            : stored.isValid() && !stored.isNull() && value.toString() == stored.toString();

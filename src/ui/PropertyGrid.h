@@ -62,6 +62,9 @@ public:
     void reload();
     // Forgets what was typed into a row and shows the field again (a password row: empty).
     void resetRow(const QString& name);
+    // A form of one existing record never starts a new one: with no row left under it (deleted
+    // elsewhere), a typed value is not stored and rowless() says so.
+    void setStartsRows(bool startsRows) { startsRows_ = startsRows; }
 
     void handOverTyped(QWidget* focus) override;
 
@@ -69,6 +72,7 @@ signals:
     // The user's value of a row has reached the dataset's current row.
     void rowChanged(const QString& name);
     void buttonClicked(const QString& name);
+    void rowless();
 
 private:
     struct Row;
@@ -106,4 +110,5 @@ private:
     QHash<QString, Row*> rows_;
     std::vector<std::unique_ptr<Row>> owned_;
     bool loading_ = false;
+    bool startsRows_ = true;
 };

@@ -120,6 +120,8 @@ private slots:
     void companyLogo_data();
     void companyLogo();
     void logoWaitsWhileEditing();
+    void addPressedTwiceAddsOneCompany_data();
+    void addPressedTwiceAddsOneCompany();
 };
 
 void TstAdmin::newUserWithoutTicksHasNoRights()
@@ -590,6 +592,38 @@ void TstAdmin::logoWaitsWhileEditing()
     for (QPushButton* b : w.findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("Logo Seç..."))
             QVERIFY(b->isEnabled());
+}
+
+void TstAdmin::addPressedTwiceAddsOneCompany_data()
+{
+    QTest::addColumn<bool>("typedBetween");
+    QTest::newRow("twice at once") << false;
+    QTest::newRow("a code typed between the presses") << true;
+}
+
+void TstAdmin::addPressedTwiceAddsOneCompany()
+{
+    QFETCH(bool, typedBetween);
+    Registry r;
+    TFrm_Firma_Tanimlari w(r.m);
+    w.setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)); });
+    w.show();
+    QPushButton* add = w.listCommand(QStringLiteral("Firma Ekle"));
+    add->click();
+    if (typedBetween)
+        typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("YENİ"));
+    add->click();
+    QCOMPARE(r.m.Tbl_Firma_Tanim.recordCount(), 2);
+    QVERIFY(w.isAdding() && w.isEditing());
+    QCOMPARE(w.focusWidget(), w.form()->editor(QStringLiteral("vg_firma_kodu")));
+    if (!typedBetween)
+        typeRow(w.form(), QStringLiteral("vg_firma_kodu"), QStringLiteral("YENİ"));
+    QCOMPARE(qobject_cast<QLineEdit*>(w.form()->editor(QStringLiteral("vg_firma_kodu")))->text(), QStringLiteral("YENİ"));
+    w.saveButton()->click();
+    // Through a server the user is told where the server made the database; nothing else.
+    QCOMPARE(r.messages.shown.size(), testdb::throughServer() ? 1 : 0);
+    QCOMPARE(r.committed(QStringLiteral("select count(*) from FIRMA_TANIM")).toInt(), 2);
+    QCOMPARE(r.committed(QStringLiteral("select count(*) from FIRMA_TANIM where FIRMA_KODU is null")).toInt(), 0);
 }
 
 QTEST_MAIN(TstAdmin)

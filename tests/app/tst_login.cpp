@@ -83,6 +83,8 @@ private slots:
     void prepareListsCompanies();
     void signInPaths_data();
     void signInPaths();
+    void plainPasswordRegistry_data();
+    void plainPasswordRegistry();
     void signInOpensCompanyDatabase();
     void signInUpgradesOlderDatabases();
     void rememberedLoginRoundTrip();
@@ -199,6 +201,46 @@ void TstLogin::signInPaths()
     if (focus == QLatin1String("password"))
         QCOMPARE(w->focusWidget(), w->password());
     QCOMPARE(w->userName()->text(), user);  // a failed attempt leaves the fields as typed
+}
+
+// A registry from before hashing keeps "ali"'s password as typed.
+void TstLogin::plainPasswordRegistry_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("right password: signed in, hash stored") << "Şifre1" << true;
+    QTest::newRow("wrong password: refused, left as it was") << "şifre1" << false;
+    QTest::newRow("a prefix of it: refused") << "Şifre" << false;
+}
+
+void TstLogin::plainPasswordRegistry()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, signedIn);
+    ScriptedMessages messages;
+    Installation inst;
+    const QString sifre = QStringLiteral("select SIFRE from KULLANICI where KULLANICI_ADI = 'ali'");
+    {
+        db::Attachment a;
+        testdb::attach(a, inst.data.registry());
+        db::Transaction tr(a);
+        testdb::run(a, tr, QStringLiteral("update KULLANICI set SIFRE = :s"), {{QStringLiteral("s"), QStringLiteral("Şifre1")}});
+        tr.commit();
+    }
+    auto w = inst.window();
+    fill(*w, QStringLiteral("DEMO"), QStringLiteral("ali"), typed);
+    w->okButton()->click();
+    QCOMPARE(w->isSignedIn(), signedIn);
+    QCOMPARE(messages.texts(), signedIn ? QStringList{} : QStringList{"Yanlış Şifre"});
+    db::Attachment a;
+    testdb::attach(a, inst.data.registry());
+    const QString stored = testdb::committed(a, sifre).toString();
+    if (signedIn) {
+        QVERIFY2(stored.startsWith(QLatin1String("$argon2")), qPrintable(stored));
+        QVERIFY(verifyPassword(stored, QStringLiteral("Şifre1")));
+    } else {
+        QCOMPARE(stored, QStringLiteral("Şifre1"));
+    }
 }
 
 void TstLogin::signInOpensCompanyDatabase()

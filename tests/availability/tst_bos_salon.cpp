@@ -2,6 +2,7 @@
 // button with its right, and the caller's mark.
 #include "DataGrid.h"
 #include "Frm_Bos_Salon.h"
+#include "Frm_Rezervasyon.h"
 #include "PropertyGrid.h"
 #include "ScriptedMessages.h"
 #include "TestDb.h"
@@ -19,6 +20,7 @@ struct Fixture {
     ScriptedMessages messages;
     bool allowed = true;
     int editorOpened = 0;
+    std::function<void(QWidget*)> editor;  // what the opened editor does, when set
 
     Fixture()
     {
@@ -36,7 +38,11 @@ struct Fixture {
     std::unique_ptr<TFrm_Bos_Salon> window()
     {
         auto w = std::make_unique<TFrm_Bos_Salon>(
-            dm, TFrm_Bos_Salon::Adding{[this] { return allowed; }, [this](QWidget*) { ++editorOpened; }});
+            dm, TFrm_Bos_Salon::Adding{[this] { return allowed; }, [this](QWidget* parent) {
+                ++editorOpened;
+                if (editor)
+                    editor(parent);
+            }});
         w->show();
         return w;
     }
@@ -77,6 +83,7 @@ private slots:
     void addWithOneTimeCopiesIt();
     void addRefusedWithoutRight();
     void addButtonFollowsCaller();
+    void addedBookingIsNumberedAndSaved();
 };
 
 void TstBosSalon::opensOnTodayWithEmptyTimes()
@@ -185,6 +192,56 @@ void TstBosSalon::addButtonFollowsCaller()
     QCOMPARE(TFrm_Bos_Salon::Cagiran, BosSalonCagiran::MainWindow);
     auto again = f.window();
     QVERIFY(!again->addButton()->isHidden());
+}
+
+// The booking a search starts is numbered, dated and placed as the search found it, saves like
+// one of "Rezervasyon Ekle", and its hall then leaves the list of free ones.
+void TstBosSalon::addedBookingIsNumberedAndSaved()
+{
+    Fixture f;
+    for (const char* sql : {"insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
+                            "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')"})
+        f.dm.Database.executeImmediate(QString::fromUtf8(sql), f.dm.Transaction);
+    f.dm.Transaction.commitRetaining();
+    TFrm_DataModule_Rapor rapor;
+    auto w = f.window();
+    typeInto(field(*w, w->from(), "vg_f_tarih"), QStringLiteral("01072027"));
+    typeInto(field(*w, w->to(), "vg_e_tarih"), QStringLiteral("01072027"));
+    typeInto(field(*w, w->from(), "vg_f_saat"), QStringLiteral("1800"));
+    typeInto(field(*w, w->to(), "vg_e_saat"), QStringLiteral("2300"));
+    w->Sorgula();
+    QCOMPARE(w->results().recordCount(), 2);
+    w->halls()->setCurrentCell(1, 0);
+    const QVariant hall = w->results().field(QStringLiteral("ID"));
+    f.editor = [&](QWidget* parent) {
+        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;  // as the main window opens it
+        TFrm_Rezervasyon e(f.dm, rapor, nullptr, parent);
+        QVERIFY(e.prepare());
+        e.show();
+        Dataset& r = f.dm.Tbl_Rezervasyon;
+        QCOMPARE(r.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
+        QCOMPARE(r.field(QStringLiteral("SOZLESME_NO")).toString(), QStringLiteral("000001"));
+        QCOMPARE(r.field(QStringLiteral("REZERVASYON_TARIHI")).toDate(), QDate(2027, 7, 1));
+        QCOMPARE(r.field(QStringLiteral("ISLEM_TARIHI")).toDate(), QDate::currentDate());
+        QCOMPARE(r.field(QStringLiteral("SOZLESME_TARIHI")).toDate(), QDate::currentDate());
+        QCOMPARE(r.field(QStringLiteral("SALON_ID")), hall);
+        QCOMPARE(r.field(QStringLiteral("BASLAMA_SAATI")).toTime(), QTime(18, 0));
+        r.setField(QStringLiteral("BANKET_ID"), 1);
+        r.setField(QStringLiteral("ZAMAN_ID"), 1);
+        e.Kaydet();
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+    };
+    w->addButton()->click();
+    QCOMPARE(f.editorOpened, 1);
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(testdb::committed(f.dm.Database, QStringLiteral("select REZERVASYON_NO || '|' || SOZLESME_NO || '|' || SALON_ID"
+                                                             " from REZERVASYON where ID > 100"))
+                 .toString(),
+             QStringLiteral("000001|000001|%1").arg(hall.toInt()));
+    QCOMPARE(testdb::committed(f.dm.Database, QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(),
+             QStringLiteral("000001"));
+    QCOMPARE(w->results().recordCount(), 1);  // the search was run again
+    QVERIFY(w->results().field(QStringLiteral("ID")) != hall);
 }
 
 QTEST_MAIN(TstBosSalon)

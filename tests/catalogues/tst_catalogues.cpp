@@ -106,6 +106,8 @@ private slots:
     void typedTimesInZaman();
     void altKeySavesWhatIsBeingTyped_data();
     void altKeySavesWhatIsBeingTyped();
+    void entryInUseIsNotDeleted_data();
+    void entryInUseIsNotDeleted();
 
 private:
     static void everyEditor();
@@ -593,6 +595,81 @@ void TstCatalogues::altKeySavesWhatIsBeingTyped()
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
     QCOMPARE(f.committed(saved).toString(), typed);
+}
+
+// Which editor a case opens: a catalogue of the "Tanımlar" menu, or the expense types.
+struct Editor {
+    std::optional<Kind> kind;  // none: "Gider Türü"
+    QString table;
+};
+Q_DECLARE_METATYPE(Editor)
+
+void TstCatalogues::entryInUseIsNotDeleted_data()
+{
+    QTest::addColumn<Editor>("editor");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("refused");  // empty: deleted after the question
+    const QString bookings = QStringLiteral("Bu kayıt 12 rezervasyonda kullanılıyor; silinemez.");
+    const QString expenses = QStringLiteral("Bu kayıt 3 gider kaydında kullanılıyor; silinemez.");
+    const std::pair<const char*, Editor> editors[] = {
+        {"hall", {Kind::Salon, QStringLiteral("SALON_TANIM")}},
+        {"time slot", {Kind::Zaman, QStringLiteral("ZAMAN_TANIM")}},
+        {"reservation type", {Kind::Banket, QStringLiteral("BANKET_TANIM")}},
+        {"hall layout", {Kind::SalonDuzeni, QStringLiteral("SALON_DUZENI_TANIM")}},
+        {"expense type", {std::nullopt, QStringLiteral("GIDER_TURU")}},
+    };
+    for (const auto& [name, editor] : editors) {
+        const QString& refused = editor.kind ? bookings : expenses;
+        QTest::newRow(QByteArray(name) + " in use") << editor << 1 << refused;
+        QTest::newRow(QByteArray(name) + " unused") << editor << 2 << QString();
+    }
+}
+
+// Entry 1 of every catalogue is used (by twelve bookings, or by three expenses), entry 2 by nothing.
+void TstCatalogues::entryInUseIsNotDeleted()
+{
+    QFETCH(Editor, editor);
+    QFETCH(int, id);
+    QFETCH(QString, refused);
+    Fixture f;
+    TFrm_DataModule& dm = f.c.dm;
+    auto run = [&](const char* sql) { testdb::run(dm.Database, dm.Transaction, QLatin1String(sql)); };
+    testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal"), QStringLiteral("Gül")});
+    run("insert into ZAMAN_TANIM (ID, ZAMAN) values (2, 'Öğle')");
+    run("insert into BANKET_TANIM (ID, BANKET) values (2, 'Nişan')");
+    run("insert into SALON_DUZENI_TANIM (ID, SALON_DUZENI) values (1, 'Tiyatro')");
+    run("insert into SALON_DUZENI_TANIM (ID, SALON_DUZENI) values (2, 'Balık')");
+    run("insert into GIDER_TURU (ID, GIDER_TURU) values (1, 'Kira')");
+    run("insert into GIDER_TURU (ID, GIDER_TURU) values (2, 'Elektrik')");
+    for (int i = 1; i <= 3; ++i)
+        testdb::run(dm.Database, dm.Transaction,
+                    QStringLiteral("insert into GIDER (ID, GIDER_TURU, TARIH) values (%1, 1, current_date)").arg(i));
+    for (int i = 1; i <= 12; ++i)
+        testdb::saveBooking(dm, i, QDate(2026, 6, i), 1, QTime(18, 0), QTime(23, 0), i == 12 ? 2 : 0);
+    run("update REZERVASYON set SALON_DUZENI_ID = 1");
+    dm.Transaction.commitRetaining();
+
+    std::unique_ptr<CatalogueEditor> w;
+    if (editor.kind)
+        w = std::make_unique<CatalogueEditor>(catalogue::config(*editor.kind, dm), catalogue::mark(*editor.kind) = 1, dm,
+                                              nullptr);
+    else
+        w = std::make_unique<TFrm_Gider_Turu>(dm);
+    w->dataset().open();
+    w->show();
+    QVERIFY(w->dataset().locate(QStringLiteral("ID"), id));
+    f.messages.answers = {true};
+    w->Sil();
+    if (refused.isEmpty()) {
+        QCOMPARE(f.messages.texts(), QStringList{"Bu kaydı silmek istiyor musunuz?"});
+    } else {
+        QCOMPARE(f.messages.texts(), QStringList{refused});
+        QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Uyarı"));
+        QVERIFY(w->dataset().locate(QStringLiteral("ID"), id));
+    }
+    w->Kaydet();
+    const QString count = QStringLiteral("select count(*) from %1 where ID = %2").arg(editor.table).arg(id);
+    QCOMPARE(f.committed(count).toInt(), refused.isEmpty() ? 0 : 1);
 }
 
 QTEST_MAIN(TstCatalogues)

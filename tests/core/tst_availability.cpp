@@ -189,10 +189,12 @@ void TstAvailability::startedReservation_data()
     QTest::addColumn<QTime>("start");
     QTest::addColumn<QTime>("end");
     QTest::addColumn<QString>("times");
-    QTest::newRow("hall and times") << QVariant(2) << t(19) << t(23) << "19:00-23:00";
-    QTest::newRow("no hall, no times") << QVariant() << QTime() << QTime() << "-";
-    QTest::newRow("start only") << QVariant(4) << t(19) << QTime() << "19:00-00:00";
-    QTest::newRow("end only") << QVariant(4) << QTime() << t(2) << "00:00-02:00";
+    QTest::addColumn<QDate>("from");  // the window's first day; none: the booking is dated today
+    QTest::newRow("hall and times") << QVariant(2) << t(19) << t(23) << "19:00-23:00" << kDay;
+    QTest::newRow("no hall, no times") << QVariant() << QTime() << QTime() << "-" << kDay;
+    QTest::newRow("start only") << QVariant(4) << t(19) << QTime() << "19:00-00:00" << kDay;
+    QTest::newRow("end only") << QVariant(4) << QTime() << t(2) << "00:00-02:00" << kDay;
+    QTest::newRow("no dates") << QVariant(2) << QTime() << QTime() << "-" << QDate();
 }
 
 void TstAvailability::startedReservation()
@@ -201,9 +203,10 @@ void TstAvailability::startedReservation()
     QFETCH(QTime, start);
     QFETCH(QTime, end);
     QFETCH(QString, times);
+    QFETCH(QDate, from);
     Fixture f;
     f.dm.Tbl_Rezervasyon.open();
-    availability::startReservation(f.dm, hall, {kDay, kDay, start, end});
+    availability::startReservation(f.dm, hall, {from, from, start, end});
     Dataset& r = f.dm.Tbl_Rezervasyon;
     QCOMPARE(r.state(), Dataset::State::Edit);
     QCOMPARE(r.field(QStringLiteral("SALON_ID")), hall.isValid() ? hall : QVariant());
@@ -213,8 +216,11 @@ void TstAvailability::startedReservation()
     };
     QCOMPARE(shown("BASLAMA_SAATI") + QLatin1Char('-') + shown("BITIS_SAATI"), times);
     QCOMPARE(r.field(QStringLiteral("ISLEM_TARIHI")).toDate(), QDate::currentDate());
-    QVERIFY(r.field(QStringLiteral("REZERVASYON_TARIHI")).isNull());  // the editor's business
-    QVERIFY(r.field(QStringLiteral("REZERVASYON_NO")).isNull());
+    // Dated and numbered as "Rezervasyon Ekle" begins a booking, on the day the search looked at.
+    QCOMPARE(r.field(QStringLiteral("REZERVASYON_TARIHI")).toDate(), from.isValid() ? from : QDate::currentDate());
+    QCOMPARE(r.field(QStringLiteral("SOZLESME_TARIHI")).toDate(), QDate::currentDate());
+    QCOMPARE(r.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
+    QCOMPARE(r.field(QStringLiteral("SOZLESME_NO")).toString(), QStringLiteral("000001"));
     f.dm.Transaction.rollbackRetaining();
 }
 

@@ -13,8 +13,8 @@ using expensefixture::day;
 class TstSearch : public QObject {
     Q_OBJECT
 private slots:
-    void upperAscii_data();
-    void upperAscii();
+    void fold_data();
+    void fold();
     void expenseStatement_data();
     void expenseStatement();
     void expenseSearch_data();
@@ -31,23 +31,25 @@ private slots:
     void transferWithoutQueryDoesNothing();
 };
 
-void TstSearch::upperAscii_data()
+void TstSearch::fold_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("folded");
     QTest::newRow("a to z") << "abcxyz" << "ABCXYZ";
     QTest::newRow("capitals and digits stay") << "Ab-12" << "AB-12";
-    QTest::newRow("Turkish letters stay as typed") << QString::fromUtf8("çığöşüi") << QString::fromUtf8("çığöşüI");
-    QTest::newRow("Turkish capitals stay") << QString::fromUtf8("ÇİĞ") << QString::fromUtf8("ÇİĞ");
+    QTest::newRow("Turkish small letters lose their marks") << QString::fromUtf8("çığöşüi") << "CIGOSUI";
+    QTest::newRow("Turkish capitals lose their marks") << QString::fromUtf8("ÇİĞÖŞÜI") << "CIGOSUI";
+    QTest::newRow("dotted and dotless i alike") << QString::fromUtf8("ıiIİ") << "IIII";
+    QTest::newRow("other letters upper-cased") << QString::fromUtf8("éà") << QString::fromUtf8("ÉÀ");
     QTest::newRow("wildcards and apostrophe stay") << "a%_'b" << "A%_'B";
 }
 
-void TstSearch::upperAscii()
+void TstSearch::fold()
 {
     QFETCH(QString, typed);
-    QFETCH(QString, upper);
-    QCOMPARE(search::upperAscii(typed), upper);
-    QCOMPARE(search::containsPattern(typed), QLatin1Char('%') + upper + QLatin1Char('%'));
+    QFETCH(QString, folded);
+    QCOMPARE(search::fold(typed), folded);
+    QCOMPARE(search::containsPattern(typed), QLatin1Char('%') + folded + QLatin1Char('%'));
 }
 
 void TstSearch::expenseStatement_data()
@@ -64,11 +66,12 @@ void TstSearch::expenseStatement_data()
     QTest::newRow("nothing filled: every expense") << "" << "" << QVariant() << QDate() << QDate()
                                                    << "SELECT * from gider " << QStringList{};
     QTest::newRow("document number") << "ab'c" << "" << QVariant() << QDate() << QDate()
-                                     << "SELECT * from gider  where upper(evrak_no)" + like.arg("S1")
+                                     << "SELECT * from gider  where " + search::foldedColumn("evrak_no") + like.arg("S1")
                                      << QStringList{"S1=%AB'C%"};
     QTest::newRow("all boxes in order, joined by and")
         << "x" << "y" << QVariant(2) << day(3, 1) << day(3, 31)
-        << "SELECT * from gider  where upper(evrak_no)" + like.arg("S1") + " and upper(aciklama)" + like.arg("S2")
+        << "SELECT * from gider  where " + search::foldedColumn("evrak_no") + like.arg("S1") + " and "
+               + search::foldedColumn("aciklama") + like.arg("S2")
                + " and  gider_turu =:T1  and   tarih >=:T2 AND TARIH <=:T3 "
         << QStringList{"S1=%X%", "S2=%Y%", "T1=2", "T2=2026-03-01", "T3=2026-03-31"};
     QTest::newRow("a period with one date is no condition") << "" << "" << QVariant() << day(3, 1) << QDate()
@@ -122,6 +125,13 @@ void TstSearch::expenseSearch_data()
     QTest::newRow("only an end date: ignored") << "" << "" << QVariant() << QDate() << day(3, 1) << all;
     QTest::newRow("a Turkish capital typed finds it") << "" << QString::fromUtf8("Çay") << QVariant() << QDate()
                                                       << QDate() << QList<int>{4};
+    QTest::newRow("a Turkish small letter typed finds its capital") << "" << QString::fromUtf8("çay") << QVariant()
+                                                                    << QDate() << QDate() << QList<int>{4};
+    QTest::newRow("without the marks") << "" << "cay ocagi" << QVariant() << QDate() << QDate() << QList<int>{4};
+    QTest::newRow("capitals with marks") << "" << QString::fromUtf8("OCAĞI") << QVariant() << QDate() << QDate()
+                                         << QList<int>{4};
+    QTest::newRow("dotless ı of the column found by i") << "" << "faturasi" << QVariant() << QDate() << QDate()
+                                                        << QList<int>{1};
     QTest::newRow("text longer than the column: nothing, no error")
         << QString(300, QLatin1Char('a')) << "" << QVariant() << QDate() << QDate() << QList<int>{};
     QTest::newRow("type and period together") << "" << "" << QVariant(1) << day(3, 10) << day(3, 31) << QList<int>{2};
@@ -153,6 +163,12 @@ void TstSearch::directorySearch_data()
     QTest::newRow("two boxes must both match") << "" << "ay" << "meh" << QList<int>{1};
     QTest::newRow("apostrophe matched literally") << "" << "" << "o'b" << QList<int>{3};
     QTest::newRow("name") << "kaya" << "" << "" << QList<int>{4};
+    QTest::newRow("dotless ı found by i") << "yilmaz" << "" << "" << QList<int>{2};
+    QTest::newRow("dotless ı found by I") << "YILMAZ" << "" << "" << QList<int>{2};
+    QTest::newRow("as stored") << QString::fromUtf8("Yılmaz") << "" << "" << QList<int>{2};
+    QTest::newRow("dotted İ found by i") << "" << "aylin" << "" << QList<int>{2};
+    QTest::newRow("ş found by s") << "" << "ayse" << "" << QList<int>{1};
+    QTest::newRow("Ö found by o") << "oz" << "" << "" << QList<int>{3};
     QTest::newRow("nothing matches") << "zz" << "" << "" << QList<int>{};
 }
 

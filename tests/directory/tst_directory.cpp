@@ -98,6 +98,8 @@ private slots:
     void layout();
     void typedSearch_data();
     void typedSearch();
+    void turkishLetters_data();
+    void turkishLetters();
     void pickingButtonOnlyFromTheReservationEditor_data();
     void pickingButtonOnlyFromTheReservationEditor();
     void transferBeforeQueryDoesNothing();
@@ -174,6 +176,45 @@ void TstDirectory::typedSearch()
             typeInto(w->searchFields(), row, text, false);
     w->command(QStringLiteral("Sorgula"))->click();
     QCOMPARE(f.keys(w->results()), found);
+}
+
+void TstDirectory::turkishLetters_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("found");  // by name
+    const QList<int> yilmaz{2, 5};          // "Ahmet Yılmaz", "Yılmaz Ailesi"
+    QTest::newRow("yilmaz") << "vg_adi" << "yilmaz" << yilmaz;
+    QTest::newRow("YILMAZ") << "vg_adi" << "YILMAZ" << yilmaz;
+    QTest::newRow("Yılmaz") << "vg_adi" << QString::fromUtf8("Yılmaz") << yilmaz;
+    QTest::newRow("ısık finds Işık") << "vg_adi" << QString::fromUtf8("ısık") << QList<int>{6};
+    QTest::newRow("ismail finds İsmail") << "vg_adi" << "ismail" << QList<int>{7};
+    QTest::newRow("cel finds Çelik") << "vg_adi" << "cel" << QList<int>{7};
+    QTest::newRow("Gül as stored") << "vg_gelinadi" << QString::fromUtf8("Gül") << QList<int>{5};
+    QTest::newRow("gul") << "vg_gelinadi" << "gul" << QList<int>{5};
+    QTest::newRow("Öztürk as stored") << "vg_damatadi" << QString::fromUtf8("Öztürk") << QList<int>{5};
+    QTest::newRow("ozturk") << "vg_damatadi" << "ozturk" << QList<int>{5};
+    QTest::newRow("apostrophe matches itself") << "vg_damatadi" << QString::fromUtf8("o'br") << QList<int>{3};
+    QTest::newRow("% keeps its meaning") << "vg_adi" << "k%n" << QList<int>{6};
+    QTest::newRow("_ keeps its meaning") << "vg_adi" << QString::fromUtf8("ı_ık") << QList<int>{6};
+}
+
+// Names as people write them: typed with or without the Turkish letters, in any case.
+void TstDirectory::turkishLetters()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, found);
+    Fixture f;
+    f.entry(5, "Yılmaz Ailesi", QString::fromUtf8("Gül"), QString::fromUtf8("Öztürk"));
+    f.entry(6, "Işık Organizasyon", {}, {});
+    f.entry(7, "İsmail Çelik", {}, {});
+    f.dm.Transaction.commitRetaining();
+    auto w = f.list();
+    typeInto(w->searchFields(), row.toLatin1().constData(), typed, false);
+    w->command(QStringLiteral("Sorgula"))->click();
+    QCOMPARE(f.keys(w->results()), found);
+    QVERIFY(f.messages.shown.isEmpty());
 }
 
 void TstDirectory::pickingButtonOnlyFromTheReservationEditor_data()

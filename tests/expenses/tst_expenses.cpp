@@ -1,6 +1,6 @@
 // The expense list, the expense editor and the type editor driven as a user drives them: typing
 // into the search boxes and the editor's rows, the commands on the focused row, what "Vazgeç" and
-// "Kaydet" leave in the database, and a type deleted under its expenses.
+// "Kaydet" leave in the database, and a type in use kept.
 #include "DataGrid.h"
 #include "ExpenseFixture.h"
 #include "Frm_Gider.h"
@@ -96,7 +96,7 @@ private slots:
     void quantityAndPriceArePostedAndReadBack();
     void typedAmountIsKept_data();
     void typedAmountIsKept();
-    void deletedTypeLeavesAnEmptyName();
+    void typeInUseIsKept();
     void deleteAsksAndCommits();
     void closingEmptiesTheList();
     void exportWritesTheList();
@@ -158,6 +158,10 @@ void TstExpenses::typedSearch_data()
     QTest::newRow("lower-case document number") << "vg_evrakno" << "ab" << QList<int>{1, 2, 5};
     QTest::newRow("apostrophe in the description") << "vg_aciklama" << "ali'nin" << QList<int>{1};
     QTest::newRow("% alone: every expense with a description") << "vg_aciklama" << "%" << QList<int>{1, 2, 4, 5};
+    QTest::newRow("cay finds Çay") << "vg_aciklama" << "cay" << QList<int>{4};
+    QTest::newRow("çay finds Çay") << "vg_aciklama" << QString::fromUtf8("çay") << QList<int>{4};
+    QTest::newRow("OCAGI finds ocağı") << "vg_aciklama" << "OCAGI" << QList<int>{4};
+    QTest::newRow("faturasi finds faturası") << "vg_aciklama" << "faturasi" << QList<int>{1};
     QTest::newRow("a period with only its start typed is ignored") << "vg_ftarih" << "01042026"
                                                                    << QList<int>{1, 2, 3, 4, 5};
 }
@@ -379,9 +383,13 @@ void TstExpenses::typedAmountIsKept()
     QVERIFY(f.messages.shown.isEmpty());
 }
 
-void TstExpenses::deletedTypeLeavesAnEmptyName()
+// From the expense editor's "...": the type of the expense being edited is in use and stays;
+// an unused one goes, and the drop-down offers the types as they are now.
+void TstExpenses::typeInUseIsKept()
 {
     Fixture f;
+    f.run(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (3, 'Su')"));
+    f.dm.Transaction.commitRetaining();
     auto w = f.list();
     w->Sorgula();
     const int typeColumn = w->grid()->columnOf(QStringLiteral("GIDER_TURU"));
@@ -396,21 +404,25 @@ void TstExpenses::deletedTypeLeavesAnEmptyName()
             QCOMPARE(t.windowTitle(), QStringLiteral("Gider Türü"));
             QVERIFY(t.dataset().locate(QStringLiteral("ID"), 2));
             t.Sil();
+            QVERIFY(t.dataset().locate(QStringLiteral("ID"), 3));
+            t.Sil();
             t.Kaydet();
         });
         ellipsisOf(e)->click();
         auto* types = qobject_cast<QComboBox*>(e.form()->editor(QStringLiteral("vg_gider_turu")));
-        QCOMPARE(types->count(), 1);  // the drop-down offers the types as they are now
-        QCOMPARE(types->currentIndex(), -1);
+        QCOMPARE(types->count(), 2);  // the drop-down offers the types as they are now
+        QCOMPARE(types->currentText(), QStringLiteral("Elektrik"));
         e.Vazgec();
     });
     w->command(QStringLiteral("Düzenle"))->click();
-    QCOMPARE(f.messages.texts(), QStringList{"Bu kaydı silmek istiyor musunuz?"});
-    QCOMPARE(f.committed(QStringLiteral("select count(*) from GIDER_TURU")).toInt(), 1);
-    QCOMPARE(f.committed(QStringLiteral("select GIDER_TURU from GIDER where ID = 3")).toInt(), 2);  // untouched
+    QCOMPARE(f.messages.texts(), (QStringList{"Bu kayıt 2 gider kaydında kullanılıyor; silinemez.",
+                                              "Bu kaydı silmek istiyor musunuz?"}));
+    QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Uyarı"));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from GIDER_TURU")).toInt(), 2);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from GIDER_TURU where ID = 3")).toInt(), 0);
     w->Sorgula();
-    QCOMPARE(typeShown(3), QString());
-    QCOMPARE(typeShown(4), QString());
+    QCOMPARE(typeShown(3), QStringLiteral("Elektrik"));
+    QCOMPARE(typeShown(4), QStringLiteral("Elektrik"));
     QCOMPARE(typeShown(1), QStringLiteral("Kira"));
 }
 

@@ -5,6 +5,7 @@
 #include "Frm_Alacak_Sorgu.h"
 #include "PropertyGrid.h"
 #include "ReceivablesFixture.h"
+#include "ScriptedMessages.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,8 @@ private slots:
     void reviewOpensTheFocusedRowsReservation_data();
     void reviewOpensTheFocusedRowsReservation();
     void closeEndsTheList();
+    void reviewOfADeletedReservation_data();
+    void reviewOfADeletedReservation();
 };
 
 void TstFinance::layout_data()
@@ -304,6 +307,38 @@ void TstFinance::closeEndsTheList()
     QVERIFY(!w->isVisible());
     QVERIFY(!w->results().isOpen());
     QVERIFY(w->grid()->filterText(w->grid()->columnOf(QStringLiteral("AD_UNVAN"))).isEmpty());
+}
+
+void TstFinance::reviewOfADeletedReservation_data()
+{
+    QTest::addColumn<Liste>("liste");
+    QTest::newRow("taksit") << Liste::Taksit;
+    QTest::newRow("bakiye") << Liste::Bakiye;
+    QTest::newRow("tahsilat") << Liste::Tahsilat;
+}
+
+// The list was run; then another workstation deleted the reservations it shows.
+void TstFinance::reviewOfADeletedReservation()
+{
+    QFETCH(Liste, liste);
+    ScriptedMessages messages;
+    Fixture f;
+    auto w = f.window(liste);
+    if (w->period()) {
+        setPeriod(*w, QVariant(), QVariant());
+        w->Sorgula();
+    }
+    QVERIFY(!w->results().isEmpty());
+    {
+        testdb::Workstation other(f.dm.Database.database());
+        testdb::run(other.dm.Database, other.dm.Transaction, QStringLiteral("delete from REZERVASYON"));
+        other.dm.Transaction.commit();
+    }
+    w->grid()->setCurrentCell(0, 0);
+    w->reviewButton()->click();
+    QCOMPARE(f.editorOpened, 0);
+    QCOMPARE(messages.texts(), QStringList{"Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."});
+    QCOMPARE(messages.shown[0].caption, QStringLiteral("Uyarı"));
 }
 
 QTEST_MAIN(TstFinance)

@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QTabWidget>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -109,6 +111,10 @@ private slots:
     void writingCommandsRefuse_data();
     void writingCommandsRefuse();
     void vazgecStillCloses();
+    void neverOpensOnNoRow_data();
+    void neverOpensOnNoRow();
+    void keystrokeAfterDeletionStartsNoRow_data();
+    void keystrokeAfterDeletionStartsNoRow();
 };
 
 void TstInspect::everyFieldIsReadOnly()
@@ -192,6 +198,76 @@ void TstInspect::vazgecStillCloses()
     QVERIFY(w->isDecided());
     QVERIFY(!w->isVisible());
     QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
+}
+
+void TstInspect::neverOpensOnNoRow_data()
+{
+    QTest::addColumn<Access>("access");
+    QTest::newRow("to change") << Access::Change;
+    QTest::newRow("to inspect") << Access::Inspect;
+}
+
+// Reservation 7 was deleted by another workstation before the editor was opened on it.
+void TstInspect::neverOpensOnNoRow()
+{
+    QFETCH(Access, access);
+    Fixture f;
+    {
+        testdb::Workstation other(f.dm.Database.database());
+        testdb::run(other.dm.Database, other.dm.Transaction, QStringLiteral("delete from REZERVASYON where ID = 7"));
+        other.dm.Transaction.commit();
+    }
+    QVERIFY(!f.open(access));
+    QCOMPARE(f.messages.texts(), QStringList{"Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."});
+    QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 0);
+    QVERIFY(!f.dm.Tbl_Rezervasyon.isEditing());
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
+}
+
+void TstInspect::keystrokeAfterDeletionStartsNoRow_data()
+{
+    QTest::addColumn<QString>("typedInto");
+    QTest::newRow("a header row") << "vg_ad_unvan";
+    QTest::newRow("the notes") << "Notlar";
+    QTest::newRow("the contract clauses") << "sozlesmeMaddeleri";
+}
+
+// Reservation 7 is deleted by another workstation while its editor is open; the editor reads it
+// again (the time check), and the user goes on typing.
+void TstInspect::keystrokeAfterDeletionStartsNoRow()
+{
+    QFETCH(QString, typedInto);
+    Fixture f;
+    auto w = f.open(Access::Change);
+    QVERIFY(w);
+    {
+        testdb::Workstation other(f.dm.Database.database());
+        testdb::run(other.dm.Database, other.dm.Transaction, QStringLiteral("delete from REZERVASYON where ID = 7"));
+        other.dm.Transaction.commit();
+    }
+    w->Saat_Kontrol();
+    auto* name = qobject_cast<QLineEdit*>(w->header()->editor(QStringLiteral("vg_ad_unvan")));
+    QWidget* box = name;
+    if (typedInto == QLatin1String("Notlar"))
+        box = w->notes();
+    else if (typedInto != QLatin1String("vg_ad_unvan"))
+        box = w->findChild<QPlainTextEdit*>(typedInto);
+    QVERIFY(box);
+    for (int page = 0; page < w->pages()->count(); ++page)
+        if (w->pages()->widget(page)->isAncestorOf(box) || w->pages()->widget(page) == box)
+            w->pages()->setCurrentIndex(page);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));  // leaving a text is a focus change
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("Yeni"));
+    if (box == name)
+        QTest::keyClick(name, Qt::Key_Return);
+    else
+        w->header()->editor(QStringLiteral("vg_adres"))->setFocus();  // leaving the text hands it over
+    QVERIFY(!f.dm.Tbl_Rezervasyon.isEditing());
+    QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 0);
+    QVERIFY(f.messages.texts().contains(QStringLiteral("Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir.")));
+    QCOMPARE(testdb::value(f.dm.Database, f.dm.Transaction, QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
 }
 
 QTEST_MAIN(TstInspect)

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(RezMod)
+
 namespace {
 
 const QDate kDay(2027, 6, 12);
@@ -65,7 +67,8 @@ private slots:
     void newReservationCancelledLeavesNothing();
     void newReservationSaveWritesIssuedNumbers();
     void takenNumberReplacedOnce();
-    void changeSavesDuplicateNumberAsTyped();
+    void typedNumberOfAnotherReservation_data();
+    void typedNumberOfAnotherReservation();
     void validations_data();
     void validations();
     void clashes_data();
@@ -147,29 +150,72 @@ void TstRezervasyon::takenNumberReplacedOnce()
     }  // closing commits
     f.complete();
     w->Kaydet();
-    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(f.messages.texts(), (QStringList{"Rezervasyon numarası 000007 olarak değiştirildi.",
+                                              "Sözleşme numarası 000007 olarak değiştirildi."}));
+    QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Bilgi"));
+    QCOMPARE(w->result(), int(QDialog::Accepted));
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where REZERVASYON_NO = '000007' and SOZLESME_NO = '000007'")).toInt(), 1);
     QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000007"));
 }
 
-void TstRezervasyon::changeSavesDuplicateNumberAsTyped()
+void TstRezervasyon::typedNumberOfAnotherReservation_data()
 {
+    QTest::addColumn<RezMod>("mode");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refused");  // empty: saved
+    const QString rez = QStringLiteral("Bu rezervasyon numarası başka bir rezervasyonda kullanılıyor.");
+    const QString soz = QStringLiteral("Bu sözleşme numarası başka bir rezervasyonda kullanılıyor.");
+    QTest::newRow("new, reservation number taken") << RezMod::Add << "vg_rezervasyon_no" << "000050" << rez;
+    QTest::newRow("new, contract number taken") << RezMod::Add << "vg_sozlesme_no" << "000050" << soz;
+    QTest::newRow("new, a free number") << RezMod::Add << "vg_rezervasyon_no" << "000051" << "";
+    QTest::newRow("changed, reservation number taken") << RezMod::BoardCurrent << "vg_rezervasyon_no" << "000050" << rez;
+    QTest::newRow("changed, contract number taken") << RezMod::BoardCurrent << "vg_sozlesme_no" << "000050" << soz;
+    QTest::newRow("changed, taken by a retired one") << RezMod::BoardCurrent << "vg_rezervasyon_no" << "000070" << rez;
+    QTest::newRow("changed, a free number") << RezMod::BoardCurrent << "vg_sozlesme_no" << "000051" << "";
+}
+
+// Saved: reservation 1 numbered 000050, 2 (the board's current) 000060, 3 (retired) 000070.
+void TstRezervasyon::typedNumberOfAnotherReservation()
+{
+    QFETCH(RezMod, mode);
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, refused);
     Fixture f;
-    f.saved(1, 1, QTime(10, 0), QTime(11, 0), 0, 0, QStringLiteral("000001"));
-    f.saved(2, 2, QTime(10, 0), QTime(11, 0), 0, 0, QStringLiteral("000002"));
+    f.saved(1, 1, QTime(10, 0), QTime(11, 0), 0, 0, QStringLiteral("000050"));
+    f.saved(2, 2, QTime(10, 0), QTime(11, 0), 0, 0, QStringLiteral("000060"));
+    f.saved(3, 2, QTime(14, 0), QTime(15, 0), 0, 1, QStringLiteral("000070"));
     f.dm.Tbl_Rezervasyon_Liste.open();
     QVERIFY(f.dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 2));
-    auto w = f.open(RezMod::BoardCurrent);
+    auto w = f.open(mode);
     QVERIFY(w);
-    Dataset& r = f.dm.Tbl_Rezervasyon;
-    QCOMPARE(r.field(QStringLiteral("ID")).toInt(), 2);
-    r.setField(QStringLiteral("REZERVASYON_NO"), QStringLiteral("000001"));
+    w->show();
+    if (mode == RezMod::Add)
+        f.complete();
+    w->header()->reload();
+    auto* box = qobject_cast<QLineEdit*>(w->header()->editor(row));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    const QString column = row == QLatin1String("vg_rezervasyon_no") ? QStringLiteral("REZERVASYON_NO") : QStringLiteral("SOZLESME_NO");
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(column).toString(), typed);
     w->Kaydet();
-    QVERIFY(f.messages.shown.isEmpty());
-    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where REZERVASYON_NO = '000001'")).toInt(), 2);
-    QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000000"));
-    QVERIFY(f.dm.Tbl_Rezervasyon_Liste.isOpen());
-    QCOMPARE(f.dm.Tbl_Rezervasyon_Liste.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));
+    const QString carrying = QStringLiteral("select count(*) from REZERVASYON where %1 = '%2'").arg(column, typed);
+    if (refused.isEmpty()) {
+        QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(f.committed(carrying).toInt(), 1);
+        return;
+    }
+    QCOMPARE(f.messages.texts(), QStringList{refused});
+    QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Uyarı"));
+    QCOMPARE(w->focusWidget(), box);
+    QVERIFY(!w->isHidden());
+    QCOMPARE(box->text(), typed);  // left as typed, to be changed
+    QCOMPARE(f.committed(carrying).toInt(), 1);  // nothing committed: the typed value waits in the editor
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 3);
 }
 
 void TstRezervasyon::validations_data()
