@@ -210,6 +210,8 @@ void addSamples(const QString& companyPath, const DbLogin& login)
         m.Tbl_Tanimlar.setField(QStringLiteral("SOZLESME_NO"), soz);
         m.Tbl_Tanimlar.post();
     }
+    m.Transaction.commit();
+    m.TR_TANIM.commit();
     m.Database.close();
 }
 

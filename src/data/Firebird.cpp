@@ -299,9 +299,10 @@ void Attachment::close()
 {
     if (!handle_)
         return;
-    // Pending work is committed, not lost, when a connection closes. A connection the server has
-    // already dropped holds nothing that could still be committed: its handles are only released,
-    // so that leaving the program never depends on a server that went away.
+    // Closing stores nothing: only a command that stores commits, so whatever is still pending
+    // here (a half-typed booking, the work of a command that failed) is rolled back. A connection
+    // the server has already dropped holds nothing to end: its handles are only released, so that
+    // leaving the program never depends on a server that went away.
     std::exception_ptr failure;
     auto keep = [&failure](const err::Failure& e) {
         const auto* engine = dynamic_cast<const Error*>(&e);
@@ -310,7 +311,7 @@ void Attachment::close()
     };
     for (Transaction* tr : transactions_) {
         try {
-            tr->commit();
+            tr->rollback();
         } catch (const err::Failure& e) {
             keep(e);
             tr->release();

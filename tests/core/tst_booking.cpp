@@ -348,10 +348,10 @@ void TstBooking::transactionLeftThroughErrorRollsBack()
     {
         db::Transaction tr(f.dm.Database);
         f.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (10, 'Kapanış')"), tr);
-        f.dm.Database.close();  // closing the connection commits what is pending
+        f.dm.Database.close();  // closing the connection stores nothing of what is pending
     }
     f.dm.Database.open();
-    QCOMPARE(f.committed(QStringLiteral("select count(*) from SALON_TANIM where ID = 10")).toInt(), 1);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from SALON_TANIM where ID = 10")).toInt(), 0);
 }
 
 void TstBooking::boardModes_data()

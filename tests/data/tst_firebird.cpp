@@ -20,7 +20,8 @@ private slots:
     void conflictsAreRecognised_data();
     void conflictsAreRecognised();
     void retainingKeepsTransactionUsable();
-    void closingCommitsPendingWork();
+    void closingStoresNothingPending_data();
+    void closingStoresNothingPending();
     void generatorValuesNeverRepeat();
     void handlesAreReleased();
 };
@@ -267,18 +268,43 @@ void TstFirebird::retainingKeepsTransactionUsable()
     QCOMPARE(hallCount(), 1);
 }
 
-void TstFirebird::closingCommitsPendingWork()
+void TstFirebird::closingStoresNothingPending_data()
 {
+    QTest::addColumn<QString>("transaction");
+    QTest::addColumn<bool>("storedBefore");  // one row committed with retaining before the pending one
+    QTest::addColumn<int>("rows");           // what a second attachment reads after the close
+    QTest::newRow("Transaction, pending only") << QStringLiteral("Transaction") << false << 0;
+    QTest::newRow("Transaction1, pending only") << QStringLiteral("Transaction1") << false << 0;
+    QTest::newRow("TR_KATALOG, pending only") << QStringLiteral("TR_KATALOG") << false << 0;
+    QTest::newRow("Transaction, stored row stays") << QStringLiteral("Transaction") << true << 1;
+    QTest::newRow("TR_TANIM, stored row stays") << QStringLiteral("TR_TANIM") << true << 1;
+}
+
+void TstFirebird::closingStoresNothingPending()
+{
+    QFETCH(QString, transaction);
+    QFETCH(bool, storedBefore);
+    QFETCH(int, rows);
     testdb::Company c;
-    c.dm.Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (5, 'Kira')"),
-                                   c.dm.Transaction1);
+    const QHash<QString, db::Transaction*> transactions{
+        {QStringLiteral("Transaction"), &c.dm.Transaction},   {QStringLiteral("Transaction1"), &c.dm.Transaction1},
+        {QStringLiteral("TR_TANIM"), &c.dm.TR_TANIM},         {QStringLiteral("TR_KATALOG"), &c.dm.TR_KATALOG}};
+    db::Transaction& tr = *transactions.value(transaction);
+    if (storedBefore) {
+        c.dm.Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (4, 'Elektrik')"), tr);
+        tr.commitRetaining();
+    }
+    c.dm.Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (5, 'Kira')"), tr);
     c.dm.Database.close();
-    QVERIFY(!c.dm.Transaction1.isActive());
+    QVERIFY(!tr.isActive());
+
+    db::Attachment other;
+    testdb::attach(other, c.dm.Database.database());
+    QCOMPARE(testdb::committed(other, QStringLiteral("select count(*) from GIDER_TURU")).toInt(), rows);
+    QCOMPARE(testdb::committed(other, QStringLiteral("select count(*) from GIDER_TURU where ID = 5")).toInt(), 0);
+    // The closed connection opens again as usual.
     c.dm.Database.open();
-    db::Statement s(c.dm.Database, c.dm.TR_SORGU);
-    s.prepare(QStringLiteral("select GIDER_TURU from GIDER_TURU where ID = 5"));
-    s.execute();
-    QCOMPARE(s.value(0).toString(), QStringLiteral("Kira"));
+    QCOMPARE(testdb::committed(c.dm.Database, QStringLiteral("select count(*) from GIDER_TURU")).toInt(), rows);
 }
 
 void TstFirebird::generatorValuesNeverRepeat()
