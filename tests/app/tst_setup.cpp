@@ -27,8 +27,9 @@ struct Run {
 
 // `nivora` as a person runs it: its own process, the program folder `programFolder`, and the
 // variables of `environment` ("NAME=value") over the test's own.
+// `input` is what the person types on standard input, which then ends.
 Run runNivora(const QStringList& args, const QString& programFolder, const QStringList& environment = {},
-              const QString& workingFolder = {})
+              const QString& workingFolder = {}, const QByteArray& input = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NIVORA_KLASOR"), programFolder);
@@ -39,6 +40,10 @@ Run runNivora(const QStringList& args, const QString& programFolder, const QStri
     if (!workingFolder.isEmpty())
         p.setWorkingDirectory(workingFolder);
     p.start(nivoraExecutable(), args);
+    if (p.waitForStarted(30000)) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     Run run;
     if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit)
         return run;
@@ -163,6 +168,8 @@ private slots:
     void setupFailureLeavesNothing_data();
     void setupFailureLeavesNothing();
     void setupUnderCLocale();
+    void passwordsFromStandardInput_data();
+    void passwordsFromStandardInput();
 
 private:
     std::unique_ptr<QTemporaryDir> programDir_;  // a fresh program folder for each test
@@ -524,6 +531,68 @@ void TstSetup::setupUnderCLocale()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(data), qPrintable(run.out));
     checkInstallation(data, program, QStringLiteral("ÇAĞLA"));
+}
+
+// "-" reads a password from standard input, so that it never stands on the command line, where
+// every user of the computer sees it in the process list. Each "-" takes one line, in the order
+// the options stand.
+void TstSetup::passwordsFromStandardInput_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("password");    // the administrator's, as stored; empty: not checked
+    QTest::addColumn<QString>("dbPassword");  // Db_Ayar.ini's; empty: not checked
+    QTest::newRow("--sifre -") << QStringList{"--sifre", "-"} << QByteArray("Gizli Şifre-1\n") << 0
+                               << QStringLiteral("Gizli Şifre-1") << QString();
+    QTest::newRow("no newline at the end") << QStringList{"--sifre", "-"} << QByteArray("Gizli-2") << 0
+                                           << QStringLiteral("Gizli-2") << QString();
+    QTest::newRow("--db-sifre -") << QStringList{"--db-sifre", "-"} << QByteArray("motor-ş\r\n") << 0 << QString()
+                                  << QStringLiteral("motor-ş");
+    QTest::newRow("both, in the line's order") << QStringList{"--db-sifre", "-", "--sifre", "-"}
+                                               << QByteArray("motor\nyönetici\n") << 0 << QStringLiteral("yönetici")
+                                               << QStringLiteral("motor");
+    QTest::newRow("both, the other order") << QStringList{"--sifre", "-", "--db-sifre", "-"}
+                                           << QByteArray("yönetici\nmotor\n") << 0 << QStringLiteral("yönetici")
+                                           << QStringLiteral("motor");
+    QTest::newRow("input ends first") << QStringList{"--db-sifre", "-", "--sifre", "-"} << QByteArray("motor\n") << 2
+                                      << QString() << QString();
+    QTest::newRow("empty line") << QStringList{"--sifre", "-"} << QByteArray("\n") << 2 << QString() << QString();
+}
+
+void TstSetup::passwordsFromStandardInput()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, password);
+    QFETCH(QString, dbPassword);
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("veri"));
+    const Run run = runNivora(QStringList{QStringLiteral("--kur"), data} + options, programDir_->path(), {}, {}, input);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+    if (exitCode != 0) {
+        QVERIFY2(run.err.contains(QStringLiteral("standart girdiden okunamadı")), qPrintable(run.err));
+        QVERIFY(!QFile::exists(data));
+        QVERIFY(tree(programDir_->path()).isEmpty());
+        return;
+    }
+    // A given password is never printed; only a generated one is shown.
+    QVERIFY2(run.out.contains(QStringLiteral("Şifre      :")) == password.isEmpty(), qPrintable(run.out));
+    const DbSettings settings = DbSettings::read();
+    if (!dbPassword.isEmpty())
+        QCOMPARE(settings.login.password, dbPassword);
+    else
+        QCOMPARE(settings.login.password, SetupOptions().dbPassword);
+    if (password.isEmpty())
+        return;
+    TFrm_DataModule_Firma m;
+    m.setLogin(settings.login);
+    m.IBDatabase.setDatabase(data + QStringLiteral("/FIRMA.FDB"));
+    m.IBDatabase.open();
+    m.Tbl_Kullanicilar.open();
+    QVERIFY(m.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), SetupOptions().user));
+    QVERIFY(verifyPassword(m.Tbl_Kullanicilar.field(QStringLiteral("SIFRE")).toString(), password));
 }
 
 QTEST_GUILESS_MAIN(TstSetup)
