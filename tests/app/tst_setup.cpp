@@ -170,6 +170,8 @@ private slots:
     void setupUnderCLocale();
     void passwordsFromStandardInput_data();
     void passwordsFromStandardInput();
+    void setupCutOffRunsAgain_data();
+    void setupCutOffRunsAgain();
 
 private:
     std::unique_ptr<QTemporaryDir> programDir_;  // a fresh program folder for each test
@@ -593,6 +595,104 @@ void TstSetup::passwordsFromStandardInput()
     m.Tbl_Kullanicilar.open();
     QVERIFY(m.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), SetupOptions().user));
     QVERIFY(verifyPassword(m.Tbl_Kullanicilar.field(QStringLiteral("SIFRE")).toString(), password));
+}
+
+// What a setup cut off midway (killed, the power gone) leaves in its data folder: each piece as
+// far as it got, and the mark naming them, as the setup writes it while it works.
+enum class Piece { HalfTemplate, Template, HalfRegistry, Registry, Company };
+
+void TstSetup::setupCutOffRunsAgain_data()
+{
+    QTest::addColumn<QList<int>>("pieces");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString cleaned = QStringLiteral("Yarım kalmış kurulum temizlendi.");
+    QTest::newRow("cut off while making the template")
+        << QList<int>{int(Piece::HalfTemplate)} << true << 0 << cleaned;
+    QTest::newRow("cut off while making the registry")
+        << QList<int>{int(Piece::Template), int(Piece::HalfRegistry)} << true << 0 << cleaned;
+    QTest::newRow("cut off after copying the company database")
+        << QList<int>{int(Piece::Template), int(Piece::Registry), int(Piece::Company)} << true << 0 << cleaned;
+    QTest::newRow("half-made template of unknown origin")
+        << QList<int>{int(Piece::HalfTemplate)} << false << 1 << QStringLiteral("Boş veri tabanı şablonu kullanılamaz");
+}
+
+void TstSetup::setupCutOffRunsAgain()
+{
+    QFETCH(QList<int>, pieces);
+    QFETCH(bool, marked);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("veri"));
+    const QDir dir(data);
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Bos_Data"))));
+    const DbLogin login{QStringLiteral("SYSDBA"), QStringLiteral("tulipbark")};
+    const QString templates = testdb::templateFolder();
+    QStringList made{QStringLiteral("Bos_Data")};
+    for (int piece : pieces) {
+        switch (Piece(piece)) {
+        case Piece::HalfTemplate:  // tables so far, no triggers, no version
+            datafolder::createDatabase(dir.filePath(QStringLiteral("Bos_Data/DATA.FDB")), login, schema::companyScript().mid(0, 16));
+            made << QStringLiteral("Bos_Data/DATA.FDB");
+            break;
+        case Piece::Template:
+            QVERIFY(QFile::copy(templates + QStringLiteral("/DATA.FDB"), dir.filePath(QStringLiteral("Bos_Data/DATA.FDB"))));
+            made << QStringLiteral("Bos_Data/DATA.FDB");
+            break;
+        case Piece::HalfRegistry:
+            datafolder::createDatabase(dir.filePath(QStringLiteral("FIRMA.FDB")), login, schema::registryScript().mid(0, 2));
+            made << QStringLiteral("FIRMA.FDB");
+            break;
+        case Piece::Registry:
+            QVERIFY(QFile::copy(templates + QStringLiteral("/FIRMA.FDB"), dir.filePath(QStringLiteral("FIRMA.FDB"))));
+            made << QStringLiteral("FIRMA.FDB");
+            break;
+        case Piece::Company:
+            QVERIFY(QFile::copy(templates + QStringLiteral("/DATA.FDB"), dir.filePath(QStringLiteral("2024_13_45_00.FDB"))));
+            made << QStringLiteral("2024_13_45_00.FDB");
+            break;
+        }
+    }
+    if (marked) {
+        QFile mark(dir.filePath(QStringLiteral("Kurulum_Suruyor.txt")));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+        mark.write("Nivora kurulumu sürüyor ya da yarıda kaldı.\n" + made.join(u'\n').toUtf8() + '\n');
+    }
+    QFile note(dir.filePath(QStringLiteral("notlar.txt")));  // the office's own: never the setup's to remove
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write("önceden vardı");
+    note.close();
+    const auto before = tree(data);
+
+    const Run run = runNivora({QStringLiteral("--kur"), data}, programDir_->path());
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+    QVERIFY2((run.out + run.err).contains(message), qPrintable(run.out + run.err));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("notlar.txt"))));
+    if (exitCode != 0) {
+        QCOMPARE(tree(data).keys(), before.keys());  // refused before anything was made (checking opened the template)
+        return;
+    }
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Kurulum_Suruyor.txt"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("2024_13_45_00.FDB"))));
+    checkInstallation(data, programDir_->path(), QStringLiteral("DEMO"));
+    // Signing in finds a whole company database: the current version, its rules in place.
+    TFrm_DataModule_Firma m;
+    m.setLogin(login);
+    m.IBDatabase.setDatabase(dir.filePath(QStringLiteral("FIRMA.FDB")));
+    m.IBDatabase.open();
+    m.Tbl_Firmalar.open();
+    QCOMPARE(m.Tbl_Firmalar.recordCount(), 1);
+    db::Attachment company;
+    company.setDatabase(datafolder::companyFile(data, m.Tbl_Firmalar.field(QStringLiteral("DATA_YOL")).toString()));
+    company.setCredentials(login.user, login.password);
+    company.open();
+    QCOMPARE(schema::versionOf(testdb::committed(company, QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"))),
+             schema::kCurrentVersion);
+    QCOMPARE(testdb::committed(company, QStringLiteral("select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")).toInt(),
+             int(schema::companyTables().size()));
+    QVERIFY(testdb::committed(company, QStringLiteral("select count(*) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")).toInt() > 0);
 }
 
 QTEST_GUILESS_MAIN(TstSetup)
