@@ -272,39 +272,53 @@ void TstFirebird::closingStoresNothingPending_data()
 {
     QTest::addColumn<QString>("transaction");
     QTest::addColumn<bool>("storedBefore");  // one row committed with retaining before the pending one
-    QTest::addColumn<int>("rows");           // what a second attachment reads after the close
-    QTest::newRow("Transaction, pending only") << QStringLiteral("Transaction") << false << 0;
-    QTest::newRow("Transaction1, pending only") << QStringLiteral("Transaction1") << false << 0;
-    QTest::newRow("TR_KATALOG, pending only") << QStringLiteral("TR_KATALOG") << false << 0;
-    QTest::newRow("Transaction, stored row stays") << QStringLiteral("Transaction") << true << 1;
-    QTest::newRow("TR_TANIM, stored row stays") << QStringLiteral("TR_TANIM") << true << 1;
+    QTest::addColumn<bool>("moduleEnds");    // the module goes away instead of closing its connection
+    QTest::addColumn<int>("rows");           // what a second attachment reads afterwards
+    QTest::newRow("Transaction, pending only") << QStringLiteral("Transaction") << false << false << 0;
+    QTest::newRow("Transaction1, pending only") << QStringLiteral("Transaction1") << false << false << 0;
+    QTest::newRow("TR_KATALOG, pending only") << QStringLiteral("TR_KATALOG") << false << false << 0;
+    QTest::newRow("Transaction, stored row stays") << QStringLiteral("Transaction") << true << false << 1;
+    QTest::newRow("TR_TANIM, stored row stays") << QStringLiteral("TR_TANIM") << true << false << 1;
+    QTest::newRow("module ends, Transaction") << QStringLiteral("Transaction") << false << true << 0;
+    QTest::newRow("module ends, stored row stays") << QStringLiteral("Transaction1") << true << true << 1;
 }
 
 void TstFirebird::closingStoresNothingPending()
 {
     QFETCH(QString, transaction);
     QFETCH(bool, storedBefore);
+    QFETCH(bool, moduleEnds);
     QFETCH(int, rows);
     testdb::Company c;
+    const QString file = c.dm.Database.database();
+    c.dm.Database.close();
+    auto dm = std::make_unique<TFrm_DataModule>();
+    testdb::attach(*dm, file);
     const QHash<QString, db::Transaction*> transactions{
-        {QStringLiteral("Transaction"), &c.dm.Transaction},   {QStringLiteral("Transaction1"), &c.dm.Transaction1},
-        {QStringLiteral("TR_TANIM"), &c.dm.TR_TANIM},         {QStringLiteral("TR_KATALOG"), &c.dm.TR_KATALOG}};
+        {QStringLiteral("Transaction"), &dm->Transaction}, {QStringLiteral("Transaction1"), &dm->Transaction1},
+        {QStringLiteral("TR_TANIM"), &dm->TR_TANIM},       {QStringLiteral("TR_KATALOG"), &dm->TR_KATALOG}};
     db::Transaction& tr = *transactions.value(transaction);
     if (storedBefore) {
-        c.dm.Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (4, 'Elektrik')"), tr);
+        dm->Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (4, 'Elektrik')"), tr);
         tr.commitRetaining();
     }
-    c.dm.Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (5, 'Kira')"), tr);
-    c.dm.Database.close();
-    QVERIFY(!tr.isActive());
+    dm->Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (5, 'Kira')"), tr);
+    if (moduleEnds) {
+        dm.reset();
+    } else {
+        dm->Database.close();
+        QVERIFY(!tr.isActive());
+    }
 
     db::Attachment other;
-    testdb::attach(other, c.dm.Database.database());
+    testdb::attach(other, file);
     QCOMPARE(testdb::committed(other, QStringLiteral("select count(*) from GIDER_TURU")).toInt(), rows);
     QCOMPARE(testdb::committed(other, QStringLiteral("select count(*) from GIDER_TURU where ID = 5")).toInt(), 0);
-    // The closed connection opens again as usual.
-    c.dm.Database.open();
-    QCOMPARE(testdb::committed(c.dm.Database, QStringLiteral("select count(*) from GIDER_TURU")).toInt(), rows);
+    if (dm) {
+        // The closed connection opens again as usual.
+        dm->Database.open();
+        QCOMPARE(testdb::committed(dm->Database, QStringLiteral("select count(*) from GIDER_TURU")).toInt(), rows);
+    }
 }
 
 void TstFirebird::generatorValuesNeverRepeat()

@@ -135,7 +135,9 @@ void TstRezervasyon::takenNumberReplacedOnce()
                                         other.Transaction);
         other.Database.executeImmediate(QStringLiteral("update TANIMLAR set REZERVASYON_NO = '000006', SOZLESME_NO = '000006'"),
                                         other.TR_TANIM);
-    }  // closing commits
+        other.Transaction.commit();
+        other.TR_TANIM.commit();
+    }
     f.complete();
     w->Kaydet();
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
