@@ -195,6 +195,8 @@ void TstBooking::saveReplacesTakenNumbersAndWritesThemBack()
             other.dm.Transaction);
         other.dm.Database.executeImmediate(QStringLiteral("update TANIMLAR set REZERVASYON_NO = '000006', SOZLESME_NO = '000006'"),
                                            other.dm.TR_TANIM);
+        other.dm.Transaction.commit();
+        other.dm.TR_TANIM.commit();
     }
     QCOMPARE(int(booking::save(f.dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where REZERVASYON_NO = '000007' and SOZLESME_NO = '000007'")).toInt(), 1);
