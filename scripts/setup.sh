@@ -58,7 +58,7 @@ start() {
     # every start can show how to sign in.
     local password
     password="$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 10)"
-    NIVORA_KLASOR="$BUILD/bin" "$BUILD/bin/nivora" --kur "$DEMO" --firma DEMO --kullanici yonetici --sifre "$password" --ornek
+    printf '%s\n' "$password" | NIVORA_KLASOR="$BUILD/bin" "$BUILD/bin/nivora" --kur "$DEMO" --firma DEMO --kullanici yonetici --sifre - --ornek
     (umask 077; printf 'Firma kodu: DEMO   Kullanıcı: yonetici   Şifre: %s\n' "$password" > "$login")
   fi
   [[ -f "$login" ]] && echo "Demo girişi -> $(cat "$login")"

@@ -18,6 +18,15 @@
 
 namespace {
 
+// The mark a setup keeps in a local data folder while it works: what the run makes there, each
+// noted before it is made, one path a line relative to the folder. It goes last, once the
+// installation is whole, so a setup that finds it knows the run before was cut off (killed, the
+// power gone) and first takes away what that run made: a half-made template or registry would
+// otherwise be refused as an installation or copied into a company database that cannot work.
+const QString kMarkFile = QStringLiteral("Kurulum_Suruyor.txt");
+const QByteArray kMarkHeader = "Nivora kurulumu sürüyor ya da yarıda kaldı; aynı kurulum komutu yeniden "
+                               "çalıştırıldığında aşağıdakiler silinip kurulum baştan yapılır.\n";
+
 // The files and folders this run has made, so that a failed setup leaves the disk as it found
 // it: the same command then runs again, and no registry is left holding a first administrator
 // whose generated password nobody has seen.
@@ -31,15 +40,55 @@ public:
     // Makes `path` and every missing folder above it; false when it cannot be a folder.
     bool folder(const QString& path);
     // A file this run is about to make; noted before, so a half-made database goes too.
-    void file(const QString& path) { made_.append(path); }
+    void file(const QString& path)
+    {
+        mark(path);
+        made_.append(path);
+    }
+    // From now on what is made inside `dataFolder` (which exists) is noted in its mark as well.
+    void markIn(const QString& dataFolder);
     bool isEmpty() const { return made_.isEmpty(); }
-    void keep() { made_.clear(); }
-    // Removes what was noted, newest first; returns what could not be removed.
+    // The run has succeeded: its work stays, and the mark goes last.
+    void keep()
+    {
+        made_.clear();
+        if (!markFile_.isEmpty())
+            QFile::remove(markFile_);
+        markFile_.clear();
+    }
+    // Removes what was noted, newest first; returns what could not be removed. The mark goes
+    // with the rest, unless something stays that a rerun must still take away.
     QStringList undo();
 
 private:
+    void mark(const QString& path);
+
     QStringList made_;
+    QString markFolder_;
+    QString markFile_;
 };
+
+void MadeHere::markIn(const QString& dataFolder)
+{
+    markFolder_ = QDir(dataFolder).absolutePath();
+    const QString path = QDir(markFolder_).filePath(kMarkFile);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(kMarkHeader) != kMarkHeader.size())
+        throw err::FileError(QStringLiteral("Veri klasörüne yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    markFile_ = path;
+}
+
+void MadeHere::mark(const QString& path)
+{
+    if (markFile_.isEmpty())
+        return;
+    const QString relative = QDir(markFolder_).relativeFilePath(path);
+    if (relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative))
+        return;  // outside the data folder (the program folder's Ayarlar): nothing a rerun must remove
+    QFile f(markFile_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(relative.toUtf8() + '\n') < 0 || !f.flush())
+        throw err::FileError(QStringLiteral("Veri klasörüne yazılamadı: %1").arg(QDir::toNativeSeparators(markFile_)));
+}
 
 bool MadeHere::folder(const QString& path)
 {
@@ -47,6 +96,7 @@ bool MadeHere::folder(const QString& path)
     for (QFileInfo at(QDir(path).absolutePath()); !at.exists(); at = QFileInfo(at.absolutePath()))
         missing.prepend(at.absoluteFilePath());
     for (const QString& dir : missing) {
+        mark(dir);
         if (!QDir().mkdir(dir))
             return false;
         made_.append(dir);
@@ -57,13 +107,54 @@ bool MadeHere::folder(const QString& path)
 QStringList MadeHere::undo()
 {
     QStringList left;
+    const auto dropMark = [&] {
+        if (!markFile_.isEmpty() && left.isEmpty())
+            QFile::remove(markFile_);
+        markFile_.clear();
+    };
     for (auto it = made_.crbegin(); it != made_.crend(); ++it) {
+        if (*it == markFolder_)
+            dropMark();  // the folder itself goes next, and only when it is empty
         const QFileInfo info(*it);
         const bool gone = !info.exists() || (info.isDir() ? QDir().rmdir(*it) : QFile::remove(*it));
         if (!gone)
             left.append(QDir::toNativeSeparators(*it));
     }
+    dropMark();
     made_.clear();
+    return left;
+}
+
+// Takes away what a setup cut off in `folder` had made, as its mark lists it, newest first, and
+// then the mark. Only what lies inside the folder is touched. Returns what could not be removed.
+QStringList removeCutOffRun(const QString& folder)
+{
+    const QDir dir(folder);
+    QFile f(dir.filePath(kMarkFile));
+    if (!f.open(QIODevice::ReadOnly))
+        return {QDir::toNativeSeparators(f.fileName())};
+    QStringList listed = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    f.close();
+    if (!listed.isEmpty())
+        listed.removeFirst();  // the header
+    QStringList left;
+    for (auto it = listed.crbegin(); it != listed.crend(); ++it) {
+        const QString relative = QDir::cleanPath(*it);
+        if (relative.isEmpty() || relative == QLatin1String(".") || relative.startsWith(QLatin1String(".."))
+            || QDir::isAbsolutePath(relative))
+            continue;
+        const QString path = dir.filePath(relative);
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        // A folder that holds something the run did not make stays, with that in it.
+        const bool gone = info.isDir() && !info.isSymLink() ? (QDir().rmdir(path) || !QDir(path).isEmpty())
+                                                           : QFile::remove(path);
+        if (!gone)
+            left.append(QDir::toNativeSeparators(path));
+    }
+    if (left.isEmpty() && !QFile::remove(f.fileName()))
+        left.append(QDir::toNativeSeparators(f.fileName()));
     return left;
 }
 
@@ -211,6 +302,8 @@ void addSamples(const QString& companyPath, const DbLogin& login)
         m.Tbl_Tanimlar.setField(QStringLiteral("SOZLESME_NO"), soz);
         m.Tbl_Tanimlar.post();
     }
+    m.Transaction.commit();
+    m.TR_TANIM.commit();
     m.Database.close();
 }
 
@@ -233,6 +326,9 @@ QString addFirstCompany(const SetupOptions& o, const QString& folder, const DbLo
 QString install(const SetupOptions& o, const QString& folder, const QString& registry, MadeHere& made)
 {
     checkSettingsWritable(settingsFile(QStringLiteral("Db_Ayar.ini")), made);
+    if (!made.folder(folder))
+        throw err::FileError(QStringLiteral("Veri klasörü oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder)));
+    made.markIn(folder);
     if (!made.folder(QDir(folder).filePath(QStringLiteral("Bos_Data"))))
         throw err::FileError(QStringLiteral("Veri klasörü oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder)));
 
@@ -241,11 +337,14 @@ QString install(const SetupOptions& o, const QString& folder, const QString& reg
     if (!QFileInfo::exists(templatePath)) {
         made.file(templatePath);
         datafolder::createCompanyTemplate(templatePath, login);
+    } else {
+        datafolder::checkCompanyTemplate(templatePath, login);
     }
     made.file(registry);
     datafolder::createRegistry(registry, login);
-    const QString name = datafolder::copyTemplateForCompany(folder, QDateTime::currentDateTime());
-    made.file(QDir(folder).filePath(name + QStringLiteral(".FDB")));
+    const QDateTime now = QDateTime::currentDateTime();
+    made.file(QDir(folder).filePath(datafolder::freeCompanyDatabaseName(folder, now) + QStringLiteral(".FDB")));
+    const QString name = datafolder::copyTemplateForCompany(folder, now);
 
     return addFirstCompany(o, folder, login, registry, name);
 }
@@ -415,6 +514,15 @@ int runSetup(const SetupOptions& o)
     }
     const bool onServer = datafolder::isServerPath(o.dataFolder);
     const QString folder = onServer ? o.dataFolder : QDir(o.dataFolder).absolutePath();
+    if (!onServer && QFileInfo::exists(QDir(folder).filePath(kMarkFile))) {
+        const QStringList left = removeCutOffRun(folder);
+        if (!left.isEmpty()) {
+            err << QStringLiteral("Yarım kalmış kurulumun şu dosya ve klasörleri silinemedi: %1").arg(left.join(QStringLiteral(", ")))
+                << Qt::endl;
+            return 1;
+        }
+        out << QStringLiteral("Yarım kalmış kurulum temizlendi.") << Qt::endl;
+    }
     QString registry;
     if (alreadyInstalled(o, folder, registry)) {
         err << QStringLiteral("Bu veri klasöründe zaten bir kurulum var (%1). Var olan veriler korunur; "

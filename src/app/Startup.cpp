@@ -1,9 +1,13 @@
 #include "Startup.h"
 
 #include <QDir>
+#include <QSet>
 #include <clocale>
+#include <cstdio>
 #ifdef Q_OS_UNIX
 #include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -14,6 +18,44 @@ QCommandLineOption valueOption(const char* name, const QString& description, con
 }
 
 QString dashed(const QString& name) { return (name.size() > 1 ? QStringLiteral("--") : QStringLiteral("-")) + name; }
+
+// One line of standard input without its line end; false when the input ended before any of it.
+// A person at a terminal is asked for it and does not see it typed.
+bool readSecretLine(const QString& prompt, QString& line)
+{
+#ifdef Q_OS_UNIX
+    termios before{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &before) == 0;
+    if (terminal) {
+        std::fputs(prompt.toUtf8().constData(), stderr);
+        std::fflush(stderr);
+        termios quiet = before;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+#else
+    Q_UNUSED(prompt);
+#endif
+    QByteArray bytes;
+    int c = 0;
+    bool any = false;
+    while ((c = std::fgetc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        bytes.append(char(c));
+    }
+#ifdef Q_OS_UNIX
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+        std::fputs("\n", stderr);
+    }
+#endif
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    line = QString::fromUtf8(bytes);
+    return any;
+}
 
 }  // namespace
 
@@ -31,12 +73,13 @@ CommandLine::CommandLine(const QStringList& arguments)
                              QStringLiteral("AD"))),
       sifre_(valueOption("sifre",
                          QStringLiteral("İlk yöneticinin şifresi; verilmezse üretilir ve kurulum bitince bir kez "
-                                        "gösterilir."),
+                                        "gösterilir. - verilirse standart girdiden okunur."),
                          QStringLiteral("ŞİFRE"))),
       dbKullanici_(valueOption("db-kullanici",
                                QStringLiteral("Veri tabanı kullanıcısı (öntanımlı: %1).").arg(SetupOptions().dbUser),
                                QStringLiteral("KULLANICI"))),
-      dbSifre_(valueOption("db-sifre", QStringLiteral("Veri tabanı şifresi."), QStringLiteral("ŞİFRE"))),
+      dbSifre_(valueOption("db-sifre", QStringLiteral("Veri tabanı şifresi; - verilirse standart girdiden okunur."),
+                           QStringLiteral("ŞİFRE"))),
       sunucuKullanici_(valueOption("sunucu-kullanici",
                                    QStringLiteral("Sunucudaki kurulumda programın kendi veri tabanı kullanıcısı (öntanımlı: %1); "
                                                   "--db-kullanici ve --db-sifre yalnızca onu oluşturmak için kullanılır.")
@@ -92,6 +135,25 @@ SetupOptions CommandLine::setupOptions() const
     take(sunucuKullanici_, o.programDbUser);
     o.samples = parser_.isSet(ornek_);
     return o;
+}
+
+QString CommandLine::readPasswordsFromInput(SetupOptions& o) const
+{
+    QSet<QString> read;
+    for (const QString& name : parser_.optionNames()) {
+        const bool admin = sifre_.names().contains(name);
+        const bool engine = dbSifre_.names().contains(name);
+        if ((!admin && !engine) || read.contains(name) || parser_.value(name) != QLatin1String("-"))
+            continue;
+        read.insert(name);
+        QString password;
+        if (!readSecretLine(admin ? QStringLiteral("İlk yöneticinin şifresi: ") : QStringLiteral("Veri tabanı şifresi: "),
+                            password)
+            || password.isEmpty())
+            return QStringLiteral("%1 için şifre standart girdiden okunamadı").arg(dashed(name));
+        (admin ? o.password : o.dbPassword) = password;
+    }
+    return {};
 }
 
 bool useUtf8FileNames()

@@ -8,8 +8,8 @@
 #include <QStringList>
 
 // nivora [--klasor KLASÖR]
-// nivora --kur <veri klasörü> [--firma KOD] [--kullanici AD] [--sifre ŞİFRE]
-//        [--db-kullanici KULLANICI] [--db-sifre ŞİFRE] [--ornek] [--klasor KLASÖR]
+// nivora --kur <veri klasörü> [--firma KOD] [--kullanici AD] [--sifre ŞİFRE|-]
+//        [--db-kullanici KULLANICI] [--db-sifre ŞİFRE|-] [--ornek] [--klasor KLASÖR]
 // nivora --help | --version
 class CommandLine {
 public:
@@ -28,6 +28,11 @@ public:
     // "--klasor", absolute; empty when not given.
     QString programFolder() const;
     SetupOptions setupOptions() const;
+    // Reads the passwords given as "-" from standard input, one line each, in the order their
+    // options stand on the line (on a terminal without showing what is typed): a password on the
+    // command line is seen by every user of the computer in the process list. Empty when every
+    // one was read; otherwise what went wrong, in a sentence.
+    QString readPasswordsFromInput(SetupOptions& options) const;
     QString helpText() const { return parser_.helpText(); }
 
 private:

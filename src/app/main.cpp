@@ -53,7 +53,12 @@ int runWithoutWindows(const CommandLine& line)
         return 0;
     }
     applyProgramFolder(line);
-    return runSetup(line.setupOptions());
+    SetupOptions options = line.setupOptions();
+    if (const QString failure = line.readPasswordsFromInput(options); !failure.isEmpty()) {
+        err << QStringLiteral("Kurulum yapılamadı: %1").arg(failure) << Qt::endl;
+        return 2;
+    }
+    return runSetup(options);
 }
 
 }  // namespace

@@ -118,6 +118,46 @@ void createCompanyTemplate(const QString& path, const DbLogin& login)
     createDatabase(path, login, schema::companyScript());
 }
 
+void checkCompanyTemplate(const QString& path, const DbLogin& login)
+{
+    const auto unusable = [&](const QString& why) {
+        return err::FileError(QStringLiteral("Boş veri tabanı şablonu kullanılamaz: %1 (%2)").arg(QDir::toNativeSeparators(path), why));
+    };
+    QString description;
+    QStringList present;
+    try {
+        db::Attachment a;
+        a.setDatabase(path);
+        a.setCredentials(login.user, login.password);
+        a.open();
+        db::Transaction tr(a);
+        {
+            db::Statement s(a, tr);
+            s.prepare(QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"));
+            s.execute();
+            description = s.value(0).toString();
+        }
+        db::Statement s(a, tr);
+        s.prepare(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+        s.open();
+        while (s.fetch())
+            present << s.value(0).toString();
+    } catch (const db::Error& e) {
+        throw unusable(e.message());
+    }
+    const int version = schema::versionOf(description);
+    if (description.isEmpty() || version < 2)
+        throw unusable(QStringLiteral("sürüm bilgisi yok; yarıda kalmış olabilir"));
+    if (version > schema::kCurrentVersion)
+        throw unusable(QStringLiteral("sürüm %1, bu programdan yeni").arg(version));
+    QStringList missing;
+    for (const schema::Table& t : schema::companyTables())
+        if (!present.contains(t.name, Qt::CaseInsensitive))
+            missing << t.name;
+    if (!missing.isEmpty())
+        throw unusable(QStringLiteral("eksik tablolar: %1").arg(missing.join(QStringLiteral(", "))));
+}
+
 int upgradeDatabase(const QString& path, const DbLogin& login, schema::DatabaseKind kind)
 {
     db::Attachment a;

@@ -50,6 +50,11 @@ bool serverHasDatabase(const QString& path, const DbLogin& login);
 // on the server carries yet. Returns the base name (the company's DATA_YOL).
 QString createCompanyOnServer(const QString& folder, const DbLogin& login, const QDateTime& at);
 
+// Throws err::FileError unless `path` is a whole company template that sign-in can work with: it
+// opens, carries a schema version no newer than this program's (a template cut off while it was
+// made carries none: the version is written last) and holds every table of the company schema.
+void checkCompanyTemplate(const QString& path, const DbLogin& login);
+
 // Runs a schema script against a new database file, one committed statement at a time.
 void createDatabase(const QString& path, const DbLogin& login, const QStringList& script);
 void createRegistry(const QString& path, const DbLogin& login);

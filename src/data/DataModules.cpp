@@ -32,6 +32,24 @@ void bindTable(Dataset& ds, const QString& tableName, const schema::Select& sele
         ds.setGenerator(t.generator);
 }
 
+namespace {
+
+// Closing rolls back what is pending; a destructor can report nothing of a failure, and the
+// engine ends what is left of an attachment it could not close.
+void closeQuietly(db::Attachment& a)
+{
+    try {
+        a.close();
+    } catch (const err::Failure&) {
+    }
+}
+
+}  // namespace
+
+TFrm_DataModule_Firma::~TFrm_DataModule_Firma() { closeQuietly(IBDatabase); }
+
+TFrm_DataModule::~TFrm_DataModule() { closeQuietly(Database); }
+
 TFrm_DataModule_Firma::TFrm_DataModule_Firma()
 {
     bindTable(Tbl_Firma_Tanim, QStringLiteral("FIRMA_TANIM"), {QStringLiteral("SELECT * FROM FIRMA_TANIM"), {}, {}});

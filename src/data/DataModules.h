@@ -12,6 +12,7 @@
 class TFrm_DataModule_Firma {
 public:
     TFrm_DataModule_Firma();
+    ~TFrm_DataModule_Firma();
     void setLogin(const DbLogin& login) { IBDatabase.setCredentials(login.user, login.password); }
 
     db::Attachment IBDatabase;
@@ -26,6 +27,9 @@ public:
 class TFrm_DataModule {
 public:
     TFrm_DataModule();
+    // Going away closes the connection first: what is still pending is rolled back, never
+    // committed on the way out by the transactions' own ends.
+    ~TFrm_DataModule();
     void setLogin(const DbLogin& login) { Database.setCredentials(login.user, login.password); }
 
     // The main board's statement without a condition: Liste_Sorgula starts from these lines.

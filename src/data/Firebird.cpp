@@ -9,9 +9,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 using namespace Firebird;
 
@@ -235,6 +239,86 @@ bool Error::isConnectionLost() const
     }
 }
 
+// ---------------------------------------------------------------- attaching within a bound
+
+namespace {
+
+// A program killed at the wrong moment can leave a lock of the engine's lock folder (shared by
+// every process on the computer that runs the engine) held for good, and every later attach then
+// waits on it without end. The attach runs in a thread of its own, and when it has not answered
+// within the bound the user is told instead of facing a window that never comes. The thread is
+// left to itself then: should the engine answer after all, it ends the attachment it got.
+constexpr auto kAttachBound = std::chrono::seconds(20);
+
+struct PendingAttach {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    bool abandoned = false;
+    IAttachment* handle = nullptr;
+    std::exception_ptr failure;
+    QByteArray name;
+    QByteArray dpb;
+    bool creating = false;
+};
+
+void attachInThread(const std::shared_ptr<PendingAttach>& p)
+{
+    IAttachment* handle = nullptr;
+    std::exception_ptr failure;
+    try {
+        handle = guarded([&](ThrowStatusWrapper* st) {
+            const auto* dpb = reinterpret_cast<const unsigned char*>(p->dpb.constData());
+            return p->creating ? provider()->createDatabase(st, p->name.constData(), unsigned(p->dpb.size()), dpb)
+                               : provider()->attachDatabase(st, p->name.constData(), unsigned(p->dpb.size()), dpb);
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::lock_guard lock(p->mutex);
+    if (p->abandoned) {
+        if (handle) {
+            try {
+                guarded([&](ThrowStatusWrapper* st) {
+                    handle->detach(st);
+                    return 0;
+                });
+            } catch (const err::Failure&) {
+                handle->release();
+            }
+        }
+        return;
+    }
+    p->handle = handle;
+    p->failure = failure;
+    p->done = true;
+    p->answered.notify_all();
+}
+
+IAttachment* attachWithinBound(const QByteArray& name, const QByteArray& dpb, bool creating)
+{
+    auto p = std::make_shared<PendingAttach>();
+    p->name = name;
+    p->dpb = dpb;
+    p->creating = creating;
+    std::thread worker(attachInThread, p);
+    std::unique_lock lock(p->mutex);
+    if (!p->answered.wait_for(lock, kAttachBound, [&] { return p->done; })) {
+        p->abandoned = true;
+        lock.unlock();
+        worker.detach();
+        throw Error(QStringLiteral("Veri tabanı motoru yanıt vermiyor. Bilgisayardaki diğer Nivora programlarını "
+                                   "kapatıp yeniden deneyin."));
+    }
+    lock.unlock();
+    worker.join();
+    if (p->failure)
+        std::rethrow_exception(p->failure);
+    return p->handle;
+}
+
+}  // namespace
+
 bool Field::isBlob() const { return type == SQL_BLOB; }
 bool Field::isText() const { return type == SQL_VARYING || type == SQL_TEXT || (type == SQL_BLOB && subType == 1); }
 
@@ -295,12 +379,7 @@ void Attachment::open()
 {
     if (handle_)
         return;
-    const QByteArray dpb = connectionBlock(false, 0);
-    const QByteArray name = database_.toUtf8();
-    handle_ = guarded([&](ThrowStatusWrapper* st) {
-        return provider()->attachDatabase(st, name.constData(), unsigned(dpb.size()),
-                                          reinterpret_cast<const unsigned char*>(dpb.constData()));
-    });
+    handle_ = attachWithinBound(database_.toUtf8(), connectionBlock(false, 0), false);
     ++generation_;
 }
 
@@ -308,12 +387,7 @@ void Attachment::create(int pageSize)
 {
     if (handle_)
         throw err::MisuseError(QStringLiteral("Bağlantı zaten açık: %1").arg(database_));
-    const QByteArray dpb = connectionBlock(true, pageSize);
-    const QByteArray name = database_.toUtf8();
-    handle_ = guarded([&](ThrowStatusWrapper* st) {
-        return provider()->createDatabase(st, name.constData(), unsigned(dpb.size()),
-                                          reinterpret_cast<const unsigned char*>(dpb.constData()));
-    });
+    handle_ = attachWithinBound(database_.toUtf8(), connectionBlock(true, pageSize), true);
     ++generation_;
 }
 
@@ -321,9 +395,10 @@ void Attachment::close()
 {
     if (!handle_)
         return;
-    // Pending work is committed, not lost, when a connection closes. A connection the server has
-    // already dropped holds nothing that could still be committed: its handles are only released,
-    // so that leaving the program never depends on a server that went away.
+    // Closing stores nothing: only a command that stores commits, so whatever is still pending
+    // here (a half-typed booking, the work of a command that failed) is rolled back. A connection
+    // the server has already dropped holds nothing to end: its handles are only released, so that
+    // leaving the program never depends on a server that went away.
     std::exception_ptr failure;
     auto keep = [&failure](const err::Failure& e) {
         const auto* engine = dynamic_cast<const Error*>(&e);
@@ -332,7 +407,7 @@ void Attachment::close()
     };
     for (Transaction* tr : transactions_) {
         try {
-            tr->commit();
+            tr->rollback();
         } catch (const err::Failure& e) {
             keep(e);
             tr->release();

@@ -59,7 +59,7 @@ void useProgramEngine(const QString& executableFolder);
 class Transaction;
 
 // One attachment to a database file or to "host:path" / "host/port:path" on a server.
-// Closing it commits whatever its transactions still hold.
+// Closing it rolls back whatever its transactions still hold: only an explicit commit stores.
 class Attachment {
 public:
     Attachment() = default;

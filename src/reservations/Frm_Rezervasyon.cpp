@@ -9,6 +9,7 @@
 #include "DataGrid.h"
 #include "DataModules.h"
 #include "FieldBinding.h"
+#include "Firebird.h"
 #include "Formats.h"
 #include "Icons.h"
 #include "Lines.h"
@@ -485,10 +486,20 @@ void TFrm_Rezervasyon::vazgecSorarak()
 
 void TFrm_Rezervasyon::Vazgec()
 {
-    ui::runCommand(this, [this] {
-        booking::cancel(dm_);
+    // A server that went away took the pending work with it: there is nothing left to undo, and
+    // the editor, which has no close box, must still close.
+    bool lost = false;
+    ui::runCommand(this, [&] {
+        try {
+            booking::cancel(dm_);
+        } catch (const db::Error& e) {
+            lost = e.isConnectionLost();
+            throw;
+        }
         finish(QDialog::Rejected);
     });
+    if (lost)
+        ui::runCommand(this, [this] { finish(QDialog::Rejected); });
 }
 
 void TFrm_Rezervasyon::rehberdenAktar()
@@ -582,10 +593,12 @@ void TFrm_Rezervasyon::finish(int result)
 
 void TFrm_Rezervasyon::closeDatasets()
 {
-    for (Dataset* ds : {&dm_.Tbl_Rezervasyon, &dm_.Tbl_Rezervasyon_Menu, &dm_.Tbl_Rezervasyon_Ozel_Istek,
+    // The details close before the reservation: an open detail reads itself again whenever its
+    // master closes, which costs a query and fails outright once the connection is gone.
+    for (Dataset* ds : {&dm_.Tbl_Rezervasyon_Menu, &dm_.Tbl_Rezervasyon_Ozel_Istek,
                         &dm_.Tbl_Rezervasyon_SHizmet, &dm_.Tbl_Rezervasyon_Ekipman, &dm_.Tbl_Rezervasyon_Susleme,
-                        &dm_.Tbl_Rezervasyon_Tahsilat, &dm_.Tbl_Taksit, &dm_.Tbl_Salon_Duzeni, &dm_.Tbl_Banket,
-                        &dm_.Tbl_Zaman, &dm_.Tbl_Menu_Tanim, &dm_.Tbl_Ozel_Istek, &dm_.Tbl_Servis_Hizmet,
-                        &dm_.Tbl_Ekipman, &dm_.Tbl_Ozel_Susleme, &dm_.Tbl_Sozlesme_Sablon})
+                        &dm_.Tbl_Rezervasyon_Tahsilat, &dm_.Tbl_Taksit, &dm_.Tbl_Rezervasyon, &dm_.Tbl_Salon_Duzeni,
+                        &dm_.Tbl_Banket, &dm_.Tbl_Zaman, &dm_.Tbl_Menu_Tanim, &dm_.Tbl_Ozel_Istek,
+                        &dm_.Tbl_Servis_Hizmet, &dm_.Tbl_Ekipman, &dm_.Tbl_Ozel_Susleme, &dm_.Tbl_Sozlesme_Sablon})
         ds->close();
 }

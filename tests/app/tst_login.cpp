@@ -1,4 +1,5 @@
 // Signing in: the remembered-password packing, Acilis.ini, and every path of "&Tamam".
+#include "Command.h"
 #include "Frm_Giris.h"
 #include "IniFile.h"
 #include "Password.h"
@@ -16,6 +17,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +99,7 @@ private slots:
     void missingRegistryShowsErrorAndEmptyList();
     void missingCompanyDatabaseKeepsWindowOpen();
     void companyHeldByAnotherProgramIsTold();
+    void engineThatNeverAnswersIsTold();
     void unusableSettingsWarn_data();
     void unusableSettingsWarn();
     void cancelLeaves();
@@ -411,6 +418,33 @@ void TstLogin::companyHeldByAnotherProgramIsTold()
     messages.shown.clear();
     w->Tamam();
     QVERIFY2(w->isSignedIn(), qPrintable(messages.texts().join(u'|')));
+}
+
+// An engine that takes the connection and then never answers, as one waiting on a lock that a
+// killed program left held: a port of this machine that listens and says nothing stands in for
+// it. The sign-in gives up after its bound and tells the user, instead of never coming back.
+void TstLogin::engineThatNeverAnswersIsTold()
+{
+    ScriptedMessages messages;
+    Installation inst;
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(silent >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr*>(&address), length) == 0);
+    QVERIFY(::listen(silent, 4) == 0);  // the system takes connections; nobody ever reads them
+    QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    DbSettings{QStringLiteral("127.0.0.1/%1:/srv/nivora").arg(ntohs(address.sin_port)), testdb::login()}.write();
+
+    TFrm_Giris w(inst.registry, inst.company);
+    ui::runCommand(&w, [&] { w.prepare(); });
+    ::close(silent);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Veri tabanı motoru yanıt vermiyor. Bilgisayardaki diğer Nivora "
+                                                          "programlarını kapatıp yeniden deneyin.")});
+    QCOMPARE(w.companyCode()->count(), 0);
+    QVERIFY(!inst.registry.IBDatabase.isOpen());
 }
 
 void TstLogin::cancelLeaves()

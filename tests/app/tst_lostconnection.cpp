@@ -5,6 +5,7 @@
 #include "FirebirdServer.h"
 #include "Firebird.h"
 #include "Frm_DataModule_Rapor.h"
+#include "Frm_Rezervasyon.h"
 #include "ScriptedMessages.h"
 #include "TestDb.h"
 
@@ -174,6 +175,7 @@ private slots:
     void cleanupTestCase();
     void closingADeadAttachmentReleasesIt();
     void lostConnectionIsReportedOnceAndExitCloses();
+    void editorClosesAfterLostConnection();
 };
 
 void TstLostConnection::cleanupTestCase()
@@ -241,6 +243,27 @@ void TstLostConnection::lostConnectionIsReportedOnceAndExitCloses()
     QCOMPARE(f.messages.shown.size(), 1);
     QVERIFY(f.messages.shown.first().question);
     QVERIFY(!w->isVisible());
+    QVERIFY(!f.company.Database.isOpen());
+}
+
+// The editor has no close box: its "&Vazgeç" must close it even when the rollback cannot reach
+// the server any more, or the program could only be killed.
+void TstLostConnection::editorClosesAfterLostConnection()
+{
+    REQUIRE_SERVER();
+    Fixture f;
+    TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
+    auto w = std::make_unique<TFrm_Rezervasyon>(f.company, f.reports);
+    QVERIFY(w->prepare());
+    w->show();
+    f.company.Tbl_Rezervasyon.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Yarım Kalan"));
+    QVERIFY(restartServer());
+
+    w->Vazgec();
+    QVERIFY(w->isDecided());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
+    f.company.Database.close();
     QVERIFY(!f.company.Database.isOpen());
 }
 

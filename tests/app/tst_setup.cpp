@@ -27,8 +27,9 @@ struct Run {
 
 // `nivora` as a person runs it: its own process, the program folder `programFolder`, and the
 // variables of `environment` ("NAME=value") over the test's own.
+// `input` is what the person types on standard input, which then ends.
 Run runNivora(const QStringList& args, const QString& programFolder, const QStringList& environment = {},
-              const QString& workingFolder = {})
+              const QString& workingFolder = {}, const QByteArray& input = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NIVORA_KLASOR"), programFolder);
@@ -39,6 +40,10 @@ Run runNivora(const QStringList& args, const QString& programFolder, const QStri
     if (!workingFolder.isEmpty())
         p.setWorkingDirectory(workingFolder);
     p.start(nivoraExecutable(), args);
+    if (p.waitForStarted(30000)) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     Run run;
     if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit)
         return run;
@@ -165,6 +170,10 @@ private slots:
     void setupUnderCLocale();
     void setupPlacesTemplates_data();
     void setupPlacesTemplates();
+    void passwordsFromStandardInput_data();
+    void passwordsFromStandardInput();
+    void setupCutOffRunsAgain_data();
+    void setupCutOffRunsAgain();
 
 private:
     std::unique_ptr<QTemporaryDir> programDir_;  // a fresh program folder for each test
@@ -564,6 +573,166 @@ void TstSetup::setupPlacesTemplates()
         QVERIFY2(placed.readAll() == (name == edited ? own : source.readAll()), qPrintable(name));
     }
     checkInstallation(data, program, QStringLiteral("DEMO"));
+}
+
+// "-" reads a password from standard input, so that it never stands on the command line, where
+// every user of the computer sees it in the process list. Each "-" takes one line, in the order
+// the options stand.
+void TstSetup::passwordsFromStandardInput_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("password");    // the administrator's, as stored; empty: not checked
+    QTest::addColumn<QString>("dbPassword");  // Db_Ayar.ini's; empty: not checked
+    QTest::newRow("--sifre -") << QStringList{"--sifre", "-"} << QByteArray("Gizli Şifre-1\n") << 0
+                               << QStringLiteral("Gizli Şifre-1") << QString();
+    QTest::newRow("no newline at the end") << QStringList{"--sifre", "-"} << QByteArray("Gizli-2") << 0
+                                           << QStringLiteral("Gizli-2") << QString();
+    QTest::newRow("--db-sifre -") << QStringList{"--db-sifre", "-"} << QByteArray("motor-ş\r\n") << 0 << QString()
+                                  << QStringLiteral("motor-ş");
+    QTest::newRow("both, in the line's order") << QStringList{"--db-sifre", "-", "--sifre", "-"}
+                                               << QByteArray("motor\nyönetici\n") << 0 << QStringLiteral("yönetici")
+                                               << QStringLiteral("motor");
+    QTest::newRow("both, the other order") << QStringList{"--sifre", "-", "--db-sifre", "-"}
+                                           << QByteArray("yönetici\nmotor\n") << 0 << QStringLiteral("yönetici")
+                                           << QStringLiteral("motor");
+    QTest::newRow("input ends first") << QStringList{"--db-sifre", "-", "--sifre", "-"} << QByteArray("motor\n") << 2
+                                      << QString() << QString();
+    QTest::newRow("empty line") << QStringList{"--sifre", "-"} << QByteArray("\n") << 2 << QString() << QString();
+}
+
+void TstSetup::passwordsFromStandardInput()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, password);
+    QFETCH(QString, dbPassword);
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("veri"));
+    const Run run = runNivora(QStringList{QStringLiteral("--kur"), data} + options, programDir_->path(), {}, {}, input);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+    if (exitCode != 0) {
+        QVERIFY2(run.err.contains(QStringLiteral("standart girdiden okunamadı")), qPrintable(run.err));
+        QVERIFY(!QFile::exists(data));
+        QVERIFY(tree(programDir_->path()).isEmpty());
+        return;
+    }
+    // A given password is never printed; only a generated one is shown.
+    QVERIFY2(run.out.contains(QStringLiteral("Şifre      :")) == password.isEmpty(), qPrintable(run.out));
+    const DbSettings settings = DbSettings::read();
+    if (!dbPassword.isEmpty())
+        QCOMPARE(settings.login.password, dbPassword);
+    else
+        QCOMPARE(settings.login.password, SetupOptions().dbPassword);
+    if (password.isEmpty())
+        return;
+    TFrm_DataModule_Firma m;
+    m.setLogin(settings.login);
+    m.IBDatabase.setDatabase(data + QStringLiteral("/FIRMA.FDB"));
+    m.IBDatabase.open();
+    m.Tbl_Kullanicilar.open();
+    QVERIFY(m.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), SetupOptions().user));
+    QVERIFY(verifyPassword(m.Tbl_Kullanicilar.field(QStringLiteral("SIFRE")).toString(), password));
+}
+
+// What a setup cut off midway (killed, the power gone) leaves in its data folder: each piece as
+// far as it got, and the mark naming them, as the setup writes it while it works.
+enum class Piece { HalfTemplate, Template, HalfRegistry, Registry, Company };
+
+void TstSetup::setupCutOffRunsAgain_data()
+{
+    QTest::addColumn<QList<int>>("pieces");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString cleaned = QStringLiteral("Yarım kalmış kurulum temizlendi.");
+    QTest::newRow("cut off while making the template")
+        << QList<int>{int(Piece::HalfTemplate)} << true << 0 << cleaned;
+    QTest::newRow("cut off while making the registry")
+        << QList<int>{int(Piece::Template), int(Piece::HalfRegistry)} << true << 0 << cleaned;
+    QTest::newRow("cut off after copying the company database")
+        << QList<int>{int(Piece::Template), int(Piece::Registry), int(Piece::Company)} << true << 0 << cleaned;
+    QTest::newRow("half-made template of unknown origin")
+        << QList<int>{int(Piece::HalfTemplate)} << false << 1 << QStringLiteral("Boş veri tabanı şablonu kullanılamaz");
+}
+
+void TstSetup::setupCutOffRunsAgain()
+{
+    QFETCH(QList<int>, pieces);
+    QFETCH(bool, marked);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("veri"));
+    const QDir dir(data);
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Bos_Data"))));
+    const DbLogin login{QStringLiteral("SYSDBA"), QStringLiteral("tulipbark")};
+    const QString templates = testdb::templateFolder();
+    QStringList made{QStringLiteral("Bos_Data")};
+    for (int piece : pieces) {
+        switch (Piece(piece)) {
+        case Piece::HalfTemplate:  // tables so far, no triggers, no version
+            datafolder::createDatabase(dir.filePath(QStringLiteral("Bos_Data/DATA.FDB")), login, schema::companyScript().mid(0, 16));
+            made << QStringLiteral("Bos_Data/DATA.FDB");
+            break;
+        case Piece::Template:
+            QVERIFY(QFile::copy(templates + QStringLiteral("/DATA.FDB"), dir.filePath(QStringLiteral("Bos_Data/DATA.FDB"))));
+            made << QStringLiteral("Bos_Data/DATA.FDB");
+            break;
+        case Piece::HalfRegistry:
+            datafolder::createDatabase(dir.filePath(QStringLiteral("FIRMA.FDB")), login, schema::registryScript().mid(0, 2));
+            made << QStringLiteral("FIRMA.FDB");
+            break;
+        case Piece::Registry:
+            QVERIFY(QFile::copy(templates + QStringLiteral("/FIRMA.FDB"), dir.filePath(QStringLiteral("FIRMA.FDB"))));
+            made << QStringLiteral("FIRMA.FDB");
+            break;
+        case Piece::Company:
+            QVERIFY(QFile::copy(templates + QStringLiteral("/DATA.FDB"), dir.filePath(QStringLiteral("2024_13_45_00.FDB"))));
+            made << QStringLiteral("2024_13_45_00.FDB");
+            break;
+        }
+    }
+    if (marked) {
+        QFile mark(dir.filePath(QStringLiteral("Kurulum_Suruyor.txt")));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+        mark.write("Nivora kurulumu sürüyor ya da yarıda kaldı.\n" + made.join(u'\n').toUtf8() + '\n');
+    }
+    QFile note(dir.filePath(QStringLiteral("notlar.txt")));  // the office's own: never the setup's to remove
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write("önceden vardı");
+    note.close();
+    const auto before = tree(data);
+
+    const Run run = runNivora({QStringLiteral("--kur"), data}, programDir_->path());
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+    QVERIFY2((run.out + run.err).contains(message), qPrintable(run.out + run.err));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("notlar.txt"))));
+    if (exitCode != 0) {
+        QCOMPARE(tree(data).keys(), before.keys());  // refused before anything was made (checking opened the template)
+        return;
+    }
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Kurulum_Suruyor.txt"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("2024_13_45_00.FDB"))));
+    checkInstallation(data, programDir_->path(), QStringLiteral("DEMO"));
+    // Signing in finds a whole company database: the current version, its rules in place.
+    TFrm_DataModule_Firma m;
+    m.setLogin(login);
+    m.IBDatabase.setDatabase(dir.filePath(QStringLiteral("FIRMA.FDB")));
+    m.IBDatabase.open();
+    m.Tbl_Firmalar.open();
+    QCOMPARE(m.Tbl_Firmalar.recordCount(), 1);
+    db::Attachment company;
+    company.setDatabase(datafolder::companyFile(data, m.Tbl_Firmalar.field(QStringLiteral("DATA_YOL")).toString()));
+    company.setCredentials(login.user, login.password);
+    company.open();
+    QCOMPARE(schema::versionOf(testdb::committed(company, QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"))),
+             schema::kCurrentVersion);
+    QCOMPARE(testdb::committed(company, QStringLiteral("select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")).toInt(),
+             int(schema::companyTables().size()));
+    QVERIFY(testdb::committed(company, QStringLiteral("select count(*) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")).toInt() > 0);
 }
 
 QTEST_GUILESS_MAIN(TstSetup)

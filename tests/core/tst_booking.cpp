@@ -270,6 +270,8 @@ void TstBooking::saveReplacesTakenNumbersAndWritesThemBack()
             other.dm.Transaction);
         other.dm.Database.executeImmediate(QStringLiteral("update TANIMLAR set REZERVASYON_NO = '000006', SOZLESME_NO = '000006'"),
                                            other.dm.TR_TANIM);
+        other.dm.Transaction.commit();
+        other.dm.TR_TANIM.commit();
     }
     QCOMPARE(int(booking::save(f.dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where REZERVASYON_NO = '000007' and SOZLESME_NO = '000007'")).toInt(), 1);
@@ -423,10 +425,10 @@ void TstBooking::transactionLeftThroughErrorRollsBack()
     {
         db::Transaction tr(f.dm.Database);
         f.dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (10, 'Kapanış')"), tr);
-        f.dm.Database.close();  // closing the connection commits what is pending
+        f.dm.Database.close();  // closing the connection stores nothing of what is pending
     }
     f.dm.Database.open();
-    QCOMPARE(f.committed(QStringLiteral("select count(*) from SALON_TANIM where ID = 10")).toInt(), 1);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from SALON_TANIM where ID = 10")).toInt(), 0);
 }
 
 void TstBooking::boardModes_data()

@@ -20,7 +20,8 @@ private slots:
     void conflictsAreRecognised_data();
     void conflictsAreRecognised();
     void retainingKeepsTransactionUsable();
-    void closingCommitsPendingWork();
+    void closingStoresNothingPending_data();
+    void closingStoresNothingPending();
     void generatorValuesNeverRepeat();
     void handlesAreReleased();
 };
@@ -267,18 +268,57 @@ void TstFirebird::retainingKeepsTransactionUsable()
     QCOMPARE(hallCount(), 1);
 }
 
-void TstFirebird::closingCommitsPendingWork()
+void TstFirebird::closingStoresNothingPending_data()
 {
+    QTest::addColumn<QString>("transaction");
+    QTest::addColumn<bool>("storedBefore");  // one row committed with retaining before the pending one
+    QTest::addColumn<bool>("moduleEnds");    // the module goes away instead of closing its connection
+    QTest::addColumn<int>("rows");           // what a second attachment reads afterwards
+    QTest::newRow("Transaction, pending only") << QStringLiteral("Transaction") << false << false << 0;
+    QTest::newRow("Transaction1, pending only") << QStringLiteral("Transaction1") << false << false << 0;
+    QTest::newRow("TR_KATALOG, pending only") << QStringLiteral("TR_KATALOG") << false << false << 0;
+    QTest::newRow("Transaction, stored row stays") << QStringLiteral("Transaction") << true << false << 1;
+    QTest::newRow("TR_TANIM, stored row stays") << QStringLiteral("TR_TANIM") << true << false << 1;
+    QTest::newRow("module ends, Transaction") << QStringLiteral("Transaction") << false << true << 0;
+    QTest::newRow("module ends, stored row stays") << QStringLiteral("Transaction1") << true << true << 1;
+}
+
+void TstFirebird::closingStoresNothingPending()
+{
+    QFETCH(QString, transaction);
+    QFETCH(bool, storedBefore);
+    QFETCH(bool, moduleEnds);
+    QFETCH(int, rows);
     testdb::Company c;
-    c.dm.Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (5, 'Kira')"),
-                                   c.dm.Transaction1);
+    const QString file = c.dm.Database.database();
     c.dm.Database.close();
-    QVERIFY(!c.dm.Transaction1.isActive());
-    c.dm.Database.open();
-    db::Statement s(c.dm.Database, c.dm.TR_SORGU);
-    s.prepare(QStringLiteral("select GIDER_TURU from GIDER_TURU where ID = 5"));
-    s.execute();
-    QCOMPARE(s.value(0).toString(), QStringLiteral("Kira"));
+    auto dm = std::make_unique<TFrm_DataModule>();
+    testdb::attach(*dm, file);
+    const QHash<QString, db::Transaction*> transactions{
+        {QStringLiteral("Transaction"), &dm->Transaction}, {QStringLiteral("Transaction1"), &dm->Transaction1},
+        {QStringLiteral("TR_TANIM"), &dm->TR_TANIM},       {QStringLiteral("TR_KATALOG"), &dm->TR_KATALOG}};
+    db::Transaction& tr = *transactions.value(transaction);
+    if (storedBefore) {
+        dm->Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (4, 'Elektrik')"), tr);
+        tr.commitRetaining();
+    }
+    dm->Database.executeImmediate(QStringLiteral("insert into GIDER_TURU (ID, GIDER_TURU) values (5, 'Kira')"), tr);
+    if (moduleEnds) {
+        dm.reset();
+    } else {
+        dm->Database.close();
+        QVERIFY(!tr.isActive());
+    }
+
+    db::Attachment other;
+    testdb::attach(other, file);
+    QCOMPARE(testdb::committed(other, QStringLiteral("select count(*) from GIDER_TURU")).toInt(), rows);
+    QCOMPARE(testdb::committed(other, QStringLiteral("select count(*) from GIDER_TURU where ID = 5")).toInt(), 0);
+    if (dm) {
+        // The closed connection opens again as usual.
+        dm->Database.open();
+        QCOMPARE(testdb::committed(dm->Database, QStringLiteral("select count(*) from GIDER_TURU")).toInt(), rows);
+    }
 }
 
 void TstFirebird::generatorValuesNeverRepeat()

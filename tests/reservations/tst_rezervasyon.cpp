@@ -147,7 +147,9 @@ void TstRezervasyon::takenNumberReplacedOnce()
                                         other.Transaction);
         other.Database.executeImmediate(QStringLiteral("update TANIMLAR set REZERVASYON_NO = '000006', SOZLESME_NO = '000006'"),
                                         other.TR_TANIM);
-    }  // closing commits
+        other.Transaction.commit();
+        other.TR_TANIM.commit();
+    }
     f.complete();
     w->Kaydet();
     QCOMPARE(f.messages.texts(), (QStringList{"Rezervasyon numarası 000007 olarak değiştirildi.",

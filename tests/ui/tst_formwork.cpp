@@ -391,7 +391,7 @@ void TstFormwork::terminationCancelsOpenWindows()
     QTRY_VERIFY(!mainWindow.isVisible());
     QVERIFY(w->isDecided());
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
-    f.dm.Database.close();  // closing commits what is pending: nothing of the reservation is
+    f.dm.Database.close();  // nothing of the reservation is stored on the way out either
     f.dm.Database.open();
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
 }
