@@ -219,9 +219,30 @@ QVariant editedId(TFrm_DataModule& dm)
     return r.isOpen() && r.currentRow() >= 0 ? r.field(kId) : QVariant();
 }
 
+// A booking as the clash message names it: number, hall, date and times, renter.
+QString describeBooking(TFrm_DataModule& dm, const QVariant& id)
+{
+    db::Statement q(dm.Database, dm.TR_SORGU);
+    q.prepare(QStringLiteral("select r.REZERVASYON_NO, s.SALON, r.REZERVASYON_TARIHI, r.BASLAMA_SAATI, r.BITIS_SAATI,"
+                             " r.AD_UNVAN from REZERVASYON r left outer join SALON_TANIM s on s.ID = r.SALON_ID"
+                             " where r.ID = :id"));
+    q.setParameter(QStringLiteral("id"), id);
+    q.execute();
+    QStringList parts;
+    for (int column : {0, 1})
+        parts << q.value(column).toString().trimmed();
+    QString when = q.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (!q.isNull(3) && !q.isNull(4))
+        when += QLatin1Char(' ') + q.value(3).toTime().toString(QStringLiteral("hh:mm")) + QChar(0x2013)
+              + q.value(4).toTime().toString(QStringLiteral("hh:mm"));
+    parts << when << q.value(5).toString().trimmed();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" – "));
+}
+
 }  // namespace
 
-bool Saat_Kontrol(TFrm_DataModule& dm)
+bool Saat_Kontrol(TFrm_DataModule& dm, QString* clashWith)
 {
     Dataset& r = dm.Tbl_Rezervasyon;
     if (!r.isOpen())
@@ -259,15 +280,18 @@ bool Saat_Kontrol(TFrm_DataModule& dm)
     q.setParam(QStringLiteral("baslama"), from);
     q.setParam(QStringLiteral("bitis"), to);
     const QVariant salon = r.field(QStringLiteral("SALON_ID"));
-    if (!isEmpty(salon)) {
-        q.addSql(QStringLiteral(" AND SALON_ID =:t5 "));
-        q.setParam(QStringLiteral("t5"), salon);
-    }
+    if (isEmpty(salon))
+        return false;  // no hall chosen yet: every hall's bookings would seem to clash
+    q.addSql(QStringLiteral(" AND SALON_ID =:t5 "));
+    q.setParam(QStringLiteral("t5"), salon);
     q.open();
     const QVariant own = r.field(kId);
     for (q.first(); !q.eof(); q.next()) {
-        if (q.field(kId) != own)
+        if (q.field(kId) != own) {
+            if (clashWith)
+                *clashWith = describeBooking(dm, q.field(kId));
             return true;
+        }
     }
     return false;
 }
@@ -308,8 +332,8 @@ SaveResult save(TFrm_DataModule& dm, RezMod mode)
     const bool isNew = mode == RezMod::Add || !savedBefore(dm, r.field(kId));
     if (const auto taken = typedNumberTaken(dm, isNew))
         return {SaveOutcome::NumberTaken, *taken};
-    if (Saat_Kontrol(dm))
-        return {SaveOutcome::Clash, {}};
+    if (QString with; Saat_Kontrol(dm, &with))
+        return {SaveOutcome::Clash, {}, {}, with};
     for (Dataset* ds : pendingDatasets(dm))
         ds->storePending();
     // The check above read committed bookings only; another workstation may be saving an
@@ -318,9 +342,9 @@ SaveResult save(TFrm_DataModule& dm, RezMod mode)
     db::Savepoint scope(dm.Transaction);
     if (!lockHall(dm))
         return {SaveOutcome::Busy, {}};
-    if (Saat_Kontrol(dm)) {
+    if (QString with; Saat_Kontrol(dm, &with)) {
         scope.rollback();  // the hall is free for others again
-        return {SaveOutcome::Clash, {}};
+        return {SaveOutcome::Clash, {}, {}, with};
     }
     SaveResult saved;
     if (isNew)
@@ -352,7 +376,7 @@ void cancel(TFrm_DataModule& dm)
     rereadAfterDecision(dm, id);
 }
 
-bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status)
+bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status, QString* clashWith)
 {
     Dataset& r = dm.Tbl_Rezervasyon;
     const bool wasCancelled = rezervasyonOnay(r.field(QStringLiteral("REZERVASYON_ONAY"))) == RezervasyonOnay::Cancelled;
@@ -362,7 +386,7 @@ bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status)
     r.edit();
     r.setField(QStringLiteral("REZERVASYON_ONAY"), code(status));
     r.post();
-    const bool clash = status != RezervasyonOnay::Cancelled && Saat_Kontrol(dm);
+    const bool clash = status != RezervasyonOnay::Cancelled && Saat_Kontrol(dm, clashWith);
     if (clash && wasCancelled) {
         // Another booking holds the slot now: the cancelled one stays cancelled, and so can
         // still be saved.

@@ -20,7 +20,10 @@ namespace booking {
 // whose times touch or overlap its times. A booking whose end is before its start runs past
 // midnight into the next day, so bookings of the day before and after take part. A cancelled
 // reservation holds no hall and clashes with nothing. True on a clash.
-bool Saat_Kontrol(TFrm_DataModule& dm);
+// `clashWith`, when given, receives the first clashing booking in the user's words
+// ("000012 – Kristal Salon – 13.12.2026 19:00–23:30 – Arslan Ailesi"). While the hall is still
+// empty there is nothing to clash with.
+bool Saat_Kontrol(TFrm_DataModule& dm, QString* clashWith = nullptr);
 
 // Opening the editor. A new reservation: appended, dated today, numbered from Rez_No and
 // Soz_No, stored and left in editing. The board's current one: false when it no longer exists.
@@ -42,6 +45,7 @@ struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     MissingField missing;  // when Missing or NumberTaken: the message and the row to focus
     QStringList replaced;  // when Saved: what the user is told of proposed numbers replaced
+    QString clashWith;     // when Clash: the booking it clashes with, as Saat_Kontrol tells it
 };
 
 // "Kaydet": the required fields in order, a number typed or changed by hand tested against every
@@ -64,7 +68,7 @@ void cancel(TFrm_DataModule& dm);
 // The status commands store the new status at once; confirming or awaiting again runs the
 // time-conflict check (a cancelled reservation clashes with nothing). True on a clash; a
 // cancelled reservation taken back onto a slot another booking holds stays cancelled.
-bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status);
+bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status, QString* clashWith = nullptr);
 
 // "Rezervasyon Sil" on the board's current reservation, once asked and allowed: an
 // administrator deletes it with its lines, anyone else retires it (SIL = 1); committed at once.

@@ -355,14 +355,23 @@ void TFrm_Rezervasyon::followGuestCount()
         lines::carryGuestCount(dm_, change);
 }
 
-void TFrm_Rezervasyon::Saat_Kontrol() { showClash(booking::Saat_Kontrol(dm_)); }
+void TFrm_Rezervasyon::Saat_Kontrol()
+{
+    QString with;
+    const bool clash = booking::Saat_Kontrol(dm_, &with);
+    showClash(clash, with);
+}
 
-void TFrm_Rezervasyon::showClash(bool clash)
+// The second line names the booking in the way, so the user can find it without a search.
+void TFrm_Rezervasyon::showClash(bool clash, const QString& clashWith)
 {
     Cakisma = clash ? 1 : 0;
     if (!clash)
         return;
-    ui::message(this, QStringLiteral("Aynı Saatte Rezervasyon Var !"), kUyari, MessageService::Icon::Warning);
+    QString text = QStringLiteral("Aynı Saatte Rezervasyon Var !");
+    if (!clashWith.isEmpty())
+        text += QLatin1Char('\n') + clashWith;
+    ui::message(this, text, kUyari, MessageService::Icon::Warning);
     header_->focusRow(QStringLiteral("vg_zaman"));
 }
 
@@ -394,14 +403,22 @@ void TFrm_Rezervasyon::onayla()
 {
     if (!mayWrite())
         return;
-    ui::runCommand(this, [this] { showClash(booking::setStatus(dm_, RezervasyonOnay::Confirmed)); });
+    ui::runCommand(this, [this] {
+        QString with;
+        const bool clash = booking::setStatus(dm_, RezervasyonOnay::Confirmed, &with);
+        showClash(clash, with);
+    });
 }
 
 void TFrm_Rezervasyon::onayBekliyor()
 {
     if (!mayWrite())
         return;
-    ui::runCommand(this, [this] { showClash(booking::setStatus(dm_, RezervasyonOnay::Awaiting)); });
+    ui::runCommand(this, [this] {
+        QString with;
+        const bool clash = booking::setStatus(dm_, RezervasyonOnay::Awaiting, &with);
+        showClash(clash, with);
+    });
 }
 
 void TFrm_Rezervasyon::iptalEt()
@@ -451,7 +468,7 @@ void TFrm_Rezervasyon::save()
         header_->focusRow(result.missing.row);
         return;
     case booking::SaveOutcome::Clash:
-        showClash(true);
+        showClash(true, result.clashWith);
         return;
     case booking::SaveOutcome::Busy:
         ui::message(this, QStringLiteral("Bu salon ve tarih için başka bir iş istasyonunda kayıt yapılıyor; biraz sonra tekrar deneyin."),

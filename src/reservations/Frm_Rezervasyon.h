@@ -80,7 +80,7 @@ private:
     QWidget* buildCommandBar();
     void onHeaderChanged(const QString& row);
     void followGuestCount();
-    void showClash(bool clash);
+    void showClash(bool clash, const QString& clashWith = {});
     void showStatus();
     void showEndDay();
     void save();

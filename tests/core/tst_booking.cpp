@@ -97,7 +97,7 @@ void TstBooking::clashes_data()
     QTest::newRow("cancelled never clashes") << t(12) << t(16) << 2 << 0 << 1 << kDay << t(13) << t(15) << one << false;
     QTest::newRow("retired never clashes") << t(12) << t(16) << 1 << 1 << 1 << kDay << t(13) << t(15) << one << false;
     QTest::newRow("other hall") << t(12) << t(16) << 0 << 0 << 2 << kDay << t(13) << t(15) << one << false;
-    QTest::newRow("no hall chosen: any hall") << t(12) << t(16) << 0 << 0 << 2 << kDay << t(13) << t(15) << none << true;
+    QTest::newRow("no hall chosen: no check") << t(12) << t(16) << 0 << 0 << 2 << kDay << t(13) << t(15) << none << false;
     QTest::newRow("old without times") << none << none << 0 << 0 << 1 << kDay << t(13) << t(15) << one << false;
     QTest::newRow("new without times") << t(12) << t(16) << 0 << 0 << 1 << kDay << none << none << one << false;
 }

@@ -59,6 +59,15 @@ struct Fixture {
     }
 };
 
+// The first line of each message shown: a clash message names the booking on its second.
+QStringList firstLines(const ScriptedMessages& messages)
+{
+    QStringList out;
+    for (const QString& text : messages.texts())
+        out << text.section(QLatin1Char('\n'), 0, 0);
+    return out;
+}
+
 }  // namespace
 
 class TstRezervasyon : public QObject {
@@ -85,6 +94,8 @@ private slots:
     void windowSystemCloseIsCancel();
     void vazgecAsksOnlyWithChanges_data();
     void vazgecAsksOnlyWithChanges();
+    void clashMessageNamesTheBooking_data();
+    void clashMessageNamesTheBooking();
     void layoutHasPartsRowsAndPages();
 };
 
@@ -273,7 +284,7 @@ void TstRezervasyon::clashes_data()
     QTest::newRow("cancelled never clashes") << t(12) << t(16) << 2 << 0 << 1 << t(13) << t(15) << QVariant(1) << false;
     QTest::newRow("retired never clashes") << t(12) << t(16) << 1 << 1 << 1 << t(13) << t(15) << QVariant(1) << false;
     QTest::newRow("other hall") << t(12) << t(16) << 0 << 0 << 2 << t(13) << t(15) << QVariant(1) << false;
-    QTest::newRow("no hall chosen: any hall") << t(12) << t(16) << 0 << 0 << 2 << t(13) << t(15) << QVariant() << true;
+    QTest::newRow("no hall chosen: no check") << t(12) << t(16) << 0 << 0 << 2 << t(13) << t(15) << QVariant() << false;
     QTest::newRow("old without times") << QVariant() << QVariant() << 0 << 0 << 1 << t(13) << t(15) << QVariant(1) << false;
     QTest::newRow("new without times") << t(12) << t(16) << 0 << 0 << 1 << QVariant() << QVariant() << QVariant(1) << false;
 }
@@ -296,7 +307,7 @@ void TstRezervasyon::clashes()
     f.complete(newHall, newStart, newEnd);
     w->Saat_Kontrol();
     QCOMPARE(TFrm_Rezervasyon::Cakisma, clash ? 1 : 0);
-    QCOMPARE(f.messages.texts(), clash ? QStringList{"Aynı Saatte Rezervasyon Var !"} : QStringList{});
+    QCOMPARE(firstLines(f.messages), clash ? QStringList{"Aynı Saatte Rezervasyon Var !"} : QStringList{});
     if (clash) {
         QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Uyarı"));
         QCOMPARE(w->focusWidget(), w->header()->editor(QStringLiteral("vg_zaman")));
@@ -325,7 +336,7 @@ void TstRezervasyon::confirmingClashBlocksSave()
     auto w = f.open(RezMod::Add);
     f.complete(1, QTime(15, 0), QTime(18, 0));
     w->onayla();
-    QCOMPARE(f.messages.texts(), QStringList{"Aynı Saatte Rezervasyon Var !"});
+    QCOMPARE(firstLines(f.messages), QStringList{"Aynı Saatte Rezervasyon Var !"});
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_ONAY")).toInt(), 1);  // the status stays
     QCOMPARE(w->statusText()->text(), QStringLiteral("Kesin Rezervasyon (Onaylandı)"));
     w->Kaydet();
@@ -359,7 +370,7 @@ void TstRezervasyon::cancelledBookingIsSavedBesideALiveOne()
     QVERIFY(f.dm.positionRezervasyon(1));
     auto again = f.open(RezMod::Prepared);
     again->onayla();
-    QCOMPARE(f.messages.texts(), QStringList{"Aynı Saatte Rezervasyon Var !"});
+    QCOMPARE(firstLines(f.messages), QStringList{"Aynı Saatte Rezervasyon Var !"});
     QCOMPARE(again->statusText()->text(), QStringLiteral("Rezervasyon İptal Edildi"));
     again->Kaydet();
     QCOMPARE(f.messages.shown.size(), 1);
@@ -404,7 +415,7 @@ void TstRezervasyon::endBeforeStartIsNextDay()
     QCoreApplication::processEvents();
     QVERIFY(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(caption));  // shown whole
     QCOMPARE(w->header()->editor(QStringLiteral("vg_bitis_saat"))->accessibleName(), caption);
-    QCOMPARE(f.messages.texts(), nextDay ? QStringList{"Aynı Saatte Rezervasyon Var !"} : QStringList{});
+    QCOMPARE(firstLines(f.messages), nextDay ? QStringList{"Aynı Saatte Rezervasyon Var !"} : QStringList{});
 }
 
 void TstRezervasyon::statusCommands()
@@ -434,7 +445,7 @@ void TstRezervasyon::headerChangeRunsCheck()
     auto* hall = qobject_cast<QComboBox*>(w->header()->editor(QStringLiteral("vg_salon")));
     hall->setCurrentIndex(hall->findText(QStringLiteral("Bahçe")));
     emit hall->activated(hall->currentIndex());
-    QCOMPARE(f.messages.texts(), QStringList{"Aynı Saatte Rezervasyon Var !"});
+    QCOMPARE(firstLines(f.messages), QStringList{"Aynı Saatte Rezervasyon Var !"});
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("SALON_ID")).toInt(), 2);
     QCOMPARE(f.dm.Tbl_Rezervasyon.state(), Dataset::State::Browse);
 }
@@ -546,6 +557,46 @@ void TstRezervasyon::vazgecAsksOnlyWithChanges()
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), saved ? 1 : 0);
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where ADRES is not null or REZERVASYON_ONAY <> 0")).toInt(), 0);
+}
+
+void TstRezervasyon::clashMessageNamesTheBooking_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("hall chosen") << "hall";
+    QTest::newRow("Kaydet") << "save";
+    QTest::newRow("Rezervasyon Onaylandı") << "confirm";
+}
+
+// Whichever command finds the clash, the message's second line names the booking in the way.
+void TstRezervasyon::clashMessageNamesTheBooking()
+{
+    QFETCH(QString, command);
+    Fixture f;
+    f.saved(1, 2, QTime(19, 0), QTime(23, 30), 1, 0, QStringLiteral("000012"));
+    f.run(QStringLiteral("update REZERVASYON set AD_UNVAN = 'Arslan Ailesi' where ID = 1"));
+    f.dm.Transaction.commitRetaining();
+    auto w = f.open(RezMod::Add);
+    w->show();
+    f.complete(QVariant(), QTime(20, 0), QTime(22, 0));
+    w->Saat_Kontrol();  // no hall yet: nothing to check, nothing said
+    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(TFrm_Rezervasyon::Cakisma, 0);
+    if (command == QLatin1String("hall")) {
+        auto* hall = qobject_cast<QComboBox*>(w->header()->editor(QStringLiteral("vg_salon")));
+        hall->setCurrentIndex(hall->findText(QStringLiteral("Bahçe")));
+        emit hall->activated(hall->currentIndex());
+    } else {
+        f.dm.Tbl_Rezervasyon.edit();
+        f.dm.Tbl_Rezervasyon.setField(QStringLiteral("SALON_ID"), 2);
+        f.dm.Tbl_Rezervasyon.post();
+        if (command == QLatin1String("save"))
+            w->Kaydet();
+        else
+            w->onayla();
+    }
+    const QString expected = QStringLiteral("Aynı Saatte Rezervasyon Var !\n000012 \u2013 Bahçe \u2013 12.06.2027 19:00\u201323:30 \u2013 Arslan Ailesi");
+    QCOMPARE(f.messages.texts(), QStringList{expected});
+    QCOMPARE(f.messages.shown.first().caption, QStringLiteral("Uyarı"));
 }
 
 void TstRezervasyon::layoutHasPartsRowsAndPages()
