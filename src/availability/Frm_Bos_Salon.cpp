@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,11 +55,11 @@ TFrm_Bos_Salon::TFrm_Bos_Salon(TFrm_DataModule& dm, Adding adding, QWidget* pare
     Tbl_Sorgu.openParameterRecord({{kFromDate, QStringLiteral("date")}, {kToDate, QStringLiteral("date")},
                                    {kFromTime, QStringLiteral("time")}, {kToTime, QStringLiteral("time")}});
 
-    from_ = makeGrid(kFromDate, kFromTime, true);
-    to_ = makeGrid(kToDate, kToTime, false);
+    from_ = makeGrid(kFromDate, kFromTime);
+    to_ = makeGrid(kToDate, kToTime);
     auto* parametersRow = new QHBoxLayout;
-    parametersRow->addWidget(from_, 3);
-    parametersRow->addWidget(to_, 2);
+    parametersRow->addWidget(from_, 1);
+    parametersRow->addWidget(to_, 1);
 
     query_ = button(QStringLiteral("Sorgula"), this);
     auto* query = query_;
@@ -88,6 +89,15 @@ TFrm_Bos_Salon::TFrm_Bos_Salon(TFrm_DataModule& dm, Adding adding, QWidget* pare
     root->addLayout(parametersRow);
     root->addWidget(halls_, 1);
     root->addLayout(commands);
+    // Tab walks the fields as Enter does, then reaches "Sorgula"; the calendars stay a click away
+    // (a date is typed faster than picked).
+    const QList<QWidget*> fields = fieldsInOrder();
+    for (PropertyGrid* grid : {from_, to_})
+        for (QToolButton* calendar : grid->findChildren<QToolButton*>())
+            calendar->setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; i + 1 < fields.size(); ++i)
+        setTabOrder(fields[i], fields[i + 1]);
+    setTabOrder(fields.last(), query_);
     setFixedSize(460, 420);
     if (parent)
         move(parent->window()->geometry().center() - rect().center());
@@ -99,17 +109,16 @@ TFrm_Bos_Salon::~TFrm_Bos_Salon()
         finish();
 }
 
-// One column of the parameter row: a date over a time. The right column shows no captions of
-// its own; it continues the left column's "Tarih" and "Saat".
-PropertyGrid* TFrm_Bos_Salon::makeGrid(const QString& dateField, const QString& timeField, bool captions)
+// One column of the parameter row: a date over a time, the first and the last of the window.
+// Both columns carry their captions, so each field is named where it stands (a screen reader
+// reads the caption as the field's name).
+PropertyGrid* TFrm_Bos_Salon::makeGrid(const QString& dateField, const QString& timeField)
 {
     auto* grid = new PropertyGrid(this);
     grid->addRow(rowOf(dateField), QStringLiteral("Tarih"), dateField, PropertyGrid::Editor::Date);
     grid->addRow(rowOf(timeField), QStringLiteral("Saat"), timeField, PropertyGrid::Editor::Time);
     grid->setDataset(&Tbl_Sorgu);
     for (const QString& field : {dateField, timeField}) {
-        if (!captions)
-            grid->captionLabel(rowOf(field))->hide();
         // Installed after the grid's own key handling, so it sees Enter and Delete first.
         grid->editor(rowOf(field))->installEventFilter(this);
     }

@@ -50,7 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PropertyGrid* makeGrid(const QString& dateField, const QString& timeField, bool captions);
+    PropertyGrid* makeGrid(const QString& dateField, const QString& timeField);
     QList<QWidget*> fieldsInOrder() const;
     void storeParameters();
     void finish();

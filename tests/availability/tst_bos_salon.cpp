@@ -8,6 +8,8 @@
 #include "TestDb.h"
 #include "Typing.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -77,6 +79,9 @@ class TstBosSalon : public QObject {
 private slots:
     void opensOnTodayWithEmptyTimes();
     void enterMovesLikeTab();
+    void tabOrder_data();
+    void tabOrder();
+    void everyFieldHasItsCaption();
     void deleteEmptiesAField();
     void typedWindowFindsFreeHalls();
     void addWithEmptyResultHasNoHall();
@@ -107,6 +112,63 @@ void TstBosSalon::enterMovesLikeTab()
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Return);
     QCOMPARE(w->focusWidget(), w->to()->editor(QStringLiteral("vg_e_tarih")));
+}
+
+void TstBosSalon::tabOrder_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("back");  // Shift+Tab
+    QTest::addColumn<QString>("to");
+    QTest::newRow("first date -> last date") << "vg_f_tarih" << false << "vg_e_tarih";
+    QTest::newRow("last date -> first time") << "vg_e_tarih" << false << "vg_f_saat";
+    QTest::newRow("first time -> last time") << "vg_f_saat" << false << "vg_e_saat";
+    QTest::newRow("last time -> Sorgula") << "vg_e_saat" << false << "Sorgula";
+    QTest::newRow("back: last date -> first date") << "vg_e_tarih" << true << "vg_f_tarih";
+    QTest::newRow("back: Sorgula -> last time") << "Sorgula" << true << "vg_e_saat";
+}
+
+// Tab follows the fields as Enter does and reaches "Sorgula"; the calendar buttons are not in
+// the way.
+void TstBosSalon::tabOrder()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, back);
+    QFETCH(QString, to);
+    Fixture f;
+    auto w = f.window();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto widget = [&](const QString& name) -> QWidget* {
+        if (name == QLatin1String("Sorgula")) {
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->accessibleName() == name)
+                    return b;
+            return nullptr;
+        }
+        PropertyGrid* grid = w->from()->rowNames().contains(name) ? w->from() : w->to();
+        return grid->editor(name);
+    };
+    QWidget* start = widget(from);
+    QVERIFY(start && widget(to));
+    start->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QTest::keyClick(start, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), widget(to));
+}
+
+void TstBosSalon::everyFieldHasItsCaption()
+{
+    Fixture f;
+    auto w = f.window();
+    const std::tuple<PropertyGrid*, const char*, const char*> rows[] = {
+        {w->from(), "vg_f_tarih", "Tarih"}, {w->to(), "vg_e_tarih", "Tarih"},
+        {w->from(), "vg_f_saat", "Saat"},   {w->to(), "vg_e_saat", "Saat"}};
+    for (auto [grid, row, caption] : rows) {
+        QLabel* label = grid->captionLabel(QLatin1String(row));
+        QVERIFY2(label && label->isVisible(), row);
+        QCOMPARE(label->text().trimmed(), QLatin1String(caption));
+        QCOMPARE(grid->editor(QLatin1String(row))->accessibleName(), QLatin1String(caption));
+    }
 }
 
 void TstBosSalon::deleteEmptiesAField()
