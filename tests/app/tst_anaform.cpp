@@ -598,7 +598,7 @@ void TstAnaForm::reviewFromAReport()
             }
         });
         for (QPushButton* b : list->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Rezervasyon \r\nİncele"))
+            if (b->text() == QStringLiteral("Rezervasyon İncele"))
                 b->click();
         list->close();
     });

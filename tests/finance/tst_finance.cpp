@@ -87,7 +87,7 @@ void TstFinance::layout_data()
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("taksit") << Liste::Taksit << "Frm_Odeme_Sorgu" << "Taksit Sorgulama"
                             << QStringList{"Vade Tarihi (Başlangıç) :", "Vade Tarihi (Bitiş) :"}
-                            << "Rezervasyon \r\nİncele" << "Excel'e\r\nAktar"
+                            << "Rezervasyon İncele" << "Excel'e Aktar"
                             << QStringList{"Adı/Ünvanı", "Evrak Tipi", "Evrak No", "Telefon", "Gsm No", "Rez. No",
                                            "Rez. Tarihi", "Toplam Tutar", "Tahsilat Tutarı", "Bakiye Tutar",
                                            "Vade Tarihi", "Taksit Tutar"};
@@ -98,7 +98,7 @@ void TstFinance::layout_data()
                                            "Bakiye Tutar"};
     QTest::newRow("tahsilat") << Liste::Tahsilat << "Frm_Tahsilat_Sorgu" << "Tahsilat Sorgulama"
                               << QStringList{"İşlem Tarihi (Başlangıç) :", "İşlem Tarihi (Bitiş) :"}
-                              << "Rezervasyon \r\nİncele" << "Excel'e\r\nAktar"
+                              << "Rezervasyon İncele" << "Excel'e Aktar"
                               << QStringList{"Adı/Ünvanı", "İşlem Tarihi", "Evrak Tipi", "Evrak No",
                                              "Evrak Vade Tarihi", "Telefon", "Gsm No", "Rez. No", "Rez. Tarihi",
                                              "Toplam Tutar", "Toplam Tahsilat ", "Bakiye Tutar", "Tahsilat Tutarı"};

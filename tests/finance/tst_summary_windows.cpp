@@ -184,7 +184,7 @@ void TstSummaryWindows::layout_data()
     QTest::addColumn<QStringList>("buttons");
     QTest::newRow("totals") << "Frm_Toplamlar" << "Genel Toplam Raporu"
                             << QStringList{"Rez. Tarihi (Başlangıç) :", "Rez. Tarihi (Bitiş) :", "Rezervasyon Durumu :"}
-                            << QStringList{"Excel'e\r\nAktar", "Kapat", "Rezervasyon \r\nİncele", "Sorgula"};
+                            << QStringList{"Excel'e Aktar", "Kapat", "Rezervasyon İncele", "Sorgula"};
     QTest::newRow("status") << "Frm_Genel_Durum" << "Genel Durum Raporu"
                             << QStringList{"Rez. Tarihi (Başlangıç) :", "Rez. Tarihi (Bitiş) :", "Rezervasyon Durumu :"}
                             << QStringList{"Kapat", "Sorgula"};

@@ -72,7 +72,7 @@ QPushButton* commandButton(QWidget* window, const QString& caption)
 {
     QList<QPushButton*> found;
     for (QPushButton* b : window->findChildren<QPushButton*>())
-        if (b->text() == caption)
+        if (b->text() == caption || b->accessibleName() == caption)
             found << b;
     return found.size() == 1 ? found.first() : nullptr;
 }
@@ -323,7 +323,7 @@ void TstContract::pageAndWindowLayout()
     QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
     QStringList commands;
     for (QPushButton* b : page->findChildren<QPushButton*>())
-        commands << b->text();
+        commands << b->accessibleName();
     QCOMPARE(commands, (QStringList{"Şablondan Ekle", "Maddeleri Sil", "Sözleşme-1 Yazdır", "Sözleşme-1 Çıktı Tasarla",
                                     "Sözleşme-2 Yazdır", "Sözleşme-2 Çıktı Tasarla"}));
     for (const char* bar : {"Memorandum Yazdır", "Memorandum Çıktı Tasarla", "Cari Ekstre Yazdır", "Cari Ekstre Çıktı Tasarla"}) {
