@@ -131,7 +131,8 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& compa
     const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1366, 768);
     setGeometry(area);
     setFixedSize(area.size());
-    platform::switchCapsLockOn();
+    if (KeyboardSettings::read().capsLockOn)
+        platform::switchCapsLockOn();
 }
 
 TFRMANAFORM::~TFRMANAFORM() = default;

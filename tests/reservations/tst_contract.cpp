@@ -341,7 +341,7 @@ void TstContract::pageAndWindowLayout()
         for (QPushButton* b : t->findChildren<QPushButton*>())
             buttons << b->text();
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{"&Kaydet", "&Vazgeç", "<< Sözleşmeye Aktar", "Şablon &Ekle", "Şablon &Sil"}));
+        QCOMPARE(buttons, (QStringList{"&Kaydet", "&Vazgeç", "<< Sözleşmeye Aktar", "Ka&pat", "Şablon &Ekle", "Şablon &Sil"}));
         DataGrid* grid = t->list();
         QCOMPARE(grid->shownColumns().size(), 1);
         QCOMPARE(grid->model()->headerData(grid->shownColumns().first(), Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -498,8 +498,11 @@ void TstContract::deleteTemplate()
     QCOMPARE(f.dm.Tbl_Sozlesme_Sablon.recordCount(), left.size());
     QVERIFY(w->isVisible());
     click(w.get(), QStringLiteral("&Kaydet"));
-    QCOMPARE(w->result(), int(QDialog::Accepted));
     QCOMPARE(f.committedTemplates(), left);
+    QVERIFY(w->isVisible());  // stored; the window stays for what comes next
+    click(w.get(), QStringLiteral("Ka&pat"));
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QVERIFY(f.messages.shown.size() == 1);  // nothing left unsaved: no question
 }
 
 void TstContract::templateWindowDecides_data()
@@ -556,7 +559,15 @@ void TstContract::templateWindowDecides()
         click(w.get(), QStringLiteral("&Vazgeç"));
     else
         w->close();
-    QTRY_VERIFY(!w->isVisible());  // a mnemonic clicks the button a moment later, as a pressed button shows
+    if (kept) {
+        // A mnemonic clicks the button a moment later, as a pressed button shows. The window
+        // stays open for "<< Sözleşmeye Aktar"; "Ka&pat" closes it, asking nothing.
+        QTRY_COMPARE(f.committedTemplates().size(), 3);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isDecided());
+        click(w.get(), QStringLiteral("Ka&pat"));
+    }
+    QVERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(kept ? QDialog::Accepted : QDialog::Rejected));
     QVERIFY(!ds.isEditing());
 
