@@ -316,7 +316,7 @@ void TstAnaForm::typingStartDateLeavesBoard()
     const QStringList before = f.board();
     w->startDate()->setText(kToday.addDays(5).toString(QStringLiteral("dd.MM.yyyy")));
     QCOMPARE(w->calendar()->selectedDate(), kToday.addDays(5));
-    QCOMPARE(w->endDate()->text(), kToday.addDays(6).toString(QStringLiteral("dd.MM.yyyy")));  // N is 1
+    QCOMPARE(w->endDate()->text(), kToday.addDays(8).toString(QStringLiteral("dd.MM.yyyy")));  // N is the reminder's 3
     QCOMPARE(f.board(), before);
     w->Liste_Sorgula(ListeMode::DateRange);
     QCOMPARE(f.board(), QStringList{"Silinmiş"});
@@ -328,7 +328,7 @@ void TstAnaForm::calendarClickQueries()
     auto w = f.window();
     w->takvimSecildi(kToday.addDays(1));
     QCOMPARE(w->startDate()->text(), kToday.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
-    QCOMPARE(f.board(), QStringList{"Yarın Bahçe"});  // day and the next: +1, +2
+    QCOMPARE(f.board(), (QStringList{"Yarın Bahçe", "İptal Edilen"}));  // the day and the reminder's 3 after: +1 to +4
 }
 
 void TstAnaForm::allReservationsAndHallClick()

@@ -293,6 +293,8 @@ private slots:
     void deleteTemplate();
     void templateWindowDecides_data();
     void templateWindowDecides();
+    void templateKapatAsksForUnsavedWork_data();
+    void templateKapatAsksForUnsavedWork();
     void documentShowsUnsavedValues();
     void secondContractForm();
     void documentCommands_data();
@@ -842,6 +844,34 @@ void TstContract::companyLogoOnDocuments()
     QCOMPARE(pdfImages(withoutLogo), 0);
     QCOMPARE(pdfText(withoutLogo), before);
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+}
+
+void TstContract::templateKapatAsksForUnsavedWork_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Evet: closes, nothing stored") << true;
+    QTest::newRow("Hayır: stays with the typed text") << false;
+}
+
+// "Ka&pat" with a clause typed and not stored asks first; it never throws the text away unasked.
+void TstContract::templateKapatAsksForUnsavedWork()
+{
+    QFETCH(bool, yes);
+    Fixture f;
+    auto w = f.templates();
+    QVERIFY(w);
+    const QStringList before = f.committedTemplates();
+    templateNameCell(*w, rowNamed(f.dm.Tbl_Sozlesme_Sablon, QStringLiteral("Düğün Şablonu")));
+    typeInto(w->clauses(), QStringLiteral("\nYeni madde"));
+    f.messages.answers << yes;
+    click(w.get(), QStringLiteral("Ka&pat"));
+    QCOMPARE(f.messages.texts(), QStringList{"Kaydedilmemiş değişiklikler var. Kaydetmeden çıkılsın mı?"});
+    QCOMPARE(w->isVisible(), !yes);
+    if (yes)
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+    else
+        QCOMPARE(w->clauses()->toPlainText(), kWeddingTemplate + QStringLiteral("\nYeni madde"));
+    QCOMPARE(f.committedTemplates(), before);
 }
 
 QTEST_MAIN(TstContract)
