@@ -1,5 +1,6 @@
 #include "Frm_Firma_Tanimlari.h"
 
+#include "Formats.h"
 #include "Command.h"
 #include "DataGrid.h"
 #include "DataModules.h"
@@ -66,7 +67,8 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(TFrm_DataModule_Firma& registry, QWid
         if (!shown)
             f.setRowVisible(QLatin1String(row), false);
     }
-    f.setMask(QStringLiteral("vg_telefon_2"), QStringLiteral("!\\(999\\)000-0000;1;_"));
+    for (const char* phone : {"vg_telefon_1", "vg_telefon_2"})
+        f.setMask(QLatin1String(phone), fmt::phoneMask());
     f.setRowReadOnly(QStringLiteral("vg_data_yol"), true);
     f.captionLabel(QStringLiteral("vg_data_yol"))->setEnabled(false);  // greyed caption
     f.setDataset(&companies);

@@ -1,5 +1,6 @@
 #include "Frm_Kullanici.h"
 
+#include "Formats.h"
 #include "Command.h"
 #include "DataGrid.h"
 #include "DataModules.h"
@@ -64,6 +65,8 @@ TFrm_Kullanici::TFrm_Kullanici(TFrm_DataModule_Firma& registry, QWidget* parent)
         if (!shown)
             f.setRowVisible(QLatin1String(row), false);
     }
+    for (const char* phone : {"vg_tel", "vg_gsm_no"})
+        f.setMask(QLatin1String(phone), fmt::phoneMask());
     f.setDataset(&users);
     setNotice(QStringLiteral("Uyarı : Tam erişim için \"Yönetici\" seçeneğini işaretleyiniz."));
 

@@ -37,4 +37,16 @@ bool switchCapsLockOn()
 #endif
 }
 
+bool capsLockIsOn()
+{
+#ifdef NIVORA_HAVE_XTEST
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    unsigned int indicators = 0;
+    return display && XkbGetIndicatorState(display, XkbUseCoreKbd, &indicators) == Success && (indicators & 1u);
+#else
+    return false;
+#endif
+}
+
 }  // namespace platform

@@ -5,4 +5,6 @@
 namespace platform {
 // Returns true when a key press was sent.
 bool switchCapsLockOn();
+// Whether Caps Lock is on now; false where the platform does not tell.
+bool capsLockIsOn();
 }  // namespace platform

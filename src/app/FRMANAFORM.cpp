@@ -131,7 +131,8 @@ TFRMANAFORM::TFRMANAFORM(TFrm_DataModule_Firma& registry, TFrm_DataModule& compa
     const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1366, 768);
     setGeometry(area);
     setFixedSize(area.size());
-    platform::switchCapsLockOn();
+    if (KeyboardSettings::read().capsLockOn)
+        platform::switchCapsLockOn();
 }
 
 TFRMANAFORM::~TFRMANAFORM() = default;
@@ -562,9 +563,6 @@ void TFRMANAFORM::setReadingOrder()
 {
     board_->view(GridColumn::Band::Left)->setFocusPolicy(Qt::ClickFocus);
     board_->view(GridColumn::Band::Right)->setFocusPolicy(Qt::ClickFocus);
-    // The board selects whole rows: Tab leaves it (and its filter row) instead of walking cells.
-    for (auto band : {GridColumn::Band::Left, GridColumn::Band::Middle, GridColumn::Band::Right})
-        board_->view(band)->setTabKeyNavigation(false);
     QList<QWidget*> order{calendar_, start_, end_, period_, query_, all_, halls_};
     for (QPushButton* b : titleButtons_)
         order << b;
@@ -721,14 +719,31 @@ void TFRMANAFORM::uyariListesi()
     const bool wasOpen = t.isOpen();
     t.open();
     const QDate today = QDate::currentDate();
+    const int days = t.field(QStringLiteral("HATIRLATMA_GUN")).toInt();
     start_->setText(fmt::date(today));
-    end_->setText(fmt::date(today.addDays(t.field(QStringLiteral("HATIRLATMA_GUN")).toInt())));
+    end_->setText(fmt::date(today.addDays(days)));
     if (!wasOpen)
         t.close();
+    // The box says how many days the board shows, so that a calendar click keeps showing as many.
+    int index = period_->findData(days);
+    if (index < 0) {
+        period_->addItem(QStringLiteral("%1 Gün").arg(days), days);
+        index = period_->count() - 1;
+    }
+    period_->setCurrentIndex(index);
     Liste_Sorgula(ListeMode::DateRange);
 }
 
-void TFRMANAFORM::listeyiYenile() { Liste_Sorgula(lastMode_); }
+// The list read anew stays on the booking the user was on, found by its key, while it is still
+// in the list; otherwise it starts at the top as after any query.
+void TFRMANAFORM::listeyiYenile()
+{
+    Dataset& list = company_.Tbl_Rezervasyon_Liste;
+    const QVariant key = list.isOpen() && list.currentRow() >= 0 ? list.field(QStringLiteral("ID")) : QVariant();
+    Liste_Sorgula(lastMode_);
+    if (!key.isNull() && key.isValid())
+        list.locate(QStringLiteral("ID"), key);
+}
 
 void TFRMANAFORM::salonSecildi(int row)
 {

@@ -1,5 +1,6 @@
 #include "Frm_Giris.h"
 
+#include "CapsLock.h"
 #include "Command.h"
 #include "DataModules.h"
 #include "Frm_Yedek.h"
@@ -70,6 +71,17 @@ TFrm_Giris::TFrm_Giris(TFrm_DataModule_Firma& registry, TFrm_DataModule& company
     form->addRow(fieldCaption(QStringLiteral("Firma Kodu :"), companyCode_, this), companyCode_);
     form->addRow(fieldCaption(QStringLiteral("Kullanıcı Adı:"), userName_, this), userName_);
     form->addRow(fieldCaption(QStringLiteral("Şifre           :"), password_, this), password_);
+    // The main window switched Caps Lock on last time: a user name typed in lower case would
+    // otherwise fail as a wrong name with no hint why.
+    capsHint_ = new QLabel(QStringLiteral("Caps Lock açık"), this);
+    capsHint_->setAccessibleName(capsHint_->text());
+    capsHint_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    QSizePolicy keepRoom = capsHint_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    capsHint_->setSizePolicy(keepRoom);
+    capsHint_->hide();
+    capsLockOn_ = &platform::capsLockIsOn;
+    form->addRow(QString(), capsHint_);
     form->addRow(QString(), remember_);
 
     auto* heading = new QLabel(QStringLiteral("Kullanıcı Girişi"), this);
@@ -170,7 +182,16 @@ void TFrm_Giris::showEvent(QShowEvent* event)
         move(screen->availableGeometry().center() - rect().center());
     if (!prepared_)
         ui::runCommand(this, [this] { prepare(); });
+    showCapsLock();
 }
+
+void TFrm_Giris::setCapsLockProbe(std::function<bool()> probe)
+{
+    capsLockOn_ = std::move(probe);
+    showCapsLock();
+}
+
+void TFrm_Giris::showCapsLock() { capsHint_->setVisible(capsLockOn_ && capsLockOn_()); }
 
 void TFrm_Giris::prepare()
 {
@@ -272,6 +293,10 @@ void TFrm_Giris::Iptal() { reject(); }
 
 bool TFrm_Giris::eventFilter(QObject* watched, QEvent* event)
 {
+    // Caps Lock may change at any key, the Caps Lock key itself included, and while the window
+    // was in the background.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusIn)
+        showCapsLock();
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();

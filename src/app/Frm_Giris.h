@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -36,6 +37,10 @@ public:
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
     QLabel* webLink() const { return web_; }
+    // "Caps Lock açık" under the password, shown while Caps Lock is on.
+    QLabel* capsLockHint() const { return capsHint_; }
+    // How the window learns whether Caps Lock is on (the platform's keyboard by default).
+    void setCapsLockProbe(std::function<bool()> probe);
     QLabel* mailLink() const { return mail_; }
 
 signals:
@@ -51,6 +56,7 @@ private:
     void signIn();
     // False, after a warning, when Db_Ayar.ini gave no data folder.
     bool checkDataFolder();
+    void showCapsLock();
 
     TFrm_DataModule_Firma& registry_;
     TFrm_DataModule& company_;
@@ -66,4 +72,6 @@ private:
     QPushButton* cancel_;
     QLabel* web_ = nullptr;
     QLabel* mail_ = nullptr;
+    QLabel* capsHint_ = nullptr;
+    std::function<bool()> capsLockOn_;
 };

@@ -10,7 +10,6 @@
 #include "Shutdown.h"
 #include "Startup.h"
 #include "Turkish.h"
-#include "Vendor.h"
 #include "Version.h"
 
 #include <QCoreApplication>
@@ -71,17 +70,18 @@ int main(int argc, char* argv[])
     if (!CommandLine(arguments).needsWindows()) {
         QCoreApplication app(argc, argv);
         prepareProcess();
+        ui::loadQtTexts();
         return runWithoutWindows(CommandLine(app.arguments()));
     }
 
     ui::Application app(argc, argv);
     prepareProcess();
+    ui::loadQtTexts();
     // Read again from the application: Qt has taken its own options (-platform, -style) out by now.
     const CommandLine line(app.arguments());
     if (!line.error().isEmpty())
         return runWithoutWindows(line);
     applyProgramFolder(line);
-    QGuiApplication::setApplicationDisplayName(vendor::productTitle());
     ui::installTurkish(app);
     ui::installLook(app);
 

@@ -73,7 +73,7 @@ TFrm_Bos_Salon::TFrm_Bos_Salon(TFrm_DataModule& dm, Adding adding, QWidget* pare
     halls_->setReadOnly(true);
     halls_->setFilterRowVisible(false);
 
-    add_ = button(QStringLiteral("Rezervasyon \nEkle"), this);
+    add_ = button(QStringLiteral("Rezervasyon Ekle"), this);
     add_->setMinimumHeight(48);
     ui::onCommand(add_, &QPushButton::clicked, this, [this] { RezervasyonEkle(); });
     auto* close = button(QStringLiteral("Kapat"), this);

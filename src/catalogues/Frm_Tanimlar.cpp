@@ -3,7 +3,9 @@
 #include "Command.h"
 #include "DataModules.h"
 #include "PropertyGrid.h"
+#include "Settings.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QLineEdit>
@@ -35,6 +37,9 @@ TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
         line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
     }
     properties_->setDataset(&dm.Tbl_Tanimlar);
+    capsLock_ = new QCheckBox(QStringLiteral("Büyük harf kilidini aç"), this);
+    capsLock_->setAccessibleName(capsLock_->text());
+    capsLock_->setChecked(KeyboardSettings::read().capsLockOn);
 
     auto* save = new QPushButton(QStringLiteral("&Kaydet"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Vazgeç"), this);
@@ -50,8 +55,9 @@ TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
     buttons->addWidget(cancel);
     auto* root = new QVBoxLayout(this);
     root->addWidget(properties_, 1);
+    root->addWidget(capsLock_);
     root->addLayout(buttons);
-    setFixedSize(380, 220);
+    setFixedSize(380, 250);
     if (parent)
         move(parent->window()->geometry().center() - rect().center());
     properties_->focusRow(QStringLiteral("vg_rezervasyon_no"));
@@ -64,6 +70,10 @@ void TFrm_Tanimlar::Kaydet()
         t.storePending();
         dm_.TR_TANIM.commitRetaining();
         t.fullRefresh();
+        KeyboardSettings keyboard;
+        keyboard.capsLockOn = capsLock_->isChecked();
+        if (!keyboard.write())
+            throw err::FileError(QStringLiteral("Ayar dosyası yazılamadı: %1").arg(settingsFile(QStringLiteral("Genel.ini"))));
         decide(QDialog::Accepted);
     });
 }

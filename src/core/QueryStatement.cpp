@@ -38,4 +38,10 @@ QVariant lastField(Dataset& rapor, const QString& name)
     return {};
 }
 
+Period monthOf(const QDate& day)
+{
+    const QDate first(day.year(), day.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
 }  // namespace query

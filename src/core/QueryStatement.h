@@ -17,6 +17,10 @@ struct Period {
     bool applies() const { return from.isValid() && to.isValid(); }
 };
 
+// The month `day` falls in, its first to its last day: the period a query window opens on, so
+// that it opens with the month's rows rather than an empty list.
+Period monthOf(const QDate& day);
+
 // One statement, line by line as it is composed. An empty condition line means the statement
 // has no such condition.
 struct Statement {

@@ -82,3 +82,24 @@ bool RememberedLogin::write() const
     ini.setValue(kAcilis, QStringLiteral("SIFRE"), packing::packPassword(sifre));
     return ini.save(true);
 }
+
+namespace {
+const QString kKlavye = QStringLiteral("KLAVYE");
+const QString kCapsLockKey = QStringLiteral("Buyuk Harf Kilidi");
+QString genelPath() { return settingsFile(QStringLiteral("Genel.ini")); }
+}  // namespace
+
+KeyboardSettings KeyboardSettings::read()
+{
+    const IniFile ini(genelPath());
+    KeyboardSettings s;
+    s.capsLockOn = ini.value(kKlavye, kCapsLockKey) != QLatin1String("False");
+    return s;
+}
+
+bool KeyboardSettings::write() const
+{
+    IniFile ini(genelPath());
+    ini.setValue(kKlavye, kCapsLockKey, capsLockOn ? QStringLiteral("True") : QStringLiteral("False"));
+    return ini.save();
+}

@@ -39,3 +39,12 @@ struct RememberedLogin {
     // Owner-only: the file holds a password.
     bool write() const;
 };
+
+// Section KLAVYE of Ayarlar/Genel.ini, this computer's own: whether the main window switches
+// Caps Lock on as it opens. On unless the file says "False" (offices that type in mixed case).
+struct KeyboardSettings {
+    bool capsLockOn = true;
+
+    static KeyboardSettings read();
+    bool write() const;
+};

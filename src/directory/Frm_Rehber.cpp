@@ -1,5 +1,6 @@
 #include "Frm_Rehber.h"
 
+#include "Formats.h"
 #include "Directory.h"
 
 namespace {
@@ -37,6 +38,6 @@ RecordEditorWindow::Config config()
 TFrm_Rehber::TFrm_Rehber(TFrm_DataModule& dm, QWidget* parent)
     : RecordEditorWindow(config(), directory::recordSet(dm), parent)
 {
-    // An optional area code in parentheses, then seven digits; stored with its separators.
-    form()->setMask(QStringLiteral("vg_gsm"), QStringLiteral("!\\(999\\)000-0000;1;_"));
+    for (const char* phone : {"vg_gsm", "vg_telefon"})
+        form()->setMask(QLatin1String(phone), fmt::phoneMask());
 }

@@ -39,7 +39,7 @@ void TFrm_Rehber_Liste::Ac(TFrm_DataModule& dm, QWidget* parent)
 TFrm_Rehber_Liste::TFrm_Rehber_Liste(TFrm_DataModule& dm, QWidget* parent) : SearchListWindow(config(dm), parent), dm_(dm)
 {
     if (Rehber_Mod == RehberMod::Picking) {
-        transfer_ = addCommand(QStringLiteral("Rezervasyona \r\nAktar"));
+        transfer_ = addCommand(QStringLiteral("Rezervasyona Aktar"));
         transfer_->setMinimumHeight(44);
         ui::onCommand(transfer_, &QPushButton::clicked, this, [this] { RezervasyonaAktar(); });
     }

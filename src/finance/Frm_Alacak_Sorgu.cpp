@@ -19,7 +19,7 @@ ListQueryWindow::Layout layoutOf(Liste liste)
     switch (liste) {
     case Liste::Taksit:
         return {"Frm_Odeme_Sorgu", "Taksit Sorgulama", {"Vade Tarihi (Başlangıç) :", "Vade Tarihi (Bitiş) :"},
-                "Rezervasyon \r\nİncele", "Excel'e\r\nAktar",
+                "Rezervasyon İncele", "Excel'e Aktar",
                 {customer(), column("EVRAK_TIPI", "Evrak Tipi"), column("EVRAK_NO", "Evrak No"),
                  column("TELEFON", "Telefon"), column("GSM", "Gsm No"), column("REZERVASYON_NO", "Rez. No"),
                  column("REZERVASYON_TARIHI", "Rez. Tarihi", Kind::Date),
@@ -40,7 +40,7 @@ ListQueryWindow::Layout layoutOf(Liste liste)
         break;
     }
     return {"Frm_Tahsilat_Sorgu", "Tahsilat Sorgulama", {"İşlem Tarihi (Başlangıç) :", "İşlem Tarihi (Bitiş) :"},
-            "Rezervasyon \r\nİncele", "Excel'e\r\nAktar",
+            "Rezervasyon İncele", "Excel'e Aktar",
             {customer(), column("TARIH", "İşlem Tarihi", Kind::Date), column("EVRAK_TIPI", "Evrak Tipi"),
              column("EVRAK_NO", "Evrak No"), column("VADE_TARIHI", "Evrak Vade Tarihi", Kind::Date),
              column("TELEFON", "Telefon"), column("GSM", "Gsm No"), column("REZERVASYON_NO", "Rez. No"),

@@ -18,8 +18,6 @@ ListQueryWindow::ListQueryWindow(TFrm_DataModule& dm, const Layout& layout, Open
     body()->addWidget(grid_);
     review_ = addCommand(QString::fromUtf8(layout.reviewCaption), [this] { RezervasyonIncele(); });
     export_ = addCommand(QString::fromUtf8(layout.exportCaption), [this] { ExcelAktar(); });
-    for (QPushButton* b : {review_, export_})
-        b->setMinimumHeight(48);
     place(980, 560);
 }
 

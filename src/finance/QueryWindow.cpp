@@ -179,7 +179,7 @@ query::Period QueryWindow::chosenPeriod()
 
 QVariant QueryWindow::chosenStatus() { return status_ ? Tbl_Sorgu.field(kStatus) : QVariant(); }
 
-// Every opening starts on today, with every status.
+// Every opening starts on the current month, with every status.
 void QueryWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -187,8 +187,9 @@ void QueryWindow::showEvent(QShowEvent* event)
         return;
     ui::runCommand(this, [this] {
         Tbl_Sorgu.edit();
-        Tbl_Sorgu.setField(kFromDate, QDate::currentDate());
-        Tbl_Sorgu.setField(kToDate, QDate::currentDate());
+        const query::Period month = query::monthOf(QDate::currentDate());
+        Tbl_Sorgu.setField(kFromDate, month.from);
+        Tbl_Sorgu.setField(kToDate, month.to);
         Tbl_Sorgu.post();
     });
     period_->reload();

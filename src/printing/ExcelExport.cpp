@@ -45,5 +45,10 @@ void Excel_Aktar(QWidget* owner, DataGrid& grid)
                                                                    QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
     if (chosen.isEmpty())
         return;
-    ui::runCommand(owner, [&] { exportGrid(grid, xlsFileName(chosen)); });
+    ui::runCommand(owner, [&] {
+        const QString path = xlsFileName(chosen);
+        exportGrid(grid, path);
+        ui::message(owner, QStringLiteral("Excel dosyası kaydedildi: %1").arg(QDir::toNativeSeparators(path)), QStringLiteral("Bilgi"),
+                    MessageService::Icon::Information);
+    });
 }

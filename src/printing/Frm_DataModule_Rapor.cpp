@@ -68,6 +68,8 @@ void addCodeTexts(Data& row, const QString& field, const QVariant& v)
         row.set("NIKAH", utf8(nikahText(v)));
     else if (field == QLatin1String("ODENDIMI"))
         row.set("ODEME_DURUMU", code == 2 ? "Ödendi" : "Ödenmedi");
+    else if (field == QLatin1String("SIL") && code > 0)
+        row.set("SILINDI", "Silindi");  // a retired booking, for "{{#SILINDI}} … {{/SILINDI}}"
 }
 
 void fillRow(Data& target, Dataset& ds, int row)
@@ -589,6 +591,7 @@ QString helpPage(const TFrm_DataModule_Rapor& module)
         "<tr><td><tt>{{Fr_Menu.kayit_sayisi}}</tt></td><td>Satır sayısı</td></tr>"
         "<tr><td><tt>{{Fr_Rapor_Ust.toplam.TOPLAM_TUTAR}}</tt></td><td>Tutar alanının satırlar üzerinden toplamı</td></tr>"
         "<tr><td><tt>DURUM, NIKAH, ODEME_DURUMU</tt></td><td>REZERVASYON_ONAY, NIKAH_DURUM ve ODENDIMI kodlarının yazıyla karşılığı</td></tr>"
+        "<tr><td><tt>{{#SILINDI}} … {{/SILINDI}}</tt></td><td>Silinmiş (SIL) rezervasyonun satırında</td></tr>"
         "<tr><td><tt>{{{Fr_Firma.FIRMA_LOGO}}}</tt></td><td>Resim alanı (firma logosu): 60 piksel yüksekliğinde resim; "
         "üç süslü parantezle yazılır</td></tr>"
         "<tr><td><tt>{{#Fr_Firma.FIRMA_LOGO}} … {{/Fr_Firma.FIRMA_LOGO}}</tt></td><td>Yalnızca resim varsa</td></tr>"

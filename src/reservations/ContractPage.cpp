@@ -18,7 +18,7 @@ namespace editorpages {
 
 namespace {
 
-// "Maddeleri Sil": the cleared clauses are stored in the editor's open transaction, so its
+// "&Maddeleri Sil": the cleared clauses are stored in the editor's open transaction, so its
 // "&Vazgeç" brings them back.
 void maddeleriSil(TFrm_DataModule& dm, QPlainTextEdit* clauses)
 {
@@ -56,13 +56,13 @@ void addContractPage(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* e
 
     auto button = [page](const QString& text) {
         auto* b = new QPushButton(text, page);
-        b->setAccessibleName(text);
+        b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
         b->setAutoDefault(false);
         b->setMinimumWidth(190);
         return b;
     };
-    QPushButton* fromTemplate = button(QStringLiteral("Şablondan Ekle"));
-    QPushButton* clear = button(QStringLiteral("Maddeleri Sil"));
+    QPushButton* fromTemplate = button(QStringLiteral("Şa&blondan Ekle"));
+    QPushButton* clear = button(QStringLiteral("&Maddeleri Sil"));
     ui::onCommand(fromTemplate, &QPushButton::clicked, editor, [&dm, editor] {
         if (editor->mayWrite())
             TFrm_Sozlesme::Ac(dm, editor);
@@ -78,10 +78,10 @@ void addContractPage(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* e
     commands->addWidget(clear);
     commands->addSpacing(16);
     const std::tuple<const char*, Document, bool> documents[] = {
-        {"Sözleşme-1 Yazdır", Document::Sozlesme1, false},
-        {"Sözleşme-1 Çıktı Tasarla", Document::Sozlesme1, true},
-        {"Sözleşme-2 Yazdır", Document::Sozlesme2, false},
-        {"Sözleşme-2 Çıktı Tasarla", Document::Sozlesme2, true},
+        {"Sözleşme-&1 Yazdır", Document::Sozlesme1, false},
+        {"Sözleşme-1 Çıktı Tasarl&a", Document::Sozlesme1, true},
+        {"Sözleşme-&2 Yazdır", Document::Sozlesme2, false},
+        {"Sözleşme-2 Çıktı Tasar&la", Document::Sozlesme2, true},
     };
     for (auto [caption, document, design] : documents) {
         QPushButton* b = button(QString::fromUtf8(caption));

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -128,6 +129,20 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     root->addLayout(body, 1);
     root->addWidget(buildCommandBar());
 
+    // Ctrl+Tab and Ctrl+PageDown turn the pages from wherever the focus is, a list's cell or
+    // the header included, and the focus goes onto the page turned to.
+    const std::pair<QKeySequence, int> turns[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : turns) {
+        auto* turn = new QShortcut(keys, this);
+        connect(turn, &QShortcut::activated, this, [this, step = step] { turnPage(step); });
+    }
+
     connect(header_, &PropertyGrid::rowChanged, this, [this](const QString& row) {
         ui::runCommand(this, [&] { onHeaderChanged(row); });
     });
@@ -205,6 +220,8 @@ void TFrm_Rezervasyon::buildHeader()
         g.addRow(QLatin1String(name), QString::fromUtf8(caption), QLatin1String(field), E::Amount);
         g.setRowReadOnly(QLatin1String(name), true);
     }
+    for (const char* phone : {"vg_tel_faks", "vg_gsm"})
+        g.setMask(QLatin1String(phone), fmt::phoneMask());
     g.setDataset(&dm_.Tbl_Rezervasyon);
 }
 
@@ -292,6 +309,27 @@ QWidget* TFrm_Rezervasyon::buildCommandBar()
     connect(save, &QPushButton::clicked, this, &TFrm_Rezervasyon::Kaydet);
     connect(cancelButton, &QPushButton::clicked, this, &TFrm_Rezervasyon::vazgecSorarak);
     return bar;
+}
+
+void TFrm_Rezervasyon::turnPage(int step)
+{
+    const int count = pages_->count();
+    if (count == 0)
+        return;
+    pages_->setCurrentIndex((pages_->currentIndex() + step + count) % count);
+    QWidget* page = pages_->currentWidget();
+    if (page->focusPolicy() & Qt::TabFocus) {
+        page->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 bool TFrm_Rezervasyon::prepare()

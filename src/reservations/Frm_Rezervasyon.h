@@ -61,6 +61,8 @@ public:
     void iptalEt();         // "Rezervasyon İptal"
     void rehbereAktar();    // "Rehbere Aktar >>"
     void rehberdenAktar();  // "<< Rehberden Aktar" and the "Ad/Ünvan" row's button: the directory to pick from
+    // Ctrl+Tab and Ctrl+Shift+Tab: the next or the previous page, the focus on its first stop.
+    void turnPage(int step);
 
     // The reservation's documents, from the row as the editor shows it (unsaved changes too);
     // none of them writes to the database.

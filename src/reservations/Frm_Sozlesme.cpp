@@ -63,11 +63,13 @@ TFrm_Sozlesme::TFrm_Sozlesme(TFrm_DataModule& dm, QWidget* parent) : DecidingDia
     QPushButton* transfer = button(QStringLiteral("<< Sözleşmeye Aktar"));
     QPushButton* save = button(QStringLiteral("&Kaydet"));
     QPushButton* cancel = button(QStringLiteral("&Vazgeç"));
+    QPushButton* close = button(QStringLiteral("Ka&pat"));
     ui::onCommand(add, &QPushButton::clicked, this, [this] { Ekle(); });
     ui::onCommand(remove, &QPushButton::clicked, this, [this] { Sil(); });
     connect(transfer, &QPushButton::clicked, this, &TFrm_Sozlesme::Aktar);
     connect(save, &QPushButton::clicked, this, &TFrm_Sozlesme::Kaydet);
     connect(cancel, &QPushButton::clicked, this, &TFrm_Sozlesme::Vazgec);
+    connect(close, &QPushButton::clicked, this, &TFrm_Sozlesme::Kapat);
 
     auto* left = new QVBoxLayout;
     left->addWidget(list_, 1);
@@ -85,6 +87,7 @@ TFrm_Sozlesme::TFrm_Sozlesme(TFrm_DataModule& dm, QWidget* parent) : DecidingDia
     rightButtons->addStretch();
     rightButtons->addWidget(save);
     rightButtons->addWidget(cancel);
+    rightButtons->addWidget(close);
     right->addLayout(rightButtons);
 
     auto* root = new QHBoxLayout(this);
@@ -137,6 +140,7 @@ void TFrm_Sozlesme::Kaydet()
     });
 }
 
+// Stores and stays: the user goes on with "<< Sözleşmeye Aktar" or another template.
 void TFrm_Sozlesme::save()
 {
     Dataset& ds = dm_.Tbl_Sozlesme_Sablon;
@@ -144,7 +148,22 @@ void TFrm_Sozlesme::save()
     dm_.Transaction1.commitRetaining();
     if (ds.isOpen() && ds.currentRow() >= 0)
         ds.refresh();
-    decide(QDialog::Accepted);
+}
+
+void TFrm_Sozlesme::Kapat()
+{
+    ui::runCommand(this, [this] {
+        endTyping();
+        Dataset& ds = dm_.Tbl_Sozlesme_Sablon;
+        const bool unsaved = ds.isEditing() || dm_.Transaction1.writesSinceEnd() > 0;
+        if (!unsaved) {
+            decide(QDialog::Accepted);
+            return;
+        }
+        if (ui::question(this, QStringLiteral("Kaydedilmemiş değişiklikler var. Kaydetmeden çıkılsın mı?"), QStringLiteral("Uyarı"),
+                         MessageService::Icon::Warning))
+            Vazgec();
+    });
 }
 
 void TFrm_Sozlesme::Vazgec()
@@ -175,5 +194,6 @@ void TFrm_Sozlesme::Aktar()
             r.post();
         }
         save();
+        decide(QDialog::Accepted);
     });
 }

@@ -19,9 +19,10 @@ public:
     // Commands, as their buttons run them.
     void Ekle();           // "Şablon &Ekle"
     void Sil();            // "Şablon &Sil"
-    void Kaydet();         // "&Kaydet"
+    void Kaydet();         // "&Kaydet": stores; the window stays open
     void Vazgec() override;  // "&Vazgeç"
-    void Aktar();          // "<< Sözleşmeye Aktar"
+    void Aktar();          // "<< Sözleşmeye Aktar": copies, stores and closes
+    void Kapat();          // "Ka&pat": closes; unsaved work only after asking
 
     DataGrid* list() const { return list_; }
     QPlainTextEdit* clauses() const { return clauses_; }

@@ -5,6 +5,7 @@
 #include "MessageService.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -24,7 +25,7 @@ GridColumn hiddenId()
 QPushButton* commandButton(const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(text);
+    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
     b->setAutoDefault(false);
     b->setMinimumWidth(90);
     return b;
@@ -67,8 +68,8 @@ LinePage::LinePage(const LinePageConfig& config, TFrm_DataModule& dm, QWidget* p
     connect(lines_->view(GridColumn::Band::Middle)->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &LinePage::keepOffNameColumn);
 
-    add_ = commandButton(QStringLiteral("Ekle >>"), this);
-    remove_ = commandButton(QStringLiteral("<< Çıkart"), this);
+    add_ = commandButton(QStringLiteral("&Ekle >>"), this);
+    remove_ = commandButton(QStringLiteral("<< Çıka&rt"), this);
     connect(add_, &QPushButton::clicked, this, &LinePage::Ekle);
     connect(remove_, &QPushButton::clicked, this, &LinePage::Cikart);
     auto* buttons = new QVBoxLayout;
@@ -81,6 +82,36 @@ LinePage::LinePage(const LinePageConfig& config, TFrm_DataModule& dm, QWidget* p
     row->addWidget(catalogue_, 3);
     row->addLayout(buttons);
     row->addWidget(lines_, 5);
+
+    // Tab reads the page left to right: the catalogue, its two commands, the lines.
+    QWidget* catalogueView = catalogue_->view(GridColumn::Band::Middle);
+    QWidget* linesView = lines_->view(GridColumn::Band::Middle);
+    setTabOrder(catalogueView, add_);
+    setTabOrder(add_, remove_);
+    setTabOrder(remove_, linesView);
+    catalogueView->installEventFilter(this);
+    linesView->installEventFilter(this);
+}
+
+// Enter or Insert on a catalogue row adds it; Delete on a line takes it out after asking. An
+// open cell editor keeps its keys: Delete there deletes a character.
+bool LinePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return QWidget::eventFilter(watched, event);
+    if (watched == catalogue_->view(GridColumn::Band::Middle)
+        && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Insert)) {
+        Ekle();
+        return true;
+    }
+    if (watched == lines_->view(GridColumn::Band::Middle) && key->key() == Qt::Key_Delete) {
+        Cikart();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LinePage::Ekle()

@@ -38,6 +38,9 @@ public:
     QPushButton* addButton() const { return add_; }
     QPushButton* removeButton() const { return remove_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void add();
     void remove();

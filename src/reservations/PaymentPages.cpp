@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <functional>
 #include <optional>
@@ -78,7 +79,7 @@ QList<GridColumn> columnsOf(bool instalments)
 QPushButton* command(const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(text);
+    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
     b->setAutoDefault(false);
     b->setMinimumWidth(110);
     return b;
@@ -176,6 +177,9 @@ DataGrid* addDetailPage(QTabWidget* pages, TFrm_Rezervasyon* editor, const QStri
         if (editor->mayWrite())
             removeRun(list);
     });
+    // Tab reads the page as it is laid out: the commands above, then the list.
+    QWidget::setTabOrder(first, remove);
+    QWidget::setTabOrder(remove, list->view(GridColumn::Band::Middle));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(first);
     buttons->addWidget(remove);
@@ -191,17 +195,17 @@ DataGrid* addDetailPage(QTabWidget* pages, TFrm_Rezervasyon* editor, const QStri
 void addPaymentPages(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* editor)
 {
     DataGrid* collections = addDetailPage(
-        pages, editor, QStringLiteral("Tahsilatlar"), dm.Tbl_Rezervasyon_Tahsilat, false, QStringLiteral("Tahsilat Ekle"),
+        pages, editor, QStringLiteral("Tahsilatlar"), dm.Tbl_Rezervasyon_Tahsilat, false, QStringLiteral("&Tahsilat Ekle"),
         [&dm](DataGrid* list) {
             money::addCollection(dm);
             list->editCell(dm.Tbl_Rezervasyon_Tahsilat.currentRow(), list->columnOf(QStringLiteral("TARIH")));
         },
-        QStringLiteral("Tahsilat Sil"), [&dm](DataGrid* list) { removeCurrent(list, dm.Tbl_Rezervasyon_Tahsilat); });
+        QStringLiteral("Tahsilat &Sil"), [&dm](DataGrid* list) { removeCurrent(list, dm.Tbl_Rezervasyon_Tahsilat); });
     collections->setStoreCheck([collections, &dm] { return mayOverdraw(collections, dm); });
 
     DataGrid* instalments = addDetailPage(
-        pages, editor, QStringLiteral("Taksitler"), dm.Tbl_Taksit, true, QStringLiteral("Taksit Oluştur"),
-        [&dm, editor](DataGrid*) { TFrm_Taksit_Giris::Ac(dm, editor); }, QStringLiteral("Taksit Sil"),
+        pages, editor, QStringLiteral("Taksitler"), dm.Tbl_Taksit, true, QStringLiteral("Taksit &Oluştur"),
+        [&dm, editor](DataGrid*) { TFrm_Taksit_Giris::Ac(dm, editor); }, QStringLiteral("Taksit S&il"),
         [&dm](DataGrid* list) { removeSelectedInstalments(list, dm, list); });
     instalments->setManyRowsSelectable(true);
     auto* page = instalments->parentWidget();

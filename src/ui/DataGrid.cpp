@@ -309,8 +309,25 @@ protected:
         // A drop-down takes a value only by a deliberate choice: a wheel notch over it changes nothing.
         if (box && event->type() == QEvent::Wheel)
             return true;
-        if (event->type() == QEvent::KeyPress && (qobject_cast<QLineEdit*>(object) || (box && !box->view()->isVisible()))) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* memo = qobject_cast<QPlainTextEdit*>(object);
+        if (event->type() == QEvent::KeyPress && (qobject_cast<QLineEdit*>(object) || memo || (box && !box->view()->isVisible()))) {
+            const auto* press = static_cast<QKeyEvent*>(event);
+            const int key = press->key();
+            // Tab and Shift+Tab leave the list from an open editor too, its text stored.
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                auto* editor = static_cast<QWidget*>(object);
+                QWidget* view = editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr;
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (view) {
+                    QKeyEvent leave(QEvent::KeyPress, key, press->modifiers());
+                    QCoreApplication::sendEvent(view, &leave);
+                }
+                return true;
+            }
+            // A memo finishes on Enter like any cell; Shift+Enter starts a new line in it.
+            if (memo && (press->modifiers() & Qt::ShiftModifier))
+                return QStyledItemDelegate::eventFilter(object, event);
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 auto* editor = static_cast<QWidget*>(object);
                 emit commitData(editor);
@@ -408,6 +425,9 @@ public:
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setSelectionMode(QAbstractItemView::SingleSelection);
         setItemDelegate(new GridDelegate(grid, this));
+        // Every list is one stop of the window's Tab order: Tab and Shift+Tab leave it, the
+        // arrows and Enter walk its cells.
+        setTabKeyNavigation(false);
         setWordWrap(false);
         header_->setSortIndicator(-1, Qt::AscendingOrder);  // the dataset's own order until a header is clicked
         setSortingEnabled(true);

@@ -41,5 +41,8 @@ QString searchKey(const QString& text);
 // An input mask written with the documents' conventions ('0' required digit, '9' optional digit,
 // '!' and ";1;_" sections) turned into Qt's (where '9' is required and '0' optional).
 QString qtInputMask(const QString& documentMask);
+// Every phone number is typed in one shape: an optional area code in parentheses, then seven
+// digits, stored with its separators.
+inline QString phoneMask() { return QStringLiteral("!\\(999\\)000-0000;1;_"); }
 
 }  // namespace fmt

@@ -37,6 +37,7 @@ struct PropertyGrid::Row {
     QCheckBox* check = nullptr;
     QToolButton* button = nullptr;
     QString memo;
+    QString mask;  // the line's input mask, dropped while it shows a stored text of another shape
     Dataset* catalogue = nullptr;
     QString displayField, keyField;
     bool readOnly = false;
@@ -511,8 +512,11 @@ void PropertyGrid::setChoices(const QString& name, const QList<std::pair<QString
 void PropertyGrid::setMask(const QString& name, const QString& documentMask)
 {
     Row& r = *row(name);
-    if (r.line)
-        r.line->setInputMask(fmt::qtInputMask(documentMask));
+    if (!r.line)
+        return;
+    r.mask = fmt::qtInputMask(documentMask);
+    r.line->setInputMask(r.mask);
+    load(r);
 }
 
 void PropertyGrid::setRowVisible(const QString& name, bool visible)
@@ -636,8 +640,17 @@ void PropertyGrid::load(Row& r)
             r.memo = v.toString();
         const bool typing = r.line->hasFocus() && (r.kind == Editor::Amount || r.kind == Editor::Integer) && !r.readOnly;
         const QString plain = QLatin1String(r.kind == Editor::Integer ? "0" : "0.00");
-        r.line->setText(typing ? (v.isNull() || !v.isValid() ? QString() : fmt::number(v.toDouble(), plain))
-                               : lineFormatted(r.kind, v));
+        const QString text = typing ? (v.isNull() || !v.isValid() ? QString() : fmt::number(v.toDouble(), plain))
+                                    : lineFormatted(r.kind, v);
+        // A text stored before the row had its mask (or typed elsewhere) is shown as stored: the
+        // mask would rearrange its digits.
+        if (!r.mask.isEmpty() && !r.readOnly) {
+            r.line->setInputMask(r.mask);
+            r.line->setText(text);
+            if (!text.isEmpty() && r.line->text() != text)
+                r.line->setInputMask(QString());
+        }
+        r.line->setText(text);
         r.line->setCursorPosition(0);
         if (r.line2 && !r.line2->isModified())
             loadSecond(r);
@@ -742,6 +755,8 @@ QVariant PropertyGrid::editorValue(const Row& r) const
     case Editor::Masked:
         return fmt::nothingTyped(text) ? QVariant() : QVariant(text);
     default:
+        if (!r.line->inputMask().isEmpty() && fmt::nothingTyped(text))
+            return {};
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
 }

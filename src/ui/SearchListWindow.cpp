@@ -245,8 +245,6 @@ void SearchListWindow::Sil()
 
 void SearchListWindow::requery(const QVariant& key)
 {
-    if (!results().isOpen())
-        return;
     query(Tbl_Sorgu);
     if (key.isValid() && !key.isNull() && hasRows())
         results().locate(QStringLiteral("ID"), key);

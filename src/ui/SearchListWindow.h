@@ -46,8 +46,8 @@ public:
     virtual void ExcelAktar() = 0;
     void Kapat();
 
-    // After an editor saved: the list shows again what matches its search, on `key` where it
-    // still does. Nothing when the list was never queried.
+    // After an editor saved: the list shows what matches its search, on `key` where it does,
+    // whether or not it was queried before, so a new record shows at once.
     void requery(const QVariant& key);
 
     Dataset& parameters() { return Tbl_Sorgu; }

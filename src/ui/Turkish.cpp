@@ -8,6 +8,20 @@
 
 namespace ui {
 
+void loadQtTexts()
+{
+    auto* app = QCoreApplication::instance();
+    if (!app || app->property("nivoraQtTexts").toBool())
+        return;
+    app->setProperty("nivoraQtTexts", true);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(app);
+    if (translator->load(QStringLiteral("qtbase_tr"), folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 void installTurkish(QApplication& app)
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
@@ -15,14 +29,8 @@ void installTurkish(QApplication& app)
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(9);
     QApplication::setFont(font);
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* name : {"qtbase_tr", "qt_tr"}) {
-        auto* translator = new QTranslator(&app);
-        if (translator->load(QLatin1String(name), folder))
-            QApplication::installTranslator(translator);
-        else
-            delete translator;
-    }
+    Q_UNUSED(app);
+    loadQtTexts();
 }
 
 }  // namespace ui

@@ -233,6 +233,8 @@ private slots:
     void keys();
     void f5RepeatsTheLastQuery_data();
     void f5RepeatsTheLastQuery();
+    void f5KeepsTheFocusedBooking_data();
+    void f5KeepsTheFocusedBooking();
     void accessLettersAreUniqueAndWork();
     void tabFollowsReadingOrder();
     void firstScreenAt1366();
@@ -249,23 +251,33 @@ void TstAnaForm::showsReminderRange_data()
 {
     QTest::addColumn<QVariant>("days");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("empty: today only") << QVariant() << QStringList{"Bugün Kristal"};
-    QTest::newRow("0: today only") << QVariant(0) << QStringList{"Bugün Kristal"};
+    QTest::addColumn<QString>("period");  // the box says how many days the board shows
+    QTest::newRow("empty: today only") << QVariant() << QStringList{"Bugün Kristal"} << "Seçili Gün";
+    QTest::newRow("0: today only") << QVariant(0) << QStringList{"Bugün Kristal"} << "Seçili Gün";
     QTest::newRow("5: cancelled and retired too") << QVariant(5)
-                                                  << QStringList{"Bugün Kristal", "Silinmiş", "Yarın Bahçe", "İptal Edilen"};
+                                                  << QStringList{"Bugün Kristal", "Silinmiş", "Yarın Bahçe", "İptal Edilen"}
+                                                  << "5 Gün";
+    QTest::newRow("45: beyond the list's days") << QVariant(45)
+                                                << QStringList{"Bugün Kristal", "Silinmiş", "Uzak Tarih", "Yarın Bahçe",
+                                                               "İptal Edilen"}
+                                                << "45 Gün";
 }
 
 void TstAnaForm::showsReminderRange()
 {
     QFETCH(QVariant, days);
     QFETCH(QStringList, shown);
+    QFETCH(QString, period);
     Fixture f({"EKLE"}, days);
     auto w = f.window();
     QCOMPARE(f.board(), shown);
     QCOMPARE(w->startDate()->text(), kToday.toString(QStringLiteral("dd.MM.yyyy")));
     QCOMPARE(w->endDate()->text(), kToday.addDays(days.toInt()).toString(QStringLiteral("dd.MM.yyyy")));
     QCOMPARE(w->calendar()->selectedDate(), kToday);
-    QCOMPARE(w->period()->currentText(), QStringLiteral("1 Gün "));
+    QCOMPARE(w->period()->currentText(), period);
+    // A day picked in the calendar shows as many days again.
+    w->takvimSecildi(kToday.addDays(1));
+    QCOMPARE(w->endDate()->text(), kToday.addDays(1 + days.toInt()).toString(QStringLiteral("dd.MM.yyyy")));
     QVERIFY(!f.c.dm.Tbl_Tanimlar.isOpen());
     QVERIFY(f.messages.shown.isEmpty());
 }
@@ -304,7 +316,7 @@ void TstAnaForm::typingStartDateLeavesBoard()
     const QStringList before = f.board();
     w->startDate()->setText(kToday.addDays(5).toString(QStringLiteral("dd.MM.yyyy")));
     QCOMPARE(w->calendar()->selectedDate(), kToday.addDays(5));
-    QCOMPARE(w->endDate()->text(), kToday.addDays(6).toString(QStringLiteral("dd.MM.yyyy")));  // N is 1
+    QCOMPARE(w->endDate()->text(), kToday.addDays(8).toString(QStringLiteral("dd.MM.yyyy")));  // N is the reminder's 3
     QCOMPARE(f.board(), before);
     w->Liste_Sorgula(ListeMode::DateRange);
     QCOMPARE(f.board(), QStringList{"Silinmiş"});
@@ -316,7 +328,7 @@ void TstAnaForm::calendarClickQueries()
     auto w = f.window();
     w->takvimSecildi(kToday.addDays(1));
     QCOMPARE(w->startDate()->text(), kToday.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
-    QCOMPARE(f.board(), QStringList{"Yarın Bahçe"});  // day and the next: +1, +2
+    QCOMPARE(f.board(), (QStringList{"Yarın Bahçe", "İptal Edilen"}));  // the day and the reminder's 3 after: +1 to +4
 }
 
 void TstAnaForm::allReservationsAndHallClick()
@@ -598,7 +610,7 @@ void TstAnaForm::reviewFromAReport()
             }
         });
         for (QPushButton* b : list->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Rezervasyon \r\nİncele"))
+            if (b->text() == QStringLiteral("Rezervasyon İncele"))
                 b->click();
         list->close();
     });
@@ -702,6 +714,44 @@ void TstAnaForm::f5RepeatsTheLastQuery_data()
     QTest::newRow("Tüm Rezervasyonlar") << "all" << QStringList{"Bahçe Yeni", "Bugün Kristal", "Silinmiş", "Uzak Tarih", "Uzak Yeni",
                                                                "Yarın Bahçe", "İptal Edilen"};
     QTest::newRow("a hall") << "hall" << QStringList{"Bahçe Yeni", "Yarın Bahçe"};
+}
+
+void TstAnaForm::f5KeepsTheFocusedBooking_data()
+{
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<bool>("movedAway");  // another workstation moved it out of the range meanwhile
+    QTest::addColumn<QStringList>("shown");
+    const QStringList all{"Bahçe Yeni", "Bugün Kristal", "Yarın Bahçe", "İptal Edilen"};
+    QTest::newRow("the last row") << 3 << false << all;
+    QTest::newRow("a middle row") << 2 << false << all;
+    QTest::newRow("moved out of the range") << 3 << true << QStringList{"Bahçe Yeni", "Bugün Kristal", "Yarın Bahçe"};
+}
+
+// F5 reads the list anew and stays on the booking the user was on, by its key, while it is still
+// listed; a booking gone from the list leaves the cursor on a row that is.
+void TstAnaForm::f5KeepsTheFocusedBooking()
+{
+    QFETCH(int, focused);
+    QFETCH(bool, movedAway);
+    QFETCH(QStringList, shown);
+    Fixture f;
+    auto w = f.activeWindow();
+    Dataset& list = w->board()->model()->dataset();
+    QVERIFY(list.locate(QStringLiteral("ID"), focused));
+    f.addBooking(201, kToday, 2, "Bahçe Yeni");
+    if (movedAway) {
+        f.sql(QStringLiteral("update REZERVASYON set REZERVASYON_TARIHI = :d where ID = :id"), {{"d", kToday.addDays(60)}, {"id", focused}});
+        f.c.dm.Transaction.commitRetaining();
+    }
+    QTest::keyClick(w->board()->view(GridColumn::Band::Middle), Qt::Key_F5);
+    QCOMPARE(f.board(), shown);
+    const int id = list.fieldIndex(QStringLiteral("ID"));
+    if (movedAway)
+        QVERIFY(list.currentRow() >= 0 && list.value(list.currentRow(), id).toInt() != focused);
+    else
+        QCOMPARE(list.field(QStringLiteral("ID")).toInt(), focused);
+    QCOMPARE(w->board()->currentSourceRow(), list.currentRow());
+    QVERIFY(f.messages.shown.isEmpty());
 }
 
 void TstAnaForm::f5RepeatsTheLastQuery()

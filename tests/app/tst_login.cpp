@@ -104,6 +104,8 @@ private slots:
     void unusableSettingsWarn();
     void cancelLeaves();
     void controlsCarryTheirCaptions();
+    void capsLockHint_data();
+    void capsLockHint();
 };
 
 void TstLogin::packingLength_data()
@@ -515,6 +517,37 @@ void TstLogin::unusableSettingsWarn()
     QVERIFY(!w.isSignedIn());
     QVERIFY(!inst.registry.IBDatabase.isOpen());
     QCOMPARE(w.companyCode()->count(), 0);
+}
+
+void TstLogin::capsLockHint_data()
+{
+    QTest::addColumn<QList<bool>>("states");  // Caps Lock at showing, then after each key typed
+    QTest::newRow("off throughout") << QList<bool>{false, false, false};
+    QTest::newRow("on at showing, then off") << QList<bool>{true, true, false};
+    QTest::newRow("switched on while typing") << QList<bool>{false, true, true};
+}
+
+// "Caps Lock açık" under the password while Caps Lock is on: a user name typed in capitals after
+// the main window switched it on would otherwise fail with no hint why.
+void TstLogin::capsLockHint()
+{
+    QFETCH(QList<bool>, states);
+    ScriptedMessages messages;
+    Installation inst;
+    auto w = inst.window();
+    bool on = states.first();
+    w->setCapsLockProbe([&on] { return on; });
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->capsLockHint()->text(), QStringLiteral("Caps Lock açık"));
+    QCOMPARE(w->capsLockHint()->isVisible(), on);
+    const QList<QWidget*> fields{w->userName(), w->password()};
+    for (qsizetype i = 1; i < states.size(); ++i) {
+        on = states[i];
+        QTest::keyClick(fields[i - 1], Qt::Key_A);
+        QCOMPARE(w->capsLockHint()->isVisible(), on);
+    }
+    QVERIFY(messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TstLogin)

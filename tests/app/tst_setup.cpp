@@ -342,6 +342,9 @@ void TstSetup::executableExitCodes_data()
     QTest::newRow("unknown option, sign in") << QStringList{"--zorla"} << 2 << "Bilinmeyen seçenek: --zorla";
     QTest::newRow("version") << QStringList{"--version"} << 0 << QStringLiteral("Nivora %1").arg(version::number());
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--kur <veri klasörü>";
+    // Qt's own words in the help are Turkish too.
+    QTest::newRow("help, usage") << QStringList{"--help"} << 0 << "Kullanım: ";
+    QTest::newRow("help, options") << QStringList{"--help"} << 0 << "Seçenekler:";
 }
 
 void TstSetup::executableExitCodes()

@@ -101,7 +101,7 @@ void TstBosSalon::opensOnTodayWithEmptyTimes()
     QVERIFY(w->parameters().field(QStringLiteral("F_SAAT")).isNull());
     QVERIFY(!w->results().isOpen());  // empty until "Sorgula"
     QCOMPARE(w->focusWidget(), w->from()->editor(QStringLiteral("vg_f_tarih")));
-    QCOMPARE(w->addButton()->text(), QStringLiteral("Rezervasyon \nEkle"));
+    QCOMPARE(w->addButton()->text(), QStringLiteral("Rezervasyon Ekle"));
 }
 
 void TstBosSalon::enterMovesLikeTab()

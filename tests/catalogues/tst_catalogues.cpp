@@ -8,14 +8,17 @@
 #include "HeadingStrip.h"
 #include "PropertyGrid.h"
 #include "ScriptedMessages.h"
+#include "Settings.h"
 #include "TestDb.h"
 #include "Typing.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using catalogue::Kind;
@@ -76,6 +79,8 @@ QString tableOf(Dataset& ds)
 class TstCatalogues : public QObject {
     Q_OBJECT
 private slots:
+    void capsLockSettingIsKept_data();
+    void capsLockSettingIsKept();
     void addThenCancelLeavesNothing_data() { everyEditor(); }
     void addThenCancelLeavesNothing();
     void addThenSaveKeepsAnEmptyRow_data() { everyEditor(); }
@@ -429,6 +434,44 @@ void TstCatalogues::escapeKeepsGeneralSettings()
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QCOMPARE(f.committed(QStringLiteral("select HATIRLATMA_GUN from TANIMLAR")).toInt(), 7);
+}
+
+void TstCatalogues::capsLockSettingIsKept_data()
+{
+    QTest::addColumn<bool>("save");  // "&Kaydet"; otherwise "&Vazgeç"
+    QTest::addColumn<bool>("kept");  // Caps Lock still switched on at the next start
+    QTest::newRow("switched off, Kaydet") << true << false;
+    QTest::newRow("switched off, Vazgeç") << false << true;
+}
+
+// "Büyük harf kilidini aç": on until an office that types in mixed case clears it; kept in the
+// program folder's settings, read again by the next window.
+void TstCatalogues::capsLockSettingIsKept()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, kept);
+    QTemporaryDir program;
+    qputenv("NIVORA_KLASOR", program.path().toUtf8());
+    Fixture f;
+    {
+        TFrm_Tanimlar w(f.c.dm);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCheckBox* box = w.capsLock();
+        QCOMPARE(box->text(), QStringLiteral("Büyük harf kilidini aç"));
+        QVERIFY(box->isChecked());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(!box->isChecked());
+        QTest::keyClick(&w, save ? Qt::Key_K : Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(!w.isVisible());
+    }
+    QCOMPARE(KeyboardSettings::read().capsLockOn, kept);
+    TFrm_Tanimlar again(f.c.dm);
+    QCOMPARE(again.capsLock()->isChecked(), kept);
+    QVERIFY(f.messages.shown.isEmpty());
+    qunsetenv("NIVORA_KLASOR");
 }
 
 void TstCatalogues::priceColumnsShowPlainValues_data()

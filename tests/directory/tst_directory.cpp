@@ -240,7 +240,7 @@ void TstDirectory::pickingButtonOnlyFromTheReservationEditor()
         QCOMPARE(TFrm_Rehber_Liste::Rehber_Mod, RehberMod::Picking);
         QVERIFY(l.transferButton());
         QVERIFY(l.transferButton()->isVisible());
-        QCOMPARE(l.transferButton()->text(), QStringLiteral("Rezervasyona \r\nAktar"));
+        QCOMPARE(l.transferButton()->text(), QStringLiteral("Rezervasyona Aktar"));
         l.Kapat();
     }, &seen);
     if (throughNameButton) {

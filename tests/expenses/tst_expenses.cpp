@@ -326,7 +326,10 @@ void TstExpenses::twoNewThenSaveKeepsBoth()
                                         " and TARIH = current_date order by ID)"))
                  .toString(),
              QString::fromUtf8("Birinci|İkinci"));
-    QVERIFY(!w->results().isOpen());  // never queried: saving does not query it
+    // Never queried before, the list shows the saved expenses at once, on the last one.
+    QVERIFY(w->results().isOpen());
+    QCOMPARE(w->results().field(QStringLiteral("ACIKLAMA")).toString(), QString::fromUtf8("İkinci"));
+    QCOMPARE(w->grid()->currentSourceRow(), w->results().currentRow());
 }
 
 void TstExpenses::quantityAndPriceArePostedAndReadBack()
@@ -472,7 +475,8 @@ void TstExpenses::exportWritesTheList()
     f.messages.fileNames = {dir.filePath(QStringLiteral("giderler"))};
     w->command(QStringLiteral("Excel'e Aktar >>"))->click();
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("giderler.xls"))).size() > 0);
-    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.messages.texts(),
+             QStringList{QStringLiteral("Excel dosyası kaydedildi: ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("giderler.xls")))});
 }
 
 QTEST_MAIN(TstExpenses)

@@ -64,8 +64,8 @@ class TstFinance : public QObject {
 private slots:
     void layout_data();
     void layout();
-    void opensOnToday_data();
-    void opensOnToday();
+    void opensOnTheCurrentMonth_data();
+    void opensOnTheCurrentMonth();
     void periodRowsAndFooters_data();
     void periodRowsAndFooters();
     void deleteEmptiesTheDate_data();
@@ -90,7 +90,7 @@ void TstFinance::layout_data()
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("taksit") << Liste::Taksit << "Frm_Odeme_Sorgu" << "Taksit Sorgulama"
                             << QStringList{"Vade Tarihi (Başlangıç) :", "Vade Tarihi (Bitiş) :"}
-                            << "Rezervasyon \r\nİncele" << "Excel'e\r\nAktar"
+                            << "Rezervasyon İncele" << "Excel'e Aktar"
                             << QStringList{"Adı/Ünvanı", "Evrak Tipi", "Evrak No", "Telefon", "Gsm No", "Rez. No",
                                            "Rez. Tarihi", "Toplam Tutar", "Tahsilat Tutarı", "Bakiye Tutar",
                                            "Vade Tarihi", "Taksit Tutar"};
@@ -101,7 +101,7 @@ void TstFinance::layout_data()
                                            "Bakiye Tutar"};
     QTest::newRow("tahsilat") << Liste::Tahsilat << "Frm_Tahsilat_Sorgu" << "Tahsilat Sorgulama"
                               << QStringList{"İşlem Tarihi (Başlangıç) :", "İşlem Tarihi (Bitiş) :"}
-                              << "Rezervasyon \r\nİncele" << "Excel'e\r\nAktar"
+                              << "Rezervasyon İncele" << "Excel'e Aktar"
                               << QStringList{"Adı/Ünvanı", "İşlem Tarihi", "Evrak Tipi", "Evrak No",
                                              "Evrak Vade Tarihi", "Telefon", "Gsm No", "Rez. No", "Rez. Tarihi",
                                              "Toplam Tutar", "Toplam Tahsilat ", "Bakiye Tutar", "Tahsilat Tutarı"};
@@ -136,27 +136,36 @@ void TstFinance::layout()
     QCOMPARE(w->grid()->columnBand(w->grid()->columnOf(QStringLiteral("AD_UNVAN"))), GridColumn::Band::Left);
 }
 
-void TstFinance::opensOnToday_data()
+void TstFinance::opensOnTheCurrentMonth_data()
 {
     QTest::addColumn<Liste>("liste");
     QTest::newRow("taksit") << Liste::Taksit;
     QTest::newRow("tahsilat") << Liste::Tahsilat;
 }
 
-void TstFinance::opensOnToday()
+void TstFinance::opensOnTheCurrentMonth()
 {
     QFETCH(Liste, liste);
     Fixture f;
-    // Something due and collected today, besides the fixture's past rows.
-    f.instalment(110, 1, QDate::currentDate(), 40, 1);
-    f.collection(210, 1, QDate::currentDate(), 60, QStringLiteral("EFT"));
+    // Due and collected on the month's first and last day and on the day before it, besides the
+    // fixture's past rows.
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    f.instalment(110, 1, first, 40, 1);
+    f.instalment(111, 1, last, 40, 1);
+    f.instalment(112, 1, first.addDays(-1), 40, 1);
+    f.collection(210, 1, first, 60, QStringLiteral("EFT"));
+    f.collection(211, 1, last, 60, QStringLiteral("EFT"));
+    f.collection(212, 1, first.addDays(-1), 60, QStringLiteral("EFT"));
     f.dm.Transaction.commitRetaining();
     auto w = f.window(liste);
-    QCOMPARE(w->parameters().field(QStringLiteral("F_TARIH")).toDate(), QDate::currentDate());
-    QCOMPARE(w->parameters().field(QStringLiteral("E_TARIH")).toDate(), QDate::currentDate());
+    QCOMPARE(w->parameters().field(QStringLiteral("F_TARIH")).toDate(), first);
+    QCOMPARE(w->parameters().field(QStringLiteral("E_TARIH")).toDate(), last);
     QVERIFY(w->results().isOpen());
-    QCOMPARE(w->results().recordCount(), 1);
-    QCOMPARE(w->results().field(QStringLiteral("ID")).toInt(), liste == Liste::Taksit ? 110 : 210);
+    QList<int> keys = testdb::keys(w->results());
+    std::sort(keys.begin(), keys.end());
+    QCOMPARE(keys, liste == Liste::Taksit ? (QList<int>{110, 111}) : (QList<int>{210, 211}));
 }
 
 void TstFinance::periodRowsAndFooters_data()

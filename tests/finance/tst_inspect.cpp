@@ -90,7 +90,7 @@ QString closeAnyModal()
 void run(TFrm_Rezervasyon& w, const QString& caption)
 {
     for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
-        if (b->text() == caption) {
+        if (b->text() == caption || b->accessibleName() == caption) {
             b->click();
             return;
         }

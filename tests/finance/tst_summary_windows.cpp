@@ -155,8 +155,8 @@ class TstSummaryWindows : public QObject {
 private slots:
     void layout_data();
     void layout();
-    void opensOnTodayWithEveryStatus_data();
-    void opensOnTodayWithEveryStatus();
+    void opensOnTheMonthWithEveryStatus_data();
+    void opensOnTheMonthWithEveryStatus();
     void enterMovesOnLikeTab();
     void totalsRowsAndFooters_data();
     void totalsRowsAndFooters();
@@ -184,7 +184,7 @@ void TstSummaryWindows::layout_data()
     QTest::addColumn<QStringList>("buttons");
     QTest::newRow("totals") << "Frm_Toplamlar" << "Genel Toplam Raporu"
                             << QStringList{"Rez. Tarihi (Başlangıç) :", "Rez. Tarihi (Bitiş) :", "Rezervasyon Durumu :"}
-                            << QStringList{"Excel'e\r\nAktar", "Kapat", "Rezervasyon \r\nİncele", "Sorgula"};
+                            << QStringList{"Excel'e Aktar", "Kapat", "Rezervasyon İncele", "Sorgula"};
     QTest::newRow("status") << "Frm_Genel_Durum" << "Genel Durum Raporu"
                             << QStringList{"Rez. Tarihi (Başlangıç) :", "Rez. Tarihi (Bitiş) :", "Rezervasyon Durumu :"}
                             << QStringList{"Kapat", "Sorgula"};
@@ -240,7 +240,7 @@ void TstSummaryWindows::layout()
     }
 }
 
-void TstSummaryWindows::opensOnTodayWithEveryStatus_data()
+void TstSummaryWindows::opensOnTheMonthWithEveryStatus_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("totals") << "Frm_Toplamlar";
@@ -250,7 +250,7 @@ void TstSummaryWindows::opensOnTodayWithEveryStatus_data()
 
 // A cancelled booking today besides a confirmed one: the lists with a status filter count both,
 // the income only the confirmed one.
-void TstSummaryWindows::opensOnTodayWithEveryStatus()
+void TstSummaryWindows::opensOnTheMonthWithEveryStatus()
 {
     QFETCH(QString, name);
     Fixture f;
@@ -261,9 +261,11 @@ void TstSummaryWindows::opensOnTodayWithEveryStatus()
                     {{QStringLiteral("id"), id}, {QStringLiteral("onay"), onay}});
     f.dm.Transaction.commitRetaining();
     auto w = f.window(name);
-    QCOMPARE(w->parameters().field(QStringLiteral("F_TARIH")).toDate(), QDate::currentDate());
-    QCOMPARE(w->parameters().field(QStringLiteral("E_TARIH")).toDate(), QDate::currentDate());
-    QCOMPARE(dateField(*w, "vg_f_tarih")->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    QCOMPARE(w->parameters().field(QStringLiteral("F_TARIH")).toDate(), first);
+    QCOMPARE(w->parameters().field(QStringLiteral("E_TARIH")).toDate(), first.addMonths(1).addDays(-1));
+    QCOMPARE(dateField(*w, "vg_f_tarih")->text(), first.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(dateField(*w, "vg_e_tarih")->text(), first.addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
     if (w->status()) {
         QVERIFY(w->parameters().field(QStringLiteral("ONAY")).isNull());
         QCOMPARE(w->status()->currentText(), QStringLiteral("Tümü"));
@@ -602,7 +604,8 @@ void TstSummaryWindows::exportWritesTheShownRows()
     w->grid()->setFilterText(w->grid()->columnOf(QStringLiteral("AD_UNVAN")), QStringLiteral("cem"));
     f.messages.fileNames << out.filePath(QStringLiteral("toplamlar"));
     w->exportButton()->click();
-    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(f.messages.texts(),
+             QStringList{QStringLiteral("Excel dosyası kaydedildi: ") + QDir::toNativeSeparators(out.filePath(QStringLiteral("toplamlar.xls")))});
     const QList<QStringList> rows = readXls(out.filePath(QStringLiteral("toplamlar.xls")));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0], (QStringList{"Adı/Ünvanı", "Rezervasyon Durumu", "Telefon", "Gsm No", "Rez. No", "Rez. Tarihi",

@@ -150,7 +150,10 @@ void TstExport::writesShownRowsUnderCaptions()
     const QString file = f.out.filePath(QStringLiteral("liste.xls"));
     f.messages.fileNames << file;
     Excel_Aktar(nullptr, f.grid);
-    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));  // no message after success
+    // The user is told where the file went, and nothing else.
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Excel dosyası kaydedildi: ") + QDir::toNativeSeparators(file)});
+    QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Bilgi"));
+    QCOMPARE(f.messages.shown[0].icon, MessageService::Icon::Information);
     const QJsonArray sheets = readXls(file);
     QCOMPARE(sheets.size(), 1);
     const QJsonArray rows = sheets[0].toObject()[QStringLiteral("rows")].toArray();
@@ -215,6 +218,8 @@ void TstExport::extensionRule()
     f.messages.fileNames << f.out.filePath(typed);
     Excel_Aktar(nullptr, f.grid);
     QVERIFY(QFile::exists(f.out.filePath(written)));
+    // The message names the file as written, not as typed.
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Excel dosyası kaydedildi: ") + QDir::toNativeSeparators(f.out.filePath(written))});
     QCOMPARE(readXls(f.out.filePath(written)).size(), 1);
 }
 
@@ -228,7 +233,8 @@ void TstExport::overwritesWithoutQuestion()
     old.close();
     f.messages.fileNames << file;
     Excel_Aktar(nullptr, f.grid);
-    QVERIFY(f.messages.shown.isEmpty());
+    QCOMPARE(f.messages.shown.size(), 1);  // where it wrote; no question before
+    QVERIFY(!f.messages.shown[0].question);
     QCOMPARE(readXls(file)[0].toObject()[QStringLiteral("rows")].toArray().size(), 4);
 }
 

@@ -10,6 +10,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
@@ -114,6 +115,7 @@ private slots:
     void defaultTemplatesShowTheReservation();
     void listTemplateShowsTheBoard();
     void listThenDocumentShowsTheReservation();
+    void listUnderlinesRetiredBookings();
     void unboundNamesReadEmpty();
     void missingTemplate_data();
     void missingTemplate();
@@ -169,6 +171,22 @@ void TstReports::listTemplateShowsTheBoard()
     const QString filtered = f.renderPdf(QStringLiteral("Rezervasyonlar.fr3"), {{"Fr_Rapor_Ust", &f.c.dm.Tbl_Rezervasyon_Liste}});
     QVERIFY(filtered.contains(QLatin1String("Kaya Ailesi")));
     QVERIFY(!filtered.contains(QStringLiteral("Yılmaz")));
+}
+
+// A retired booking is underlined on paper as on the board; the others are not.
+void TstReports::listUnderlinesRetiredBookings()
+{
+    Fixture f;
+    testdb::run(f.c.dm.Database, f.c.dm.Transaction, QStringLiteral("update REZERVASYON set SIL = 1 where ID = 2"));
+    f.c.dm.Transaction.commitRetaining();
+    f.c.dm.Tbl_Rezervasyon_Liste.open();
+    QVERIFY(!f.rapor.prepare(QStringLiteral("Rezervasyonlar.fr3"), {{"Fr_Rapor_Ust", &f.c.dm.Tbl_Rezervasyon_Liste}}));
+    const auto doc = f.rapor.document();
+    for (auto [name, retired] : {std::pair{"Kaya Ailesi", true}, {"Yılmaz", false}}) {
+        const QTextCursor at = doc->find(QString::fromUtf8(name));
+        QVERIFY2(!at.isNull(), name);
+        QCOMPARE(at.charFormat().fontUnderline(), retired);
+    }
 }
 
 void TstReports::listThenDocumentShowsTheReservation()

@@ -72,7 +72,7 @@ QPushButton* commandButton(QWidget* window, const QString& caption)
 {
     QList<QPushButton*> found;
     for (QPushButton* b : window->findChildren<QPushButton*>())
-        if (b->text() == caption)
+        if (b->text() == caption || b->accessibleName() == caption)
             found << b;
     return found.size() == 1 ? found.first() : nullptr;
 }
@@ -293,6 +293,8 @@ private slots:
     void deleteTemplate();
     void templateWindowDecides_data();
     void templateWindowDecides();
+    void templateKapatAsksForUnsavedWork_data();
+    void templateKapatAsksForUnsavedWork();
     void documentShowsUnsavedValues();
     void secondContractForm();
     void documentCommands_data();
@@ -323,7 +325,7 @@ void TstContract::pageAndWindowLayout()
     QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
     QStringList commands;
     for (QPushButton* b : page->findChildren<QPushButton*>())
-        commands << b->text();
+        commands << b->accessibleName();
     QCOMPARE(commands, (QStringList{"Şablondan Ekle", "Maddeleri Sil", "Sözleşme-1 Yazdır", "Sözleşme-1 Çıktı Tasarla",
                                     "Sözleşme-2 Yazdır", "Sözleşme-2 Çıktı Tasarla"}));
     for (const char* bar : {"Memorandum Yazdır", "Memorandum Çıktı Tasarla", "Cari Ekstre Yazdır", "Cari Ekstre Çıktı Tasarla"}) {
@@ -341,7 +343,7 @@ void TstContract::pageAndWindowLayout()
         for (QPushButton* b : t->findChildren<QPushButton*>())
             buttons << b->text();
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{"&Kaydet", "&Vazgeç", "<< Sözleşmeye Aktar", "Şablon &Ekle", "Şablon &Sil"}));
+        QCOMPARE(buttons, (QStringList{"&Kaydet", "&Vazgeç", "<< Sözleşmeye Aktar", "Ka&pat", "Şablon &Ekle", "Şablon &Sil"}));
         DataGrid* grid = t->list();
         QCOMPARE(grid->shownColumns().size(), 1);
         QCOMPARE(grid->model()->headerData(grid->shownColumns().first(), Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -498,8 +500,11 @@ void TstContract::deleteTemplate()
     QCOMPARE(f.dm.Tbl_Sozlesme_Sablon.recordCount(), left.size());
     QVERIFY(w->isVisible());
     click(w.get(), QStringLiteral("&Kaydet"));
-    QCOMPARE(w->result(), int(QDialog::Accepted));
     QCOMPARE(f.committedTemplates(), left);
+    QVERIFY(w->isVisible());  // stored; the window stays for what comes next
+    click(w.get(), QStringLiteral("Ka&pat"));
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QVERIFY(f.messages.shown.size() == 1);  // nothing left unsaved: no question
 }
 
 void TstContract::templateWindowDecides_data()
@@ -556,7 +561,15 @@ void TstContract::templateWindowDecides()
         click(w.get(), QStringLiteral("&Vazgeç"));
     else
         w->close();
-    QTRY_VERIFY(!w->isVisible());  // a mnemonic clicks the button a moment later, as a pressed button shows
+    if (kept) {
+        // A mnemonic clicks the button a moment later, as a pressed button shows. The window
+        // stays open for "<< Sözleşmeye Aktar"; "Ka&pat" closes it, asking nothing.
+        QTRY_COMPARE(f.committedTemplates().size(), 3);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isDecided());
+        click(w.get(), QStringLiteral("Ka&pat"));
+    }
+    QVERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(kept ? QDialog::Accepted : QDialog::Rejected));
     QVERIFY(!ds.isEditing());
 
@@ -831,6 +844,34 @@ void TstContract::companyLogoOnDocuments()
     QCOMPARE(pdfImages(withoutLogo), 0);
     QCOMPARE(pdfText(withoutLogo), before);
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+}
+
+void TstContract::templateKapatAsksForUnsavedWork_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Evet: closes, nothing stored") << true;
+    QTest::newRow("Hayır: stays with the typed text") << false;
+}
+
+// "Ka&pat" with a clause typed and not stored asks first; it never throws the text away unasked.
+void TstContract::templateKapatAsksForUnsavedWork()
+{
+    QFETCH(bool, yes);
+    Fixture f;
+    auto w = f.templates();
+    QVERIFY(w);
+    const QStringList before = f.committedTemplates();
+    templateNameCell(*w, rowNamed(f.dm.Tbl_Sozlesme_Sablon, QStringLiteral("Düğün Şablonu")));
+    typeInto(w->clauses(), QStringLiteral("\nYeni madde"));
+    f.messages.answers << yes;
+    click(w.get(), QStringLiteral("Ka&pat"));
+    QCOMPARE(f.messages.texts(), QStringList{"Kaydedilmemiş değişiklikler var. Kaydetmeden çıkılsın mı?"});
+    QCOMPARE(w->isVisible(), !yes);
+    if (yes)
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+    else
+        QCOMPARE(w->clauses()->toPlainText(), kWeddingTemplate + QStringLiteral("\nYeni madde"));
+    QCOMPARE(f.committedTemplates(), before);
 }
 
 QTEST_MAIN(TstContract)

@@ -7,13 +7,20 @@
 #include "Frm_Rezervasyon.h"
 #include "LinePage.h"
 #include "PropertyGrid.h"
+#include "Frm_Taksit_Giris.h"
+#include "Modal.h"
 #include "ScriptedMessages.h"
 #include "TestDb.h"
+#include "Typing.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <algorithm>
 #include <QtTest>
 
 namespace {
@@ -116,6 +123,34 @@ QLineEdit* openCell(DataGrid* grid, int sourceRow, const QString& field)
     return cellEditor(grid);
 }
 
+// The keyboard as a person uses it: every key goes where the focus is.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+}
+
+void type(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    typeText(focus, text);
+}
+
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("(none)");
+    for (QWidget* w = focus; w; w = w->parentWidget())
+        if (!w->accessibleName().isEmpty())
+            return w == focus ? w->accessibleName() : w->accessibleName() + QStringLiteral(" > ") + focus->metaObject()->className();
+    return QString::fromLatin1(focus->metaObject()->className());
+}
+
+QWidget* middle(DataGrid* grid) { return grid->view(GridColumn::Band::Middle); }
+
 }  // namespace
 
 class TstLinePages : public QObject {
@@ -133,6 +168,13 @@ private slots:
     void lineOfDeletedEntryKeepsNoName();
     void guestCountCarriesIntoPerPersonLines_data();
     void guestCountCarriesIntoPerPersonLines();
+    void keysRunTheCommands_data();
+    void keysRunTheCommands();
+    void tabOrderOfPages_data();
+    void tabOrderOfPages();
+    void ctrlTabTurnsPages_data();
+    void ctrlTabTurnsPages();
+    void weddingFromTheKeyboard();
 };
 
 void TstLinePages::addCopiesFromCatalogue_data()
@@ -258,12 +300,15 @@ void TstLinePages::listsOrderAndEditing()
     QCOMPARE(grid->currentSourceRow(), grid->visibleSourceRows().at(1));
     QCOMPARE(grid->currentColumn(), grid->columnOf(QStringLiteral("KISI_SAYISI")));
 
-    // Rows come and go only through the commands.
+    // Rows come and go only through the commands: Insert on a line adds nothing, Delete asks as
+    // "<< Çıkart" does.
     view->setFocus();
-    QTest::keyClick(view, Qt::Key_Delete);
     QTest::keyClick(view, Qt::Key_Insert);
-    QCOMPARE(lines::linesOf(f.dm, lines::Kind::Menu).recordCount(), 3);
     QVERIFY(f.messages.shown.isEmpty());
+    f.messages.answers << false;
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(lines::linesOf(f.dm, lines::Kind::Menu).recordCount(), 3);
+    QCOMPARE(f.messages.texts(), QStringList{"Bu kaydı silmek istiyor musunuz?"});
 }
 
 void TstLinePages::typedCountReachesHeader()
@@ -524,6 +569,313 @@ void TstLinePages::guestCountCarriesIntoPerPersonLines()
     QCOMPARE(f.committed(QStringLiteral("select TOPLAM_KISI from REZERVASYON where ID = 7")).toInt(), 280);
     QCOMPARE(f.committed(QStringLiteral("select KISI_SAYISI from REZERVASYON_MENU where ID = 1")).toInt(), menuAtOld);
     QCOMPARE(f.committed(QStringLiteral("select TOPLAM_TUTAR from REZERVASYON where ID = 7")).toDouble(), stored);
+}
+
+void TstLinePages::keysRunTheCommands_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus");  // the cell that opens for typing; empty: the catalogue keeps the focus
+    QTest::newRow("menu, Enter") << int(lines::Kind::Menu) << int(Qt::Key_Return) << "KISI_SAYISI";
+    QTest::newRow("menu, keypad Enter") << int(lines::Kind::Menu) << int(Qt::Key_Enter) << "KISI_SAYISI";
+    QTest::newRow("menu, Insert") << int(lines::Kind::Menu) << int(Qt::Key_Insert) << "KISI_SAYISI";
+    QTest::newRow("special request, Enter") << int(lines::Kind::OzelIstek) << int(Qt::Key_Return) << "";
+    QTest::newRow("service, Insert") << int(lines::Kind::Servis) << int(Qt::Key_Insert) << "KISI_SAYISI";
+    QTest::newRow("equipment, Insert") << int(lines::Kind::Ekipman) << int(Qt::Key_Insert) << "";
+    QTest::newRow("decoration, Enter") << int(lines::Kind::Susleme) << int(Qt::Key_Return) << "MIKTAR";
+}
+
+// Enter or Insert on a catalogue row adds it, as "Ekle >>" does; Delete on a line asks and takes
+// it out, as "<< Çıkart" does.
+void TstLinePages::keysRunTheCommands()
+{
+    QFETCH(int, kind);
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    Fixture f;
+    f.open(RezMod::Add);
+    LinePage* page = f.page(lines::Kind(kind));
+    QVERIFY(page);
+    Dataset& lines = lines::linesOf(f.dm, lines::Kind(kind));
+    middle(page->catalogue())->setFocus();
+    QTest::keyClick(middle(page->catalogue()), Qt::Key(key));
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(lines.recordCount(), 1);
+    if (focus.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), middle(page->catalogue()));
+    } else {
+        QCOMPARE(page->lines()->currentColumn(), page->lines()->columnOf(focus));
+        QVERIFY(cellEditor(page->lines()));
+        QCOMPARE(QApplication::focusWidget(), cellEditor(page->lines()));
+        QTest::keyClick(cellEditor(page->lines()), Qt::Key_Escape);  // the line itself, not its cell
+    }
+
+    // Delete on the line: No keeps it, Yes takes it out.
+    middle(page->lines())->setFocus();
+    f.messages.answers << false << true;
+    QTest::keyClick(middle(page->lines()), Qt::Key_Delete);
+    QCOMPARE(lines.recordCount(), 1);
+    QTest::keyClick(middle(page->lines()), Qt::Key_Delete);
+    QCOMPARE(lines.recordCount(), 0);
+    QCOMPARE(f.messages.texts(), (QStringList{"Bu kaydı silmek istiyor musunuz?", "Bu kaydı silmek istiyor musunuz?"}));
+}
+
+void TstLinePages::tabOrderOfPages_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("order");  // the stops Tab walks through, by accessible name
+    for (const char* page : {"Menü Bilgiler", "Özel İstekler", "Servis ve Hizmetler", "Ekipman Bilgileri", "Özel Süslemeler"}) {
+        const QString caption = QString::fromUtf8(page);
+        const QString catalogue = caption == QStringLiteral("Menü Bilgiler")          ? QStringLiteral("Menü")
+                                  : caption == QStringLiteral("Özel İstekler")        ? QStringLiteral("Özel İstek")
+                                  : caption == QStringLiteral("Servis ve Hizmetler")  ? QStringLiteral("Servis/Hizmet")
+                                  : caption == QStringLiteral("Ekipman Bilgileri")    ? QStringLiteral("Ekipman")
+                                                                                      : QStringLiteral("Özel Süsleme");
+        QTest::newRow(page) << caption
+                            << QStringList{catalogue + QStringLiteral(" > QTableView"), "Ekle >>", "<< Çıkart",
+                                           caption + QStringLiteral(" > QTableView")};
+    }
+    QTest::newRow("Tahsilatlar") << "Tahsilatlar"
+                                 << QStringList{"Tahsilat Ekle", "Tahsilat Sil", "Tahsilatlar > QTableView"};
+    QTest::newRow("Taksitler") << "Taksitler" << QStringList{"Taksit Oluştur", "Taksit Sil", "Taksitler > QTableView"};
+}
+
+// Each list is one stop: Tab walks the page as it reads, and Shift+Tab walks it back.
+void TstLinePages::tabOrderOfPages()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, order);
+    Fixture f;
+    f.open(RezMod::Add);
+    QWidget* shown = f.w->pages()->findChild<QWidget*>(page);
+    QVERIFY(shown);
+    f.w->pages()->setCurrentWidget(shown);
+    // Ctrl+Tab from the page before puts the focus on the page's first stop.
+    f.w->pages()->setCurrentIndex(f.w->pages()->currentIndex() - 1);
+    f.w->header()->focusRow(QStringLiteral("vg_rezervasyon_no"));
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(f.w->pages()->currentWidget(), shown);
+    QStringList walked{focusName()};
+    for (int i = 1; i < order.size(); ++i) {
+        press(Qt::Key_Tab);
+        walked << focusName();
+    }
+    QCOMPARE(walked, order);
+    QStringList back{focusName()};
+    for (int i = 1; i < order.size(); ++i) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        back << focusName();
+    }
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(back, order);
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TstLinePages::ctrlTabTurnsPages_data()
+{
+    QTest::addColumn<QString>("from");  // where the focus is
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("step");
+    const int ctrl = int(Qt::ControlModifier), ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    for (const char* from : {"header", "catalogue", "line cell", "collection memo"}) {
+        const QByteArray name(from);
+        QTest::newRow(name + ", Ctrl+Tab") << from << int(Qt::Key_Tab) << ctrl << 1;
+        QTest::newRow(name + ", Ctrl+Shift+Tab") << from << int(Qt::Key_Backtab) << ctrlShift << -1;
+        QTest::newRow(name + ", Ctrl+PageDown") << from << int(Qt::Key_PageDown) << ctrl << 1;
+        QTest::newRow(name + ", Ctrl+PageUp") << from << int(Qt::Key_PageUp) << ctrl << -1;
+    }
+    QTest::newRow("header, Ctrl+Shift+Tab as Tab") << "header" << int(Qt::Key_Tab) << ctrlShift << -1;
+}
+
+// The editor's pages turn from wherever the focus is, and the focus lands on the new page.
+void TstLinePages::ctrlTabTurnsPages()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, step);
+    Fixture f;
+    f.open(RezMod::Add);
+    QTabWidget* pages = f.w->pages();
+    if (from == QLatin1String("header")) {
+        pages->setCurrentIndex(3);
+        f.w->header()->focusRow(QStringLiteral("vg_rezervasyon_no"));
+    } else if (from == QLatin1String("catalogue")) {
+        LinePage* page = f.page(lines::Kind::Menu);
+        middle(page->catalogue())->setFocus();
+    } else if (from == QLatin1String("line cell")) {
+        LinePage* page = f.page(lines::Kind::Menu);
+        middle(page->catalogue())->setFocus();
+        press(Qt::Key_Return);
+        QVERIFY(cellEditor(page->lines()));
+    } else {
+        auto* collections = f.w->findChild<DataGrid*>(f.dm.Tbl_Rezervasyon_Tahsilat.name());
+        pages->setCurrentWidget(collections->parentWidget());
+        collections->parentWidget()->findChildren<QPushButton*>().first()->setFocus();
+        press(Qt::Key_Space);  // "Tahsilat Ekle"
+        collections->editCell(f.dm.Tbl_Rezervasyon_Tahsilat.currentRow(), collections->columnOf(QStringLiteral("NOTLAR")));
+        QVERIFY(qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()));
+    }
+    const int before = pages->currentIndex();
+    press(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(pages->currentIndex(), (before + step + pages->count()) % pages->count());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && pages->currentWidget()->isAncestorOf(focus), qPrintable(focusName()));
+}
+
+// A 250-guest wedding booked by a new user with the keyboard alone: the header, a menu line, a
+// service line, a collection with a note, a six-month plan, "&Kaydet".
+void TstLinePages::weddingFromTheKeyboard()
+{
+    Fixture f;
+    f.open(RezMod::Add);
+    const auto at = [&](const char* row) { return QApplication::focusWidget() == f.w->header()->editor(QLatin1String(row)); };
+    QVERIFY(at("vg_islem_tarihi"));
+
+    // The header, row by row with Enter.
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_rezervasyon_no"));
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_salon"));
+    press(Qt::Key_Down);  // "Kristal"
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_rezervasyon_tarihi"));
+    press(Qt::Key_Home);
+    type(QStringLiteral("12062027"));
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_zaman"));
+    press(Qt::Key_Down);  // "Akşam"
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_basalama_saat"));
+    press(Qt::Key_Home);
+    type(QStringLiteral("1900"));
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_bitis_saat"));
+    press(Qt::Key_Home);
+    type(QStringLiteral("2330"));
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_banket"));
+    press(Qt::Key_Down);  // "Düğün"
+    for (const char* row : {"vg_sozlesme_no", "vg_sozlesme_tarihi", "vg_salon_duzeni", "vg_toplam_katilimci"}) {
+        press(Qt::Key_Return);
+        QVERIFY2(at(row), row);
+    }
+    type(QStringLiteral("250"));
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_ad_unvan"));
+    type(QStringLiteral("Ayşe Yılmaz"));
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_adres"));
+    press(Qt::Key_Return);
+    QVERIFY(at("vg_tel_faks"));
+    type(QStringLiteral("2125550000"));
+    press(Qt::Key_Return);
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    Dataset& r = f.dm.Tbl_Rezervasyon;
+    QCOMPARE(r.field(QStringLiteral("REZERVASYON_TARIHI")).toDate(), kDay);
+    QCOMPARE(r.field(QStringLiteral("SALON_ID")).toInt(), 1);
+    QCOMPARE(r.field(QStringLiteral("TOPLAM_KISI")).toInt(), 250);
+    QCOMPARE(r.field(QStringLiteral("TELEFON")).toString(), QStringLiteral("(212)555-0000"));
+
+    // "Menü Bilgiler": the first menu with Enter, 250 guests; Tab leaves the list.
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(f.w->pages()->tabText(f.w->pages()->currentIndex()), QStringLiteral("Menü Bilgiler"));
+    LinePage* menu = qobject_cast<LinePage*>(f.w->pages()->currentWidget());
+    QCOMPARE(QApplication::focusWidget(), middle(menu->catalogue()));
+    press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), cellEditor(menu->lines()));
+    type(QStringLiteral("250"));
+    press(Qt::Key_Return);
+    QTRY_COMPARE(menu->lines()->currentColumn(), menu->lines()->columnOf(QStringLiteral("BIRIM_FIYAT")));
+    press(Qt::Key_Tab);
+    QVERIFY(!menu->lines()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(f.header("vg_menu_tutar"), QStringLiteral("237.500,00"));
+
+    // "Servis ve Hizmetler", two pages on: the service with Insert, 250 guests.
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(f.w->pages()->tabText(f.w->pages()->currentIndex()), QStringLiteral("Servis ve Hizmetler"));
+    LinePage* service = qobject_cast<LinePage*>(f.w->pages()->currentWidget());
+    press(Qt::Key_Insert);
+    QCOMPARE(QApplication::focusWidget(), cellEditor(service->lines()));
+    type(QStringLiteral("250"));
+    press(Qt::Key_Return);
+    QTRY_COMPARE(f.header("vg_servis_hizmet_tutar"), QStringLiteral("10.000,00"));
+    press(Qt::Key_Tab);
+
+    // "Tahsilatlar": "Tahsilat Ekle" by its letter, a down payment with a two-line note.
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(f.w->pages()->tabText(f.w->pages()->currentIndex()), QStringLiteral("Tahsilatlar"));
+    press(Qt::Key_T, Qt::AltModifier);
+    auto* collections = f.w->findChild<DataGrid*>(f.dm.Tbl_Rezervasyon_Tahsilat.name());
+    QTRY_VERIFY(collections->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(collections->currentColumn(), collections->columnOf(QStringLiteral("TARIH")));
+    press(Qt::Key_Return);  // today
+    QTRY_COMPARE(collections->currentColumn(), collections->columnOf(QStringLiteral("ACIKLAMA")));
+    type(QStringLiteral("Kapora"));
+    for (const char* next : {"EVRAK_TIPI", "EVRAK_NO", "VADE_TARIHI", "NOTLAR"}) {
+        press(Qt::Key_Return);
+        QTRY_COMPARE(collections->currentColumn(), collections->columnOf(QLatin1String(next)));
+    }
+    QVERIFY(qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()));
+    type(QStringLiteral("Nişan"));
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    type(QStringLiteral("öncesi"));
+    press(Qt::Key_Return);
+    QTRY_COMPARE(collections->currentColumn(), collections->columnOf(QStringLiteral("TUTAR")));
+    type(QStringLiteral("50000"));
+    press(Qt::Key_Tab);
+    QVERIFY(!collections->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(f.header("vg_tahsilat_tutar"), QStringLiteral("50.000,00"));
+    QCOMPARE(f.header("vg_bakiye_tutar"), QStringLiteral("197.500,00"));
+
+    // "Taksitler": the rest in six months, planned and stored in the plan window by its keys.
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(f.w->pages()->tabText(f.w->pages()->currentIndex()), QStringLiteral("Taksitler"));
+    bool planned = false;
+    whenOpened<TFrm_Taksit_Giris>(
+        [&](TFrm_Taksit_Giris& plan) {
+            // The window's own focus: the platform may not have made it the active one yet.
+            const auto key = [&plan](int k) { QTest::keyClick(plan.focusWidget(), Qt::Key(k)); };
+            QCOMPARE(plan.focusWidget(), plan.taksitTutari());
+            for (int i = 0; i < 7; ++i)
+                key(Qt::Key_Tab);
+            QCOMPARE(plan.focusWidget(), plan.taksitAdedi());
+            typeText(plan.focusWidget(), QStringLiteral("6"));
+            key(Qt::Key_Tab);  // "Taksitlendir"
+            key(Qt::Key_Space);
+            QCOMPARE(plan.planList()->rowCount(), 6);
+            key(Qt::Key_Tab);
+            key(Qt::Key_Tab);  // "Kaydet"
+            key(Qt::Key_Space);
+            planned = !plan.isVisible();
+        },
+        nullptr);
+    QCOMPARE(focusName(), QStringLiteral("Taksit Oluştur"));
+    press(Qt::Key_Space);
+    QVERIFY(planned);
+    QCOMPARE(f.dm.Tbl_Taksit.recordCount(), 6);
+
+    // "&Kaydet" by its letter: the booking is stored. (The plan window gone, the desktop makes the
+    // editor the active window again, as the offscreen platform does only when asked.)
+    f.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+    press(Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(!f.w->isVisible());
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where TOPLAM_KISI = 250 and SALON_ID = 1"
+                                        " and AD_UNVAN = 'Ayşe Yılmaz' and BASLAMA_SAATI = '19:00'"))
+                 .toInt(),
+             1);
+    QCOMPARE(f.committed(QStringLiteral("select TOPLAM_TUTAR from REZERVASYON")).toDouble(), 247500.0);
+    QCOMPARE(f.committed(QStringLiteral("select sum(KISI_SAYISI) from REZERVASYON_MENU")).toInt(), 250);
+    QCOMPARE(f.committed(QStringLiteral("select sum(TUTAR) from REZERVASYON_SERVIS_HIZMET")).toDouble(), 10000.0);
+    QCOMPARE(f.committed(QStringLiteral("select NOTLAR from REZERVASYON_TAHSILAT")).toString(), QStringLiteral("Nişan\nöncesi"));
+    QCOMPARE(f.committed(QStringLiteral("select TUTAR from REZERVASYON_TAHSILAT")).toDouble(), 50000.0);
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from TAKSIT")).toInt(), 6);
+    QCOMPARE(f.committed(QStringLiteral("select sum(TUTAR) from TAKSIT")).toDouble(), 197500.0);
 }
 
 QTEST_MAIN(TstLinePages)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -211,6 +212,8 @@ private slots:
     void deleteSelectedInstalments();
     void collectionPastBalanceAsks_data();
     void collectionPastBalanceAsks();
+    void memoCellKeys_data();
+    void memoCellKeys();
 };
 
 void TstPayments::planStops_data()
@@ -861,6 +864,56 @@ void TstPayments::collectionPastBalanceAsks()
     QCOMPARE(f.pending(QStringLiteral("select coalesce(sum(TUTAR), 0) from REZERVASYON_TAHSILAT")).toDouble(), stored);
     QCOMPARE(shown(grid, 0, QStringLiteral("TUTAR")), stored == 0 ? QString() : fmt::amount(stored).trimmed());
     QCOMPARE(f.header("vg_bakiye_tutar"), balance);
+}
+
+void TstPayments::memoCellKeys_data()
+{
+    QTest::addColumn<bool>("instalments");
+    QTest::addColumn<bool>("tab");      // leaves with Tab; otherwise finishes with Enter
+    QTest::addColumn<QString>("next");  // the cell current afterwards; empty: the focus left the list
+    for (bool instalments : {false, true}) {
+        const QByteArray page = instalments ? "Taksitler" : "Tahsilatlar";
+        QTest::newRow(page + ", Enter") << instalments << false << (instalments ? "ODENDIMI" : "TUTAR");
+        QTest::newRow(page + ", Tab") << instalments << true << "";
+    }
+}
+
+// The "Notlar" cell of a collection or an instalment: Shift+Enter starts a new line in the note,
+// Enter finishes it and goes on to the next cell, Tab leaves the list; the note is stored either way.
+void TstPayments::memoCellKeys()
+{
+    QFETCH(bool, instalments);
+    QFETCH(bool, tab);
+    QFETCH(QString, next);
+    Fixture f;
+    if (instalments)
+        f.store7(1000, {400});
+    else
+        f.run(QStringLiteral("insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TARIH, TUTAR) values (1, 7, :d, 100)"),
+              {{"d", kDay}});
+    f.dm.Transaction.commitRetaining();
+    f.open(7, QString::fromLatin1(instalments ? "Taksitler" : "Tahsilatlar"));
+    Dataset& ds = instalments ? f.dm.Tbl_Taksit : f.dm.Tbl_Rezervasyon_Tahsilat;
+    DataGrid* list = f.list(ds);
+    list->editCell(0, list->columnOf(QStringLiteral("NOTLAR")));
+    auto* memo = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    QVERIFY(memo);
+    typeText(memo, QStringLiteral("Nişan"));
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+    typeText(memo, QStringLiteral("öncesi"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("Nişan\nöncesi"));
+    QTest::keyClick(memo, tab ? Qt::Key_Tab : Qt::Key_Return);
+    QCoreApplication::processEvents();  // Enter moves on once the editor has closed
+    QWidget* focus = QApplication::focusWidget();
+    if (next.isEmpty()) {
+        QVERIFY(focus && !list->isAncestorOf(focus));
+    } else {
+        QCOMPARE(list->currentColumn(), list->columnOf(next));
+        QVERIFY(focus && list->isAncestorOf(focus) && focus != memo);
+    }
+    const char* table = instalments ? "TAKSIT" : "REZERVASYON_TAHSILAT";
+    QCOMPARE(f.pending(QStringLiteral("select NOTLAR from %1").arg(QLatin1String(table))).toString(), QStringLiteral("Nişan\nöncesi"));
+    QVERIFY(f.messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TstPayments)

@@ -73,6 +73,8 @@ QStringList firstLines(const ScriptedMessages& messages)
 class TstRezervasyon : public QObject {
     Q_OBJECT
 private slots:
+    void phonesTakeOnePattern_data();
+    void phonesTakeOnePattern();
     void newReservationCancelledLeavesNothing();
     void newReservationSaveWritesIssuedNumbers();
     void takenNumberReplacedOnce();
@@ -631,8 +633,65 @@ void TstRezervasyon::layoutHasPartsRowsAndPages()
         QTest::keyClicks(editor, QLatin1String(text));
         QTest::keyClick(editor, Qt::Key_Return);
     }
-    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("TELEFON")).toString(), QStringLiteral("2125550000"));
+    QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("TELEFON")).toString(), QStringLiteral("(212)555-0000"));
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("FAKS")).toString(), QStringLiteral("2125550001"));
+}
+
+void TstRezervasyon::phonesTakeOnePattern_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");  // before the editor opens
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");    // after emptying the row; empty: nothing typed
+    QTest::addColumn<QVariant>("result");
+    for (auto [row, field] : {std::pair{"vg_tel_faks", "TELEFON"}, {"vg_gsm", "GSM"}}) {
+        const QByteArray name(field);
+        QTest::newRow(name + ": typed digits take the pattern")
+            << row << field << QVariant() << "()-" << "2125550000" << QVariant(QStringLiteral("(212)555-0000"));
+        QTest::newRow(name + ": left empty stays empty") << row << field << QVariant() << "()-" << "" << QVariant();
+        QTest::newRow(name + ": stored in the pattern, shown so")
+            << row << field << QVariant(QStringLiteral("(212)555-0123")) << "(212)555-0123" << "" << QVariant(QStringLiteral("(212)555-0123"));
+        QTest::newRow(name + ": stored in another shape, shown as stored")
+            << row << field << QVariant(QStringLiteral("0212 555 01 23")) << "0212 555 01 23" << ""
+            << QVariant(QStringLiteral("0212 555 01 23"));
+    }
+}
+
+// "Telefon" takes the pattern of "Gsm No", so phones are stored in one shape; what was stored
+// before in another shape still shows as it was stored.
+void TstRezervasyon::phonesTakeOnePattern()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, result);
+    Fixture f;
+    f.saved(7, 1, QTime(18, 0), QTime(23, 0));
+    f.run(QStringLiteral("update REZERVASYON set %1 = :v where ID = 7").arg(field), {{"v", stored}});
+    f.dm.Transaction.commitRetaining();
+    QVERIFY(f.dm.positionRezervasyon(7));
+    auto w = f.open(RezMod::Prepared);
+    QVERIFY(w);
+    w->show();
+    auto* editor = qobject_cast<QLineEdit*>(w->header()->editor(row));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), shown);
+    if (!typed.isEmpty()) {
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    w->Kaydet();
+    QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
+    const QVariant now = f.committed(QStringLiteral("select %1 from REZERVASYON where ID = 7").arg(field));
+    if (result.isValid())
+        QCOMPARE(now.toString(), result.toString());
+    else
+        QVERIFY(now.isNull());
 }
 
 QTEST_MAIN(TstRezervasyon)
