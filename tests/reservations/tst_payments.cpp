@@ -707,6 +707,7 @@ void TstPayments::refusedPlanLeavesNothing()
     struct Tried {
         QStringList messages;
         QString caption;
+        QString details;
         int collections = -1, instalments = -1;
         QString balance;
         bool stillOpen = false;
@@ -718,6 +719,7 @@ void TstPayments::refusedPlanLeavesNothing()
         QTest::mouseClick(button(&plan, QStringLiteral("Kaydet")), Qt::LeftButton);
         first.messages = f.messages.texts();
         first.caption = f.messages.shown.value(0).caption;
+        first.details = f.messages.shown.value(0).details;
         first.collections = f.dm.Tbl_Rezervasyon_Tahsilat.recordCount();
         first.instalments = f.dm.Tbl_Taksit.recordCount();
         first.balance = f.header("vg_bakiye_tutar");
@@ -733,7 +735,9 @@ void TstPayments::refusedPlanLeavesNothing()
     }));
     QCOMPARE(first.messages.size(), 1);  // the engine's refusal, through the error display
     QCOMPARE(first.caption, ui::errorCaption());
-    QVERIFY2(first.messages[0].contains(QLatin1String("103")), qPrintable(first.messages[0]));
+    // A Turkish sentence first, the engine's own text (naming the row) behind it.
+    QVERIFY2(first.messages[0].startsWith(QStringLiteral("Kayıt saklanamadı.")), qPrintable(first.messages[0]));
+    QVERIFY2(first.details.contains(QLatin1String("103")), qPrintable(first.details));
     QVERIFY(first.stillOpen);
     QCOMPARE(first.collections, 0);
     QCOMPARE(first.instalments, 0);
