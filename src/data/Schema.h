@@ -46,7 +46,7 @@ struct Select {
 
 // The version of the schema this program makes and expects, carried by each database in its
 // description ("Nivora şema sürümü 2"); a database without one is version 1.
-constexpr int kCurrentVersion = 2;
+constexpr int kCurrentVersion = 3;
 inline constexpr const char* kVersionPrefix = "Nivora şema sürümü ";
 enum class DatabaseKind { Registry, Company };
 QString versionStamp(int version);
@@ -54,6 +54,12 @@ int versionOf(const QVariant& description);  // RDB$DATABASE.RDB$DESCRIPTION
 // The statements that bring a database of version `from` to kCurrentVersion, in one
 // transaction; the last one stamps the new version.
 QStringList upgradeStatements(DatabaseKind kind, int from);
+
+// The registry's installation key: a random number drawn once, when the installation's
+// registry is made (or first upgraded), kept as the value of this generator. A generator goes
+// through the engine's backup and restore with the registry and holds no rows, so row counts of
+// a backup set are not touched by it.
+inline constexpr const char* kInstallationGenerator = "GEN_KURULUM";
 
 // Complete scripts, statement by statement, for a new database.
 QStringList registryScript();

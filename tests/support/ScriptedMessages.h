@@ -14,6 +14,7 @@ public:
         QString caption;
         Icon icon;
         bool question;
+        QString details = {};  // what the box keeps behind "Show Details"
     };
 
     ScriptedMessages() { MessageService::install(this); }
@@ -22,6 +23,10 @@ public:
     void show(QWidget*, const QString& text, const QString& caption, Icon icon) override
     {
         shown.append({text, caption, icon, false});
+    }
+    void showDetailed(QWidget*, const QString& text, const QString& details, const QString& caption, Icon icon) override
+    {
+        shown.append({text, caption, icon, false, details});
     }
     bool ask(QWidget*, const QString& text, const QString& caption, Icon icon) override
     {
