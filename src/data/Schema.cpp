@@ -355,11 +355,17 @@ QString Select::refreshSql(const QString& tableName) const
 
 namespace {
 
-// The number is the program's own, never text from outside; 62 bits keep it positive.
+// The number is the program's own, never text from outside; 62 bits keep it positive. A key the
+// registry has already is kept: it is the installation's identity.
 QString installationKeyStatement()
 {
     const quint64 key = (QRandomGenerator::system()->generate64() >> 2) | 1;
-    return QStringLiteral("CREATE SEQUENCE %1 START WITH %2").arg(QLatin1String(kInstallationGenerator)).arg(key);
+    return QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                          "  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '%1')) THEN\n"
+                          "    EXECUTE STATEMENT 'CREATE SEQUENCE %1 START WITH %2';\n"
+                          "END")
+        .arg(QLatin1String(kInstallationGenerator))
+        .arg(key);
 }
 
 }  // namespace
