@@ -44,14 +44,11 @@ QString captionOf(QWidget* context, const QString& field)
     QWidget* window = context ? context->window() : nullptr;
     if (window && !field.isEmpty()) {
         for (PropertyGrid* grid : window->findChildren<PropertyGrid*>()) {
-            for (const QString& name : grid->rowNames()) {
-                if (name.compare(QStringLiteral("vg_") + field, Qt::CaseInsensitive) != 0)
-                    continue;
-                if (QLabel* label = grid->captionLabel(name)) {
-                    const QString text = label->text().remove(u'&').trimmed();
-                    if (!text.isEmpty())
-                        return text;
-                }
+            const QString row = grid->rowOfField(field);
+            if (QLabel* label = row.isEmpty() ? nullptr : grid->captionLabel(row)) {
+                const QString text = label->text().remove(u'&').trimmed();
+                if (!text.isEmpty())
+                    return text;
             }
         }
         for (DataGrid* grid : window->findChildren<DataGrid*>()) {
