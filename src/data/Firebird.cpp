@@ -258,8 +258,21 @@ bool Error::isFolderMissing() const
     return !isBackupFolderMissing() && part(isc_io_error) && hasSystemError({ENOENT});
 }
 
+// A file the engine may only read (a read-only disk, or a folder the engine may not write into)
+// is refused at attaching: "no permission for read-write access to database <file>".
+const Error::Part* readOnlyDatabase(const std::vector<Error::Part>& parts)
+{
+    for (const Error::Part& p : parts)
+        if (p.code == isc_no_priv && p.texts.size() >= 3 && p.texts.at(0) == QLatin1String("read-write")
+            && p.texts.at(1) == QLatin1String("database"))
+            return &p;
+    return nullptr;
+}
+
 bool Error::isFolderUnwritable() const
 {
+    if (readOnlyDatabase(parts_))
+        return true;
     return !isBackupFolderMissing() && part(isc_io_error) && hasSystemError({EACCES, EPERM, EROFS, ENOTDIR});
 }
 
@@ -267,6 +280,8 @@ QString Error::file() const
 {
     if (const Part* p = part(isc_io_error); p && p->texts.size() >= 2)
         return p->texts.at(1);  // I/O error during "<operation>" operation for file "<file>"
+    if (const Part* p = readOnlyDatabase(parts_))
+        return p->texts.at(2);
     for (long code : {long(isc_bad_db_format), long(isc_gbak_open_bkup_error)})
         if (const Part* p = part(code); p && !p->texts.isEmpty())
             return p->texts.front();

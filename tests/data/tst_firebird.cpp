@@ -165,7 +165,8 @@ void TstFirebird::errorCarriesEngineText()
 }
 
 // Each failure provoked for real. As root a folder without write permission still lets the
-// engine in, so the folder that cannot be written is a path under a regular file.
+// engine in, so the folder that cannot be written is a path under a regular file or a tmpfs
+// mounted read-only; a full disk is a tiny tmpfs (both skipped where mounting is not allowed).
 void TstFirebird::failuresUsersMeetAreRecognised_data()
 {
     QTest::addColumn<QString>("failure");
@@ -174,6 +175,7 @@ void TstFirebird::failuresUsersMeetAreRecognised_data()
     QTest::newRow("file of random bytes opened as a database") << "random" << "notdb";
     QTest::newRow("data folder missing") << "missing" << "missing";
     QTest::newRow("data folder that is a regular file") << "underfile" << "unwritable";
+    QTest::newRow("data folder on a read-only disk") << "readonly" << "unwritable";
     QTest::newRow("backup folder missing") << "backupfolder" << "backupfolder";
     QTest::newRow("disk full") << "diskfull" << "diskfull";
 }
@@ -216,6 +218,17 @@ void TstFirebird::failuresUsersMeetAreRecognised()
             a.setDatabase(expectedFile);
             a.setCredentials(testdb::login().user, testdb::login().password);
             a.create();
+        } else if (failure == QLatin1String("readonly")) {
+            mounted = dir.filePath(QStringLiteral("salt_okunur"));
+            QDir().mkpath(mounted);
+            const QByteArray where = QFile::encodeName(mounted);
+            if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=8m") != 0)
+                QSKIP("a tmpfs cannot be mounted here (not root, or no right to mount)");
+            expectedFile = mounted + QStringLiteral("/FIRMA.FDB");
+            QVERIFY(QFile::copy(testdb::templateFolder() + QStringLiteral("/FIRMA.FDB"), expectedFile));
+            QVERIFY(::mount("tmpfs", where.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=8m") == 0);
+            db::Attachment a;
+            testdb::attach(a, expectedFile);
         } else if (failure == QLatin1String("backupfolder")) {
             testdb::Company c;
             expectedFile = dir.filePath(QStringLiteral("yok/DEMO.FBK"));
