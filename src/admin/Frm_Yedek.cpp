@@ -125,9 +125,9 @@ bool GeriYukle(QWidget* parent)
     if (!ui::question(parent, question, QStringLiteral("Dikkat"), MessageService::Icon::Warning)) {
         // Kept, it is removed by the next backup or restore; the user may want it gone now.
         if (ui::question(parent, QStringLiteral("Geri yüklenen kopya silinsin mi?"), QStringLiteral("Dikkat"),
-                         MessageService::Icon::Question))
-            if (!backups::discardRestored(restored.folder))
-                throw err::FileError(QStringLiteral("Geri yüklenen kopya silinemedi: %1").arg(QDir::toNativeSeparators(restored.folder)));
+                         MessageService::Icon::Question)
+            && !backups::discardRestored(restored.folder))
+            throw err::FileError(QStringLiteral("Geri yüklenen kopya silinemedi: %1").arg(QDir::toNativeSeparators(restored.folder)));
         return false;
     }
     if (!backups::switchDataFolder(restored.folder))

@@ -260,7 +260,7 @@ bool Error::isFolderMissing() const
 
 // A file the engine may only read (a read-only disk, or a folder the engine may not write into)
 // is refused at attaching: "no permission for read-write access to database <file>".
-const Error::Part* readOnlyDatabase(const std::vector<Error::Part>& parts)
+static const Error::Part* readOnlyDatabase(const std::vector<Error::Part>& parts)
 {
     for (const Error::Part& p : parts)
         if (p.code == isc_no_priv && p.texts.size() >= 3 && p.texts.at(0) == QLatin1String("read-write")

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
