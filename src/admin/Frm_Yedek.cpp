@@ -104,20 +104,32 @@ bool GeriYukle(QWidget* parent)
     const QString chosen = TFrm_Yedek_Sec::Sec(backups::list(root), root, parent);
     if (chosen.isEmpty())
         return false;
-    backups::Restored restored;
-    {
+    auto restore = [&](bool acceptForeign) {
         ProgressBar bar(parent, QStringLiteral("Geri Yükle"), QStringLiteral("Geri yükleniyor: "));
-        restored = backups::restore(chosen, settings.dataFolder, settings.login, bar.report());
+        return backups::restore(chosen, settings.dataFolder, settings.login, bar.report(), acceptForeign);
+    };
+    backups::Restored restored = restore(false);
+    if (restored.outcome == backups::RestoreOutcome::Foreign) {
+        if (!ui::question(parent, QStringLiteral("Bu yedek başka bir kurulumdan alınmış. Yine de geri yüklensin mi?"),
+                          QStringLiteral("Dikkat"), MessageService::Icon::Warning))
+            return false;
+        restored = restore(true);
     }
-    if (restored.outcome == backups::RestoreOutcome::Damaged) {
+    if (restored.outcome != backups::RestoreOutcome::Restored) {
         ui::message(parent, QStringLiteral("Yedek bozuk ya da eksik; geri yükleme yapılmadı."), kUyari, MessageService::Icon::Warning);
         return false;
     }
     const QString question = QStringLiteral("%1 tarihli yedek yeni bir veri klasörüne geri yüklendi. Program bu klasörle "
                                             "yeniden başlatılsın mı? Mevcut veriler silinmez.")
                                  .arg(restored.manifest.made.toString(kDateTime));
-    if (!ui::question(parent, question, QStringLiteral("Dikkat"), MessageService::Icon::Warning))
+    if (!ui::question(parent, question, QStringLiteral("Dikkat"), MessageService::Icon::Warning)) {
+        // Kept, it is removed by the next backup or restore; the user may want it gone now.
+        if (ui::question(parent, QStringLiteral("Geri yüklenen kopya silinsin mi?"), QStringLiteral("Dikkat"),
+                         MessageService::Icon::Question)
+            && !backups::discardRestored(restored.folder))
+            throw err::FileError(QStringLiteral("Geri yüklenen kopya silinemedi: %1").arg(QDir::toNativeSeparators(restored.folder)));
         return false;
+    }
     if (!backups::switchDataFolder(restored.folder))
         throw err::FileError(QStringLiteral("Ayar dosyası yazılamadı: %1").arg(settingsFile(QStringLiteral("Db_Ayar.ini"))));
     return true;

@@ -94,9 +94,13 @@ CommandLine::CommandLine(const QStringList& arguments)
     parser_.addOptions({kur_, firma_, kullanici_, sifre_, dbKullanici_, dbSifre_, sunucuKullanici_, ornek_, klasor_});
     if (!parser_.parse(arguments))
         error_ = findError(arguments);
-    else if (!parser_.positionalArguments().isEmpty())
-        error_ = QStringLiteral("Fazla argüman: %1").arg(parser_.positionalArguments().join(QLatin1Char(' ')));
-    else if (!setupAsked()) {
+    else if (!parser_.positionalArguments().isEmpty()) {
+        // An empty argument ("") is shown as written, never as nothing after the colon.
+        QStringList shown;
+        for (const QString& a : parser_.positionalArguments())
+            shown << (a.isEmpty() ? QStringLiteral("\"\"") : a);
+        error_ = QStringLiteral("Fazla argüman: %1").arg(shown.join(QLatin1Char(' ')));
+    } else if (!setupAsked()) {
         for (const QCommandLineOption* option : {&firma_, &kullanici_, &sifre_, &dbKullanici_, &dbSifre_, &sunucuKullanici_, &ornek_}) {
             if (parser_.isSet(*option)) {
                 error_ = QStringLiteral("%1 yalnızca --kur ile kullanılır").arg(dashed(option->names().constFirst()));

@@ -12,9 +12,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <memory>
 #include <sodium.h>
 
 namespace backups {
@@ -237,6 +239,76 @@ void makeFolder(const QString& path, const QString& what)
         throw err::FileError(QStringLiteral("%1 oluşturulamadı: %2").arg(what, QDir::toNativeSeparators(path)));
 }
 
+// Held in a set folder while a backup writes it and in a new data folder while a restore fills
+// it: a folder whose lock is held is another program's work in progress, never a leftover.
+const QString kBusyLock = QStringLiteral(".kilit");
+// Left in a restored data folder until it is switched to.
+const QString kRestoredMark = QStringLiteral(".geri_yuklenen_kopya");
+
+std::unique_ptr<QLockFile> holdBusy(const QString& folder)
+{
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kBusyLock));
+    lock->setStaleLockTime(0);  // a backup may run for long: only a dead holder frees it
+    if (!lock->tryLock(0))
+        throw err::FileError(QStringLiteral("Klasör başka bir program tarafından kullanılıyor: %1").arg(QDir::toNativeSeparators(folder)));
+    return lock;
+}
+
+// Removes `folder` unless a living program holds its lock.
+bool removeUnlessBusy(const QString& folder)
+{
+    {
+        QLockFile probe(QDir(folder).filePath(kBusyLock));
+        probe.setStaleLockTime(0);
+        if (!probe.tryLock(0))
+            return false;
+        probe.unlock();
+    }
+    return QDir(folder).removeRecursively();
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty()
+           && QDir::cleanPath(QDir(a).absolutePath()) == QDir::cleanPath(QDir(b).absolutePath());
+}
+
+// The companies FIRMA_TANIM names, as their places in `folder`.
+QStringList companyPlaces(db::Attachment& registry, const QString& folder)
+{
+    const bool server = datafolder::isServerPath(folder);
+    QStringList places;
+    db::Transaction tr(registry);
+    db::Statement s(registry, tr);
+    s.prepare(QStringLiteral("select DATA_YOL from FIRMA_TANIM order by ID"));
+    s.open();
+    while (s.fetch()) {
+        const QString name = s.value(0).toString().trimmed();
+        if (name.isEmpty())
+            continue;
+        const QString file = datafolder::companyFile(folder, name);
+        const QString p = server ? file.mid(folder.size() + 1) : QDir(folder).relativeFilePath(file);
+        if (!places.contains(p, Qt::CaseInsensitive))
+            places << p;
+    }
+    return places;
+}
+
+QString keyOf(db::Attachment& registry)
+{
+    db::Transaction tr(registry);
+    db::Statement probe(registry, tr);
+    probe.prepare(QStringLiteral("select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = :name"));
+    probe.setParameter(QStringLiteral("name"), QLatin1String(schema::kInstallationGenerator));
+    probe.execute();
+    if (probe.value(0).toInt() == 0)
+        return {};
+    db::Statement s(registry, tr);
+    s.prepare(QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(QLatin1String(schema::kInstallationGenerator)));
+    s.execute();
+    return QString::number(s.value(0).toLongLong(), 16);
+}
+
 // The note the automatic backup leaves in Ayarlar/Yedek.ini for the next sign-in.
 struct Note {
     QDate lastTry;
@@ -282,7 +354,11 @@ QByteArray Manifest::toJson() const
                            {QStringLiteral("kind"), kindText(kind)},
                            {QStringLiteral("dataFolder"), dataFolder},
                            {QStringLiteral("files"), files}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    QJsonObject whole = root;
+    if (!installation.isEmpty())
+        whole.insert(QStringLiteral("installation"), installation);
+    whole.insert(QStringLiteral("missing"), QJsonArray::fromStringList(missing));
+    return QJsonDocument(whole).toJson(QJsonDocument::Indented);
 }
 
 std::optional<Manifest> Manifest::fromJson(const QByteArray& json)
@@ -298,6 +374,12 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray& json)
     m.version = root.value(QStringLiteral("version")).toString();
     m.made = QDateTime::fromString(root.value(QStringLiteral("made")).toString(), Qt::ISODate);
     m.dataFolder = root.value(QStringLiteral("dataFolder")).toString();
+    m.installation = root.value(QStringLiteral("installation")).toString();
+    for (const QJsonValue& v : root.value(QStringLiteral("missing")).toArray()) {
+        if (!isDataFolderPlace(v.toString()))
+            return std::nullopt;
+        m.missing << v.toString();
+    }
     const QString kind = root.value(QStringLiteral("kind")).toString();
     if (!m.made.isValid() || (kind != kindText(Kind::Manual) && kind != kindText(Kind::Automatic)))
         return std::nullopt;
@@ -351,40 +433,84 @@ QString backupFolder(const QString& dataFolder, const BackupSettings& settings)
     return QDir::cleanPath(QDir(dataFolder).absoluteFilePath(QStringLiteral("../Yedek")));
 }
 
-QStringList databasesOf(const QString& dataFolder, const DbLogin& login)
+namespace {
+
+QString registryFileOf(const QString& dataFolder)
+{
+    return datafolder::isServerPath(dataFolder) ? dataFolder + u'/' + QLatin1String(datafolder::kRegistryFile)
+                                                : datafolder::findFile(dataFolder, QLatin1String(datafolder::kRegistryFile));
+}
+
+// The databases a backup covers, and the companies whose file is not there.
+QStringList databasesOf(const QString& dataFolder, const DbLogin& login, QStringList* missing)
 {
     const bool server = datafolder::isServerPath(dataFolder);
-    const QDir folder(dataFolder);
-    auto place = [&](const QString& path) { return server ? path.mid(dataFolder.size() + 1) : folder.relativeFilePath(path); };
-    const QString registry = server ? dataFolder + u'/' + QLatin1String(datafolder::kRegistryFile)
-                                    : datafolder::findFile(dataFolder, QLatin1String(datafolder::kRegistryFile));
-    QStringList places{place(registry)};
+    const QString registry = registryFileOf(dataFolder);
+    QStringList places{server ? registry.mid(dataFolder.size() + 1) : QDir(dataFolder).relativeFilePath(registry)};
     db::Attachment a;
     openAttachment(a, registry, login);
-    {
-        db::Transaction tr(a);
-        db::Statement s(a, tr);
-        s.prepare(QStringLiteral("select DATA_YOL from FIRMA_TANIM order by ID"));
-        s.open();
-        while (s.fetch()) {
-            const QString name = s.value(0).toString().trimmed();
-            if (name.isEmpty())
-                continue;
-            const QString file = datafolder::companyFile(dataFolder, name);
-            if (!server && !QFileInfo::exists(file))
-                continue;
-            const QString p = place(file);
-            if (!places.contains(p, Qt::CaseInsensitive))
-                places << p;
+    for (const QString& p : companyPlaces(a, dataFolder)) {
+        if (!server && !QFileInfo::exists(QDir(dataFolder).filePath(p))) {
+            if (missing)
+                *missing << p;
+            continue;
         }
+        if (!places.contains(p, Qt::CaseInsensitive))
+            places << p;
     }
     a.close();
     if (!server) {
         const QString templ = datafolder::findFile(dataFolder, QLatin1String(datafolder::kTemplateFile));
         if (QFileInfo::exists(templ))
-            places << place(templ);
+            places << QDir(dataFolder).relativeFilePath(templ);
     }
     return places;
+}
+
+}  // namespace
+
+QStringList databasesOf(const QString& dataFolder, const DbLogin& login) { return databasesOf(dataFolder, login, nullptr); }
+
+QString installationKey(const QString& dataFolder, const DbLogin& login)
+{
+    try {
+        db::Attachment a;
+        openAttachment(a, registryFileOf(dataFolder), login);
+        const QString key = keyOf(a);
+        a.close();
+        return key;
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
+QStringList removeLeftovers(const QString& root, const QString& dataFolder)
+{
+    QStringList removed;
+    static const QRegularExpression setName(
+        QStringLiteral("^(Yedek|Otomatik)_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}(_\\d+)?$"));
+    const QDir rootDir(root);
+    if (!root.isEmpty() && rootDir.exists()) {
+        for (const QString& name : rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString folder = rootDir.absoluteFilePath(name);
+            if (setName.match(name).hasMatch() && !QFileInfo::exists(QDir(folder).filePath(QLatin1String(kManifestFile)))
+                && removeUnlessBusy(folder))
+                removed << folder;
+        }
+    }
+    if (!dataFolder.isEmpty() && !datafolder::isServerPath(dataFolder)) {
+        const QString named = DbSettings::read().dataFolder;
+        const QDir parent = QFileInfo(QDir::cleanPath(QDir(dataFolder).absolutePath())).dir();
+        for (const QString& name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString folder = parent.absoluteFilePath(name);
+            if (!QFileInfo::exists(QDir(folder).filePath(kRestoredMark)) || sameFolder(folder, dataFolder)
+                || sameFolder(folder, named))
+                continue;
+            if (removeUnlessBusy(folder))
+                removed << folder;
+        }
+    }
+    return removed;
 }
 
 Set backUp(const QString& dataFolder, const DbLogin& login, const QString& root, Kind kind, const QDateTime& at,
@@ -392,7 +518,10 @@ Set backUp(const QString& dataFolder, const DbLogin& login, const QString& root,
 {
     if (datafolder::isServerPath(dataFolder))
         throw err::MisuseError(QStringLiteral("Sunucudaki veri klasörü bu bilgisayara yedeklenemez: %1").arg(dataFolder));
-    const QStringList places = databasesOf(dataFolder, login);
+    removeLeftovers(root, dataFolder);
+    QStringList missing;
+    const QStringList places = databasesOf(dataFolder, login, &missing);
+    const QString key = installationKey(dataFolder, login);
     makeFolder(root, QStringLiteral("Yedek klasörü"));
     const QDir rootDir(root);
     const QString prefix = kind == Kind::Automatic ? QStringLiteral("Otomatik_") : QStringLiteral("Yedek_");
@@ -401,9 +530,10 @@ Set backUp(const QString& dataFolder, const DbLogin& login, const QString& root,
     // A set holds the users' password hashes and every customer's data: its owner's alone.
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     try {
+        const std::unique_ptr<QLockFile> busy = holdBusy(folder);
         const QDir data(dataFolder);
         Tally tally(expectedRows(dataFolder, places, root, login), int(places.size()), progress);
-        Manifest m{at, kind, version::number(), dataFolder, {}};
+        Manifest m{at, kind, version::number(), dataFolder, {}, key, missing};
         for (const QString& p : places) {
             tally.begin(p);
             Entry e;
@@ -554,13 +684,17 @@ std::optional<Manifest> verify(const QString& folder)
     return m;
 }
 
-Restored restore(const QString& setFolder, const QString& dataFolder, const DbLogin& login, const Progress& progress)
+Restored restore(const QString& setFolder, const QString& dataFolder, const DbLogin& login, const Progress& progress,
+                 bool acceptForeign)
 {
     if (datafolder::isServerPath(dataFolder))
         throw err::MisuseError(QStringLiteral("Sunucudaki veri klasörüne geri yükleme yapılamaz: %1").arg(dataFolder));
+    removeLeftovers(backupFolder(dataFolder, BackupSettings::read()), dataFolder);
     const std::optional<Manifest> m = verify(setFolder);
     if (!m)
         return {};
+    if (!acceptForeign && !m->installation.isEmpty() && m->installation != installationKey(dataFolder, login))
+        return {RestoreOutcome::Foreign, {}, *m};
     const QFileInfo current(QDir::cleanPath(QDir(dataFolder).absolutePath()));
     const QDir parent = current.dir();
     const QString folder =
@@ -571,14 +705,38 @@ Restored restore(const QString& setFolder, const QString& dataFolder, const DbLo
         for (qint64 rows : e.rows)
             total += rows;
     Tally tally(total, int(m->entries.size()), progress);
+    // The registry first: it tells which companies the set must hold before they are restored.
+    std::vector<Entry> entries = m->entries;
+    std::stable_partition(entries.begin(), entries.end(), [](const Entry& e) {
+        return e.database.compare(QLatin1String(datafolder::kRegistryFile), Qt::CaseInsensitive) == 0;
+    });
+    auto inSet = [&](const QString& place) {
+        return m->missing.contains(place, Qt::CaseInsensitive)
+               || std::any_of(entries.begin(), entries.end(),
+                              [&](const Entry& e) { return e.database.compare(place, Qt::CaseInsensitive) == 0; });
+    };
     try {
-        for (const Entry& e : m->entries) {
+        std::unique_ptr<QLockFile> busy = holdBusy(folder);
+        QFile mark(QDir(folder).filePath(kRestoredMark));
+        if (!mark.open(QIODevice::WriteOnly))
+            throw err::FileError(QStringLiteral("Yeni veri klasörüne yazılamadı: %1").arg(QDir::toNativeSeparators(folder)));
+        mark.close();
+        for (const Entry& e : entries) {
             tally.begin(e.database);
             const QString target = QDir(folder).filePath(e.database);
             makeFolder(QFileInfo(target).absolutePath(), QStringLiteral("Yeni veri klasörü"));
             db::restoreDatabase(QDir(setFolder).filePath(e.file), target, login, tally.tables());
             // The engine finishes a restore of a cut file without an error: the rows tell.
-            if (!holds(target, login, e.rows)) {
+            bool whole = holds(target, login, e.rows);
+            if (whole && &e == &entries.front()) {
+                db::Attachment registry;
+                openAttachment(registry, target, login);
+                const QStringList companies = companyPlaces(registry, folder);
+                registry.close();
+                whole = std::all_of(companies.begin(), companies.end(), inSet);
+            }
+            if (!whole) {
+                busy.reset();
                 QDir(folder).removeRecursively();
                 return {};
             }
@@ -595,7 +753,17 @@ bool switchDataFolder(const QString& folder)
 {
     DbSettings s = DbSettings::read();
     s.dataFolder = folder;
-    return s.write();
+    if (!s.write())
+        return false;
+    QFile::remove(QDir(folder).filePath(kRestoredMark));
+    return true;
+}
+
+bool discardRestored(const QString& folder)
+{
+    if (!QFileInfo::exists(QDir(folder).filePath(kRestoredMark)) || sameFolder(folder, DbSettings::read().dataFolder))
+        return false;
+    return QDir(folder).removeRecursively();
 }
 
 // ---------------------------------------------------------------- automatic

@@ -37,6 +37,12 @@ struct Manifest {
     QString version;     // of the program that made it
     QString dataFolder;  // the data folder it was made from
     std::vector<Entry> entries;
+    // The installation key of the registry it was made from; empty in sets made before
+    // registries carried one.
+    QString installation;
+    // Companies the registry names whose database file was not there to back up, as their places
+    // in the data folder. Any other company the set's registry names must be in the set.
+    QStringList missing;
 
     QByteArray toJson() const;
     // Nothing when the text is no manifest of ours or names a file outside its set.
@@ -63,9 +69,19 @@ QString backupFolder(const QString& dataFolder, const BackupSettings& settings);
 // cannot be looked into, so there the template is left out and every company is asked for.
 QStringList databasesOf(const QString& dataFolder, const DbLogin& login);
 
-// "Yedekle" and the automatic backup for a data folder of this machine: a new set folder in
-// `root` named after `at`, one backup file per database, then the manifest. On a failure the
-// partial set is removed and the failure raised.
+// The installation key of the data folder's registry; empty when the registry has none yet
+// (it gets one at its upgrade, at the first sign-in) or cannot be read.
+QString installationKey(const QString& dataFolder, const DbLogin& login);
+
+// What earlier backups and restores left behind, removed: set folders in `root` that a backup
+// never finished (no manifest), and restored data folders beside `dataFolder` that were never
+// switched to. A folder another program is still working on, the data folder itself and the
+// one Db_Ayar.ini names are never touched. Returns the removed folders.
+QStringList removeLeftovers(const QString& root, const QString& dataFolder);
+
+// "Yedekle" and the automatic backup for a data folder of this machine: what earlier runs left
+// behind is removed first, then a new set folder in `root` named after `at`, one backup file per
+// database, then the manifest. On a failure the partial set is removed and the failure raised.
 Set backUp(const QString& dataFolder, const DbLogin& login, const QString& root, Kind kind, const QDateTime& at,
            const Progress& progress = {});
 
@@ -90,22 +106,31 @@ QStringList rotate(const QString& root);
 // and checksum. Nothing otherwise.
 std::optional<Manifest> verify(const QString& folder);
 
-enum class RestoreOutcome { Restored, Damaged };
+// Foreign: the set was made by another installation (its manifest carries another key); nothing
+// was restored, and it is restored only when asked again with acceptForeign.
+enum class RestoreOutcome { Restored, Damaged, Foreign };
 struct Restored {
     RestoreOutcome outcome = RestoreOutcome::Damaged;
     QString folder;  // the new data folder
     Manifest manifest;
 };
 
-// "Geri Yükle": the set in `setFolder`, verified, restored into a new data folder beside
-// `dataFolder` and checked (every database opens and has the manifest's rows per table). The
-// current data folder is never written to. A damaged set leaves nothing behind.
+// "Geri Yükle": what earlier runs left behind is removed first (in the backup folder of the
+// settings and beside `dataFolder`); the set in `setFolder` is verified, restored into a new data
+// folder beside `dataFolder` and checked (every database opens and has the manifest's rows per
+// table, and every company its registry names is in the set). The current data folder is never
+// written to. A damaged set leaves nothing behind.
 Restored restore(const QString& setFolder, const QString& dataFolder, const DbLogin& login,
-                 const Progress& progress = {});
+                 const Progress& progress = {}, bool acceptForeign = false);
 
 // Db_Ayar.ini names `folder` as the data folder from the next start on; false when it cannot be
-// written.
+// written. A restored folder switched to is the installation's data from then on, never a
+// leftover.
 bool switchDataFolder(const QString& folder);
+
+// A restored data folder the user does not switch to, removed now; false when `folder` is no
+// restored copy or cannot be removed.
+bool discardRestored(const QString& folder);
 
 // The automatic backup at an exit: for a data folder of this machine, once a day (the first exit
 // of the day tries it), into the backup folder, followed by the rotation. It never raises: a

@@ -31,6 +31,22 @@ public:
     using Failure::Failure;
 };
 
+// A text longer than its column, refused before it reached the engine: the column (as the
+// statement names its parameter) and how many characters it takes.
+class TooLongError : public ValidationError {
+public:
+    TooLongError(QString message, QString field, int maxLength)
+        : ValidationError(std::move(message)), field_(std::move(field)), maxLength_(maxLength)
+    {
+    }
+    const QString& field() const { return field_; }
+    int maxLength() const { return maxLength_; }
+
+private:
+    QString field_;
+    int maxLength_;
+};
+
 // The program used a piece of itself wrongly (a dataset not open, a field that is not there).
 class MisuseError : public Failure {
 public:

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -42,13 +43,36 @@ void raise(const FbException& e)
     char text[4096];
     util()->formatStatus(text, sizeof text, e.getStatus());
     const intptr_t* errors = e.getStatus()->getErrors();
-    const long code = (errors && errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
-    std::vector<long> codes;
-    // The status is a list of (kind, value) pairs, strings taking one value, ended by isc_arg_end.
-    for (const intptr_t* at = errors; at && *at != isc_arg_end; at += (*at == isc_arg_cstring ? 3 : 2))
-        if (*at == isc_arg_gds)
-            codes.push_back(long(at[1]));
-    throw Error(QString::fromUtf8(text).trimmed(), code, std::move(codes));
+    std::vector<Error::Part> parts;
+    // The status is a list of (kind, value) pairs, counted strings taking two values, ended by
+    // isc_arg_end; the arguments of a code follow it.
+    for (const intptr_t* at = errors; at && *at != isc_arg_end; at += (*at == isc_arg_cstring ? 3 : 2)) {
+        switch (*at) {
+        case isc_arg_gds:
+            parts.push_back({long(at[1]), {}, {}, {}});
+            break;
+        case isc_arg_string:
+        case isc_arg_interpreted:
+            if (!parts.empty() && at[1])
+                parts.back().texts << QString::fromUtf8(reinterpret_cast<const char*>(at[1]));
+            break;
+        case isc_arg_cstring:
+            if (!parts.empty() && at[2])
+                parts.back().texts << QString::fromUtf8(reinterpret_cast<const char*>(at[2]), int(at[1]));
+            break;
+        case isc_arg_number:
+            if (!parts.empty())
+                parts.back().numbers.push_back(long(at[1]));
+            break;
+        case isc_arg_unix:
+            if (!parts.empty())
+                parts.back().systemErrors.push_back(int(at[1]));
+            break;
+        default:
+            break;
+        }
+    }
+    throw Error(QString::fromUtf8(text).trimmed(), std::move(parts));
 }
 
 }  // namespace engine
@@ -194,6 +218,81 @@ Error::Error(QString message, long code, std::vector<long> codes)
 {
 }
 
+Error::Error(QString message, std::vector<Part> parts)
+    : err::Failure(std::move(message)), code_(parts.empty() ? 0 : parts.front().code), parts_(std::move(parts))
+{
+    for (const Part& p : parts_)
+        codes_.push_back(p.code);
+}
+
+const Error::Part* Error::part(long code) const
+{
+    for (const Part& p : parts_)
+        if (p.code == code)
+            return &p;
+    return nullptr;
+}
+
+bool Error::hasSystemError(std::initializer_list<int> errors) const
+{
+    for (const Part& p : parts_)
+        for (int e : p.systemErrors)
+            if (std::find(errors.begin(), errors.end(), e) != errors.end())
+                return true;
+    return false;
+}
+
+bool Error::isTooLong() const { return part(isc_string_truncation) != nullptr; }
+
+int Error::maxLength() const
+{
+    const Part* limits = part(isc_trunc_limits);  // "expected length 150, actual 160"
+    return limits && !limits->numbers.empty() ? int(limits->numbers.front()) : 0;
+}
+
+bool Error::isDiskFull() const { return hasSystemError({ENOSPC, EDQUOT}); }
+
+bool Error::isNotADatabase() const { return part(isc_bad_db_format) != nullptr; }
+
+// The engine's backup says only that it could not open its file, never why: on a server it is
+// nearly always a backup folder that is not there (or that the server may not write into).
+bool Error::isBackupFolderMissing() const { return part(isc_gbak_open_bkup_error) != nullptr; }
+
+bool Error::isFolderMissing() const
+{
+    return !isBackupFolderMissing() && part(isc_io_error) && hasSystemError({ENOENT});
+}
+
+// A file the engine may only read (a read-only disk, or a folder the engine may not write into)
+// is refused at attaching: "no permission for read-write access to database <file>".
+static const Error::Part* readOnlyDatabase(const std::vector<Error::Part>& parts)
+{
+    for (const Error::Part& p : parts)
+        if (p.code == isc_no_priv && p.texts.size() >= 3 && p.texts.at(0) == QLatin1String("read-write")
+            && p.texts.at(1) == QLatin1String("database"))
+            return &p;
+    return nullptr;
+}
+
+bool Error::isFolderUnwritable() const
+{
+    if (readOnlyDatabase(parts_))
+        return true;
+    return !isBackupFolderMissing() && part(isc_io_error) && hasSystemError({EACCES, EPERM, EROFS, ENOTDIR});
+}
+
+QString Error::file() const
+{
+    if (const Part* p = part(isc_io_error); p && p->texts.size() >= 2)
+        return p->texts.at(1);  // I/O error during "<operation>" operation for file "<file>"
+    if (const Part* p = readOnlyDatabase(parts_))
+        return p->texts.at(2);
+    for (long code : {long(isc_bad_db_format), long(isc_gbak_open_bkup_error)})
+        if (const Part* p = part(code); p && !p->texts.isEmpty())
+            return p->texts.front();
+    return {};
+}
+
 bool Error::isHeldElsewhere() const
 {
     return std::find(codes_.begin(), codes_.end(), long(isc_already_opened)) != codes_.end();
@@ -204,11 +303,6 @@ void useProgramEngine(const QString& executableFolder)
     const QString root = executableFolder + QStringLiteral("/firebird");
     if (qEnvironmentVariableIsEmpty("FIREBIRD") && QFileInfo::exists(root + QStringLiteral("/firebird.conf")))
         qputenv("FIREBIRD", QFile::encodeName(root));
-}
-
-bool Error::isTooLong() const
-{
-    return std::find(codes_.begin(), codes_.end(), long(isc_string_truncation)) != codes_.end();
 }
 
 bool Error::isConflict() const
@@ -956,6 +1050,13 @@ void Statement::bindInput()
             continue;
         }
         *nullFlag = 0;
+        if ((f.type == SQL_VARYING || f.type == SQL_TEXT) && v.typeId() != QMetaType::QDate) {
+            // Parameters arrive in the attachment's UTF8: four bytes a character at most.
+            const qsizetype bytes = v.toString().toUtf8().size();
+            if (bytes > qsizetype(f.length))
+                throw err::TooLongError(QStringLiteral("Metin alana sığmıyor: %1 (en çok %2 bayt)").arg(positions_[int(i)]).arg(f.length),
+                                        positions_[int(i)], int(f.length / 4));
+        }
         encodeValue(f, v, buffer + f.offset, &blobs);
     }
 }
@@ -971,11 +1072,33 @@ void Statement::execute()
     }
     bindInput();
     ITransaction* t = transaction_->handle();
-    guarded([&](ThrowStatusWrapper* st) {
-        handle_->execute(st, t, inMeta_, in_.data(), outMeta_, out_.data());
-        return 0;
-    });
+    try {
+        guarded([&](ThrowStatusWrapper* st) {
+            handle_->execute(st, t, inMeta_, in_.data(), outMeta_, out_.data());
+            return 0;
+        });
+    } catch (Error& e) {
+        nameTooLong(e);
+        throw;
+    }
     ++transaction_->writes_;
+}
+
+// The engine names the column's length and the text's, never the column: the parameter holding
+// a text of that length is the one (a statement over a table names its parameters by columns).
+void Statement::nameTooLong(Error& e) const
+{
+    if (!e.isTooLong() || !e.field().isEmpty())
+        return;
+    QString longer;
+    for (const QString& name : positions_) {
+        const QVariant v = values_.value(name);
+        if (v.typeId() == QMetaType::QString && e.maxLength() > 0 && v.toString().size() > e.maxLength()) {
+            longer = name;
+            break;
+        }
+    }
+    e.setField(longer);
 }
 
 void Statement::open()

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,17 @@ namespace db {
 // status vector (isc_lock_conflict and the like).
 class Error : public err::Failure {
 public:
+    // One entry of the engine's status: a code with the texts, numbers and system error numbers
+    // that follow it.
+    struct Part {
+        long code = 0;
+        QStringList texts;
+        std::vector<long> numbers;
+        std::vector<int> systemErrors;  // errno values the engine met (isc_arg_unix)
+    };
+
     explicit Error(QString message, long code = 0, std::vector<long> codes = {});
+    Error(QString message, std::vector<Part> parts);
     long code() const { return code_; }
     // Another attachment holds the row (a no-wait write meets its uncommitted change: the engine
     // leads with isc_deadlock or isc_lock_conflict, or isc_update_conflict): the user's remedy is
@@ -42,12 +53,30 @@ public:
     // The database file is held by a process whose engine runs in another mode (a tool or an
     // older program opened it exclusively): the user's remedy is to close that program.
     bool isHeldElsewhere() const;
-    // A text longer than its column (the engine's string truncation).
+
+    // What the user meets when the engine cannot go on, each told in words of its own by the
+    // error display. A text longer than its column: the engine's "string right truncation" with
+    // the column's length; the statement adds the parameter that did not fit.
     bool isTooLong() const;
+    int maxLength() const;            // characters; 0 when the engine did not say
+    const QString& field() const { return field_; }
+    void setField(const QString& field) { field_ = field; }
+    bool isDiskFull() const;          // a write found no room on its disk
+    bool isNotADatabase() const;      // the file opened is no database
+    bool isFolderMissing() const;     // the database's folder (or file) is not there
+    bool isFolderUnwritable() const;  // the database's folder refuses to be written, or is no folder
+    bool isBackupFolderMissing() const;  // the engine's backup could not open its file there
+    // The file the engine names in the error (a database, a backup file); empty when none.
+    QString file() const;
 
 private:
+    const Part* part(long code) const;
+    bool hasSystemError(std::initializer_list<int> errors) const;
+
     long code_;
     std::vector<long> codes_;  // every engine code of the status, the leading one first
+    std::vector<Part> parts_;
+    QString field_;
 };
 
 // The program runs its embedded engine in the shared mode (several processes, and the Firebird
@@ -244,6 +273,8 @@ public:
 private:
     void release();
     void bindInput();
+    // Names the parameter that did not fit in the engine's "string right truncation".
+    void nameTooLong(Error& e) const;
 
     Attachment& attachment_;
     Transaction* transaction_;

@@ -2,6 +2,8 @@
 
 #include "Firebird.h"
 
+#include <QRandomGenerator>
+
 namespace schema {
 
 namespace {
@@ -393,6 +395,23 @@ QString Select::refreshSql(const QString& tableName) const
     return columnsAndFrom + QStringLiteral(" where ") + (where.isEmpty() ? byKey : where + QStringLiteral(" and ") + byKey);
 }
 
+namespace {
+
+// The number is the program's own, never text from outside; 62 bits keep it positive. A key the
+// registry has already is kept: it is the installation's identity.
+QString installationKeyStatement()
+{
+    const quint64 key = (QRandomGenerator::system()->generate64() >> 2) | 1;
+    return QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                          "  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '%1')) THEN\n"
+                          "    EXECUTE STATEMENT 'CREATE SEQUENCE %1 START WITH %2';\n"
+                          "END")
+        .arg(QLatin1String(kInstallationGenerator))
+        .arg(key);
+}
+
+}  // namespace
+
 QString versionStamp(int version)
 {
     return QStringLiteral("COMMENT ON DATABASE IS '%1%2'").arg(QString::fromUtf8(kVersionPrefix)).arg(version);
@@ -416,11 +435,16 @@ QStringList upgradeStatements(DatabaseKind kind, int from)
         steps << reservationTrigger();  // a chosen slot brings its times, a chosen hall its fee
     if (kind == DatabaseKind::Company && from < 3)
         steps << expenseTrigger() << hallLocks();  // a typed expense amount stays; saves lock their own rows
+    if (kind == DatabaseKind::Registry && from < 3)
+        steps << installationKeyStatement();  // backups tell the installation they come from
     steps << versionStamp(kCurrentVersion);
     return steps;
 }
 
-QStringList registryScript() { return tablesAndGenerators(registryTables()) << versionStamp(kCurrentVersion); }
+QStringList registryScript()
+{
+    return tablesAndGenerators(registryTables()) << installationKeyStatement() << versionStamp(kCurrentVersion);
+}
 
 QStringList companyScript()
 {

@@ -55,6 +55,12 @@ int versionOf(const QVariant& description);  // RDB$DATABASE.RDB$DESCRIPTION
 // transaction; the last one stamps the new version.
 QStringList upgradeStatements(DatabaseKind kind, int from);
 
+// The registry's installation key: a random number drawn once, when the installation's
+// registry is made (or first upgraded), kept as the value of this generator. A generator goes
+// through the engine's backup and restore with the registry and holds no rows, so row counts of
+// a backup set are not touched by it.
+inline constexpr const char* kInstallationGenerator = "GEN_KURULUM";
+
 // Complete scripts, statement by statement, for a new database.
 QStringList registryScript();
 QStringList companyScript();

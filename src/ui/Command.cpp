@@ -1,10 +1,16 @@
 #include "Command.h"
 
+#include "DataGrid.h"
 #include "Dataset.h"
+#include "DatasetModel.h"
 #include "Firebird.h"
 #include "MessageService.h"
+#include "PropertyGrid.h"
 #include "Vendor.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QWidget>
 #include <exception>
 
@@ -44,6 +50,82 @@ QString refusedStoreText()
     return QStringLiteral("Kayıt saklanamadı. Değerleriniz duruyor; düzeltip Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın.");
 }
 
+namespace {
+
+// A field as the user knows it: the caption of its row or column in the window the command
+// runs in; the column's own name where the window shows none.
+QString captionOf(QWidget* context, const QString& field)
+{
+    QWidget* window = context ? context->window() : nullptr;
+    if (window && !field.isEmpty()) {
+        for (PropertyGrid* grid : window->findChildren<PropertyGrid*>()) {
+            const QString row = grid->rowOfField(field);
+            if (QLabel* label = row.isEmpty() ? nullptr : grid->captionLabel(row)) {
+                const QString text = label->text().remove(u'&').trimmed();
+                if (!text.isEmpty())
+                    return text;
+            }
+        }
+        for (DataGrid* grid : window->findChildren<DataGrid*>()) {
+            const int column = grid->columnOf(field);
+            if (column >= 0) {
+                const QString text = grid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+                if (!text.isEmpty())
+                    return text;
+            }
+        }
+    }
+    return field;
+}
+
+QString nativeFolderOf(const QString& file)
+{
+    return file.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(file).path());
+}
+
+// "<lead>: <name>. <advice>", or "<lead>. <advice>" when the engine named nothing: a message
+// never ends in an empty name after its colon.
+QString sentence(const QString& lead, const QString& name, const QString& advice)
+{
+    return (name.isEmpty() ? lead : lead + QStringLiteral(": ") + name) + QStringLiteral(". ") + advice;
+}
+
+// The Turkish sentence for an engine failure the user can do something about; empty for the
+// others, which keep the engine's own text.
+QString engineFailureText(QWidget* context, const db::Error& error)
+{
+    const QString file = QDir::toNativeSeparators(error.file());
+    if (error.isTooLong() && error.maxLength() > 0)
+        return tooLongText(captionOf(context, error.field()), error.maxLength());
+    if (error.isDiskFull())
+        return sentence(QStringLiteral("Diskte yer kalmadı"), file, QStringLiteral("Yer açıp yeniden deneyin."));
+    if (error.isNotADatabase())
+        return QStringLiteral("%1 bir veri tabanı dosyası değil.").arg(file.isEmpty() ? QStringLiteral("Açılan dosya") : file);
+    if (error.isBackupFolderMissing())
+        return sentence(QStringLiteral("Yedek klasörü bulunamadı"), nativeFolderOf(error.file()),
+                        QStringLiteral("Klasörü sunucuda oluşturup Firebird'ün yazabildiğini denetleyin, sonra yeniden deneyin."));
+    if (error.isFolderMissing())
+        return sentence(QStringLiteral("Veri klasörü ya da veri tabanı dosyası bulunamadı"), file,
+                        QStringLiteral("Veri klasörünün yolunu denetleyin."));
+    if (error.isFolderUnwritable())
+        return sentence(QStringLiteral("Veri klasörüne yazılamıyor"), nativeFolderOf(error.file()),
+                        QStringLiteral("Klasörün yazma iznini denetleyin."));
+    return {};
+}
+
+}  // namespace
+
+QString tooLongText(const QString& caption, int maxLength)
+{
+    return QStringLiteral("%1 en fazla %2 karakter olabilir.").arg(caption).arg(maxLength);
+}
+
+void showError(QWidget* context, const err::TooLongError& error)
+{
+    MessageService::current().showDetailed(context, tooLongText(captionOf(context, error.field()), error.maxLength()),
+                                           error.message(), errorCaption(), MessageService::Icon::Warning);
+}
+
 void showError(QWidget* context, const db::Error& error)
 {
     if (error.isConnectionLost()) {
@@ -63,14 +145,23 @@ void showError(QWidget* context, const db::Error& error)
     }
     if (dynamic_cast<const StoreRefused*>(&error)) {
         // The row is still in editing with what the user typed: say so, and how to go on.
-        const QString text = error.isConflict() ? refusedConflictText()
+        // A text too long names its field and its length, and says how to go on.
+        const QString text = error.isConflict()                        ? refusedConflictText()
+                             : error.isTooLong() && error.maxLength() > 0
+                                 ? tooLongText(captionOf(context, error.field()), error.maxLength())
+                                       + QStringLiteral(" Değerleriniz duruyor; metni kısaltıp Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın.")
                              : error.isTooLong() ? refusedTooLongText()
                                                  : refusedStoreText();
         MessageService::current().showDetailed(context, text, error.message(), errorCaption(), MessageService::Icon::Warning);
         return;
     }
     if (!error.isConflict()) {
-        showError(context, error.message());
+        const QString sentence = engineFailureText(context, error);
+        if (sentence.isEmpty())
+            showError(context, error.message());
+        else
+            MessageService::current().showDetailed(context, sentence, error.message(), errorCaption(),
+                                                   MessageService::Icon::Warning);
         return;
     }
     MessageService::current().showDetailed(context, conflictText(), error.message(), errorCaption(),
@@ -87,6 +178,8 @@ bool guarded(QWidget* context, const std::function<void()>& command)
         command();
         return true;
     } catch (const db::Error& e) {
+        showError(context, e);
+    } catch (const err::TooLongError& e) {
         showError(context, e);
     } catch (const err::Failure& e) {
         showError(context, e.message());

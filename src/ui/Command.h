@@ -10,6 +10,9 @@ class Dataset;
 namespace db {
 class Error;
 }
+namespace err {
+class TooLongError;
+}
 
 namespace ui {
 
@@ -22,6 +25,11 @@ void showError(QWidget* context, const QString& text);
 // Turkish; the engine's own text stays in the details. A lost connection is told once a run:
 // every later command fails the same way and has nothing new to say.
 void showError(QWidget* context, const db::Error& error);
+
+// A text longer than its column, refused by the engine or before it: "<caption> en fazla <n>
+// karakter olabilir.", the caption as the window shows the field.
+void showError(QWidget* context, const err::TooLongError& error);
+QString tooLongText(const QString& caption, int maxLength);
 
 // The sentence for a connection the server dropped; shown once a run, under this caption.
 QString lostConnectionText();

@@ -566,6 +566,14 @@ QWidget* PropertyGrid::editor(const QString& name) const { return row(name)->foc
 
 QLabel* PropertyGrid::captionLabel(const QString& name) const { return row(name)->label; }
 
+QString PropertyGrid::rowOfField(const QString& field) const
+{
+    for (const QString& name : order_)
+        if (rows_.value(name)->field.compare(field, Qt::CaseInsensitive) == 0)
+            return name;
+    return {};
+}
+
 bool PropertyGrid::isRowVisible(const QString& name) const { return row(name)->visible; }
 
 bool PropertyGrid::isRowReadOnly(const QString& name) const { return row(name)->readOnly; }

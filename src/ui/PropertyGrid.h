@@ -52,6 +52,7 @@ public:
     QStringList rowNames() const { return order_; }
     QWidget* editor(const QString& name) const;
     QLabel* captionLabel(const QString& name) const;
+    QString rowOfField(const QString& field) const;  // the row bound to a field; empty when none
     bool isRowVisible(const QString& name) const;
     bool isRowReadOnly(const QString& name) const;
     QString rowText(const QString& name) const;  // what the row shows

@@ -1,6 +1,7 @@
 // The main window's backup commands: who may run them, the messages, the choice of a backup, the
 // switch of Db_Ayar.ini only after Yes, a damaged backup refused, and the automatic backup at
 // "Programdan Çıkış" that never keeps the program from closing and is reported at the next sign-in.
+#include "Backup.h"
 #include "Backups.h"
 #include "Command.h"
 #include "FRMANAFORM.h"
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cerrno>
+#include <ibase.h>
 
 namespace {
 
@@ -149,6 +152,10 @@ private slots:
     void geriYukleSwitchesOnlyAfterYes_data();
     void geriYukleSwitchesOnlyAfterYes();
     void damagedBackupSwitchesNothing();
+    void backupOfAnotherInstallationAsksFirst_data();
+    void backupOfAnotherInstallationAsksFirst();
+    void engineFailuresAreToldInTurkish_data();
+    void engineFailuresAreToldInTurkish();
     void serverDataFolderIsRestoredOnTheServer();
     void exitMakesTheDaysAutomaticBackup();
     void failingAutomaticBackupLetsTheProgramExit();
@@ -201,27 +208,39 @@ void TstBackup::yedekleMakesASetUnderAProgressBar()
 void TstBackup::geriYukleSwitchesOnlyAfterYes_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("Yes: Db_Ayar.ini names the new folder, the program restarts") << true;
-    QTest::newRow("No: everything stays") << false;
+    QTest::addColumn<bool>("removeCopy");
+    QTest::newRow("Yes: Db_Ayar.ini names the new folder, the program restarts") << true << false;
+    QTest::newRow("No: everything stays, the copy too") << false << false;
+    QTest::newRow("No, and the restored copy removed") << false << true;
 }
 
 void TstBackup::geriYukleSwitchesOnlyAfterYes()
 {
     QFETCH(bool, yes);
+    QFETCH(bool, removeCopy);
     Office o;
     const backups::Set set = backups::backUp(o.data, testdb::login(), o.root(), backups::Kind::Manual,
                                              QDateTime(QDate(2024, 11, 30), QTime(14, 5, 9)));
     o.addBookings(6, 8);  // after the backup: only the current data has them
     auto w = o.window();
-    o.messages.answers = {yes};
+    o.messages.answers = {yes, removeCopy};
     chooseNewestBackup();
     ui::runCommand(w.get(), [&] { w->geriYukle(); });
-    QCOMPARE(o.messages.texts(),
-             QStringList{"30.11.2024 14:05 tarihli yedek yeni bir veri klasörüne geri yüklendi. Program bu klasörle yeniden "
-                         "başlatılsın mı? Mevcut veriler silinmez."});
+    QStringList asked{"30.11.2024 14:05 tarihli yedek yeni bir veri klasörüne geri yüklendi. Program bu klasörle yeniden "
+                      "başlatılsın mı? Mevcut veriler silinmez."};
+    if (!yes)
+        asked << QStringLiteral("Geri yüklenen kopya silinsin mi?");
+    QCOMPARE(o.messages.texts(), asked);
     QCOMPARE(o.messages.shown[0].caption, QStringLiteral("Dikkat"));
     QVERIFY(o.messages.shown[0].question);
     const QString restored = o.top.filePath(QStringLiteral("Veri_Yedekten_2024-11-30_14-05-09"));
+    QCOMPARE(Office::bookings(o.data + QStringLiteral("/DEMO.FDB")), 8);  // the current data is untouched
+    if (removeCopy) {
+        QVERIFY(o.messages.shown[1].question);
+        QVERIFY(!QFileInfo::exists(restored));
+        QCOMPARE(DbSettings::read().dataFolder, o.data);
+        return;
+    }
     QCOMPARE(Office::bookings(restored + QStringLiteral("/DEMO.FDB")), 5);
     QCOMPARE(Office::bookings(o.data + QStringLiteral("/DEMO.FDB")), 8);  // the current data is untouched
     QCOMPARE(DbSettings::read().dataFolder, yes ? restored : o.data);
@@ -246,6 +265,125 @@ void TstBackup::damagedBackupSwitchesNothing()
     QCOMPARE(DbSettings::read().dataFolder, o.data);
     QVERIFY(w->isVisible());
     QCOMPARE(o.restarts, 0);
+}
+
+void TstBackup::backupOfAnotherInstallationAsksFirst_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes: restored, then the switch is asked") << true;
+    QTest::newRow("No: nothing restored") << false;
+}
+
+void TstBackup::backupOfAnotherInstallationAsksFirst()
+{
+    QFETCH(bool, yes);
+    Office o;
+    const backups::Set set = backups::backUp(o.data, testdb::login(), o.root(), backups::Kind::Manual,
+                                             QDateTime(QDate(2024, 11, 30), QTime(14, 5, 9)));
+    backups::Manifest m = set.manifest;
+    m.installation = QStringLiteral("abc123");
+    QFile file(set.folder + QStringLiteral("/manifest.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(m.toJson());
+    file.close();
+    auto w = o.window();
+    const QStringList before = o.beside();
+    o.messages.answers = {yes, false, false};
+    chooseNewestBackup();
+    ui::runCommand(w.get(), [&] { w->geriYukle(); });
+    QStringList asked{"Bu yedek başka bir kurulumdan alınmış. Yine de geri yüklensin mi?"};
+    if (yes)
+        asked << QStringLiteral("30.11.2024 14:05 tarihli yedek yeni bir veri klasörüne geri yüklendi. Program bu klasörle "
+                                "yeniden başlatılsın mı? Mevcut veriler silinmez.")
+              << QStringLiteral("Geri yüklenen kopya silinsin mi?");
+    QCOMPARE(o.messages.texts(), asked);
+    QVERIFY(o.messages.shown[0].question);
+    QCOMPARE(o.beside().size(), before.size() + (yes ? 1 : 0));
+    QCOMPARE(DbSettings::read().dataFolder, o.data);
+}
+
+void TstBackup::engineFailuresAreToldInTurkish_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("sentence");  // %1: the file the failure is about, %2: its folder
+    QTest::newRow("text longer than its column, captioned as the window shows it")
+        << "toolong" << "Ad/Ünvan en fazla 150 karakter olabilir.";
+    QTest::newRow("text longer than its column the window does not show")
+        << "toolongelsewhere" << "NIKAH_ACIKLAMA en fazla 250 karakter olabilir.";
+    QTest::newRow("file of random bytes opened as a database") << "random" << "%1 bir veri tabanı dosyası değil.";
+    QTest::newRow("data folder missing")
+        << "missing" << "Veri klasörü ya da veri tabanı dosyası bulunamadı: %1. Veri klasörünün yolunu denetleyin.";
+    // As root a folder without write permission still lets the engine in: a path under a
+    // regular file stands for a folder that cannot be written.
+    QTest::newRow("data folder that cannot be written")
+        << "underfile" << "Veri klasörüne yazılamıyor: %2. Klasörün yazma iznini denetleyin.";
+    QTest::newRow("backup folder missing")
+        << "backupfolder"
+        << "Yedek klasörü bulunamadı: %2. Klasörü sunucuda oluşturup Firebird'ün yazabildiğini denetleyin, sonra yeniden deneyin.";
+    // The engine's own status for a write that found the disk full, as its code and the
+    // system's error number arrive.
+    QTest::newRow("disk full") << "diskfull" << "Diskte yer kalmadı: %1. Yer açıp yeniden deneyin.";
+}
+
+void TstBackup::engineFailuresAreToldInTurkish()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, sentence);
+    Office o;
+    auto w = o.window();
+    QString file;
+    const bool shown = ui::runCommand(w.get(), [&] {
+        if (failure.startsWith(QLatin1String("toolong"))) {
+            const bool onScreen = failure == QLatin1String("toolong");
+            db::Statement s(o.company.Database, o.company.Transaction);
+            s.prepare(onScreen ? QStringLiteral("update REZERVASYON set AD_UNVAN = :AD_UNVAN where ID = 1")
+                               : QStringLiteral("update REZERVASYON set NIKAH_ACIKLAMA = :NIKAH_ACIKLAMA where ID = 1"));
+            s.setParameter(onScreen ? QStringLiteral("AD_UNVAN") : QStringLiteral("NIKAH_ACIKLAMA"),
+                           QString(onScreen ? 200 : 260, u'ğ'));
+            s.execute();
+        } else if (failure == QLatin1String("random")) {
+            file = o.top.filePath(QStringLiteral("RASTGELE.FDB"));
+            QFile f(file);
+            if (!f.open(QIODevice::WriteOnly))
+                return;
+            for (int i = 0; i < 4096; ++i)
+                f.write(QByteArray::number(quint64(i) * 2654435761u, 36).leftJustified(16, 'x'));
+            f.close();
+            db::Attachment a;
+            testdb::attach(a, file);
+        } else if (failure == QLatin1String("missing")) {
+            file = o.top.filePath(QStringLiteral("yok/FIRMA.FDB"));
+            db::Attachment a;
+            testdb::attach(a, file);
+        } else if (failure == QLatin1String("underfile")) {
+            QFile f(o.top.filePath(QStringLiteral("dosya")));
+            if (!f.open(QIODevice::WriteOnly))
+                return;
+            f.close();
+            file = f.fileName() + QStringLiteral("/FIRMA.FDB");
+            db::Attachment a;
+            a.setDatabase(file);
+            a.setCredentials(testdb::login().user, testdb::login().password);
+            a.create();
+        } else if (failure == QLatin1String("backupfolder")) {
+            file = o.top.filePath(QStringLiteral("Yedek/DEMO.FBK"));
+            db::backupDatabase(o.data + QStringLiteral("/DEMO.FDB"), file, testdb::login());
+        } else if (failure == QLatin1String("diskfull")) {
+            file = o.data + QStringLiteral("/DEMO.FDB");
+            throw db::Error(QStringLiteral("I/O error during \"write\" operation for file \"%1\"\n-Error while trying to write to file\n"
+                                           "-No space left on device").arg(file),
+                            {{isc_io_error, {QStringLiteral("write"), file}, {}, {}},
+                             {isc_io_write_err, {}, {}, {ENOSPC}}});
+        }
+    });
+    QVERIFY(!shown);
+    QCOMPARE(o.messages.shown.size(), 1);
+    const QString expected = QString(sentence)
+                                 .replace(QStringLiteral("%1"), QDir::toNativeSeparators(file))
+                                 .replace(QStringLiteral("%2"), QDir::toNativeSeparators(QFileInfo(file).path()));
+    QCOMPARE(o.messages.shown[0].text, expected);
+    QVERIFY2(!o.messages.shown[0].details.isEmpty(), "the engine's text stays in the details");
+    QVERIFY(o.messages.shown[0].details != expected);
 }
 
 void TstBackup::serverDataFolderIsRestoredOnTheServer()

@@ -315,6 +315,7 @@ void TstSetup::commandLineErrors_data()
     QTest::newRow("missing value") << QStringList{"nivora", "--kur", "x", "--firma"} << "--firma için değer eksik";
     QTest::newRow("unknown option") << QStringList{"nivora", "--kur", "x", "--zorla"} << "Bilinmeyen seçenek: --zorla";
     QTest::newRow("second folder") << QStringList{"nivora", "--kur", "x", "y"} << "Fazla argüman: y";
+    QTest::newRow("empty second argument") << QStringList{"nivora", "--kur", "x", ""} << "Fazla argüman: \"\"";
     QTest::newRow("setup option alone") << QStringList{"nivora", "--ornek"} << "--ornek yalnızca --kur ile kullanılır";
     QTest::newRow("unknown option, sign in") << QStringList{"nivora", "--zorla"} << "Bilinmeyen seçenek: --zorla";
 }

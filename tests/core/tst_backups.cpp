@@ -167,6 +167,13 @@ private slots:
     void damagedSetRefused_data();
     void damagedSetRefused();
     void interruptedBackupNeverLooksComplete();
+    void setLackingACompanyIsRefused_data();
+    void setLackingACompanyIsRefused();
+    void setOfAnotherInstallationWaitsForConsent_data();
+    void setOfAnotherInstallationWaitsForConsent();
+    void olderRegistryGetsAKeyAtItsUpgrade();
+    void leftoversGoWithTheNextRun_data();
+    void leftoversGoWithTheNextRun();
     void rotation_data();
     void rotation();
     void rotateTouchesOnlyCompleteAutomaticSets();
@@ -337,6 +344,143 @@ void TstBackups::interruptedBackupNeverLooksComplete()
         fakeSet(o.root() + QStringLiteral("/Otomatik_%1").arg(day), QDateTime(QDate(2024, 11, day), QTime(18, 0)), Kind::Automatic);
     QVERIFY(!backups::rotate(o.root()).isEmpty());
     QVERIFY(QFileInfo::exists(crashed + QStringLiteral("/FIRMA.FBK")));
+}
+
+void TstBackups::setLackingACompanyIsRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("a company the registry names dropped from the manifest") << "drop" << false;
+    QTest::newRow("a company whose file was missing at the backup") << "nofile" << true;
+}
+
+void TstBackups::setLackingACompanyIsRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, restored);
+    Office o;
+    if (change == QLatin1String("nofile"))
+        QVERIFY(QFile::remove(o.data + QStringLiteral("/IKINCI.FDB")));
+    const backups::Set set = backups::backUp(o.data, testdb::login(), o.root(), Kind::Manual, kAt);
+    if (change == QLatin1String("drop")) {
+        backups::Manifest m = set.manifest;
+        m.entries.erase(std::remove_if(m.entries.begin(), m.entries.end(),
+                                       [](const backups::Entry& e) { return e.database == QLatin1String("IKINCI.FDB"); }),
+                        m.entries.end());
+        QCOMPARE(m.entries.size(), set.manifest.entries.size() - 1);
+        QFile::remove(set.folder + QStringLiteral("/IKINCI.FBK"));
+        writeFile(set.folder + QStringLiteral("/manifest.json"), m.toJson());
+        QVERIFY(backups::verify(set.folder));  // every file it names is there and sound
+    } else {
+        QCOMPARE(set.manifest.missing, QStringList{"IKINCI.FDB"});
+    }
+    const QStringList beside = entriesOf(o.top.path());
+    const backups::Restored r = backups::restore(set.folder, o.data, testdb::login());
+    QCOMPARE(r.outcome, restored ? backups::RestoreOutcome::Restored : backups::RestoreOutcome::Damaged);
+    if (!restored)
+        QCOMPARE(entriesOf(o.top.path()), beside);
+}
+
+void TstBackups::setOfAnotherInstallationWaitsForConsent_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("by this installation") << "here" << false;
+    QTest::newRow("by another installation") << "elsewhere" << true;
+    QTest::newRow("before registries carried a key") << "older" << false;
+}
+
+void TstBackups::setOfAnotherInstallationWaitsForConsent()
+{
+    QFETCH(QString, made);
+    QFETCH(bool, asked);
+    Office o;
+    const QString key = backups::installationKey(o.data, testdb::login());
+    QVERIFY(!key.isEmpty());
+    const backups::Set set = backups::backUp(o.data, testdb::login(), o.root(), Kind::Manual, kAt);
+    QCOMPARE(set.manifest.installation, key);
+    backups::Manifest m = set.manifest;
+    if (made == QLatin1String("elsewhere"))
+        m.installation = QStringLiteral("12345");
+    else if (made == QLatin1String("older"))
+        m.installation.clear();
+    writeFile(set.folder + QStringLiteral("/manifest.json"), m.toJson());
+    const QStringList beside = entriesOf(o.top.path());
+    const backups::Restored first = backups::restore(set.folder, o.data, testdb::login());
+    QCOMPARE(first.outcome, asked ? backups::RestoreOutcome::Foreign : backups::RestoreOutcome::Restored);
+    if (!asked)
+        return;
+    QCOMPARE(entriesOf(o.top.path()), beside);  // nothing restored before the user agrees
+    const backups::Restored agreed = backups::restore(set.folder, o.data, testdb::login(), {}, true);
+    QCOMPARE(agreed.outcome, backups::RestoreOutcome::Restored);
+    QCOMPARE(totals(agreed.folder + QStringLiteral("/DEMO.FDB"), false), totals(o.company(), false));
+}
+
+// A registry of the version before the key has none; its upgrade at the first sign-in draws one,
+// and two installations never draw the same.
+void TstBackups::olderRegistryGetsAKeyAtItsUpgrade()
+{
+    Office o;
+    const QString registry = o.data + QStringLiteral("/FIRMA.FDB");
+    {
+        db::Attachment a;
+        testdb::attach(a, registry);
+        db::Transaction tr(a);
+        a.executeImmediate(QStringLiteral("DROP SEQUENCE GEN_KURULUM"), tr);
+        a.executeImmediate(schema::versionStamp(2), tr);
+        tr.commit();
+    }
+    QCOMPARE(backups::installationKey(o.data, testdb::login()), QString());
+    QCOMPARE(backups::backUp(o.data, testdb::login(), o.root(), Kind::Manual, kAt).manifest.installation, QString());
+    QCOMPARE(datafolder::upgradeDatabase(registry, testdb::login(), schema::DatabaseKind::Registry), 2);
+    const QString key = backups::installationKey(o.data, testdb::login());
+    QVERIFY(!key.isEmpty());
+    QVERIFY(key != backups::installationKey(testdb::templateFolder(), testdb::login()));
+    QCOMPARE(backups::backUp(o.data, testdb::login(), o.root(), Kind::Manual, kAt.addSecs(60)).manifest.installation, key);
+}
+
+void TstBackups::leftoversGoWithTheNextRun_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::newRow("next backup") << "backup";
+    QTest::newRow("next restore") << "restore";
+}
+
+// A backup cut off half-way and a restored copy never switched to are gone after the next
+// backup or restore; a restored folder that was switched to is the data and stays.
+void TstBackups::leftoversGoWithTheNextRun()
+{
+    QFETCH(QString, next);
+    Office o;
+    const backups::Set set = backups::backUp(o.data, testdb::login(), o.root(), Kind::Manual, kAt);
+    const backups::Restored taken = backups::restore(set.folder, o.data, testdb::login());
+    QCOMPARE(taken.outcome, backups::RestoreOutcome::Restored);
+    QVERIFY(backups::switchDataFolder(taken.folder));
+    const backups::Restored notTaken = backups::restore(set.folder, o.data, testdb::login());
+    QCOMPARE(notTaken.outcome, backups::RestoreOutcome::Restored);
+    QVERIFY(QFileInfo::exists(notTaken.folder) && QFileInfo::exists(taken.folder));
+    const QString unfinished = o.root() + QStringLiteral("/Otomatik_2024-11-01_18-00-00");
+    QDir().mkpath(unfinished);
+    writeFile(unfinished + QStringLiteral("/FIRMA.FBK"), "yarım");
+    const QString foreign = o.root() + QStringLiteral("/Belgeler");  // not a set of ours
+    QDir().mkpath(foreign);
+
+    QStringList left{QFileInfo(o.data).fileName(), QFileInfo(o.root()).fileName(), QFileInfo(taken.folder).fileName()};
+    if (next == QLatin1String("backup")) {
+        backups::backUp(o.data, testdb::login(), o.root(), Kind::Manual, kAt.addDays(1));
+        QVERIFY(!QFileInfo::exists(notTaken.folder));
+    } else {
+        const backups::Restored again = backups::restore(set.folder, o.data, testdb::login());
+        QCOMPARE(again.outcome, backups::RestoreOutcome::Restored);
+        left << QFileInfo(again.folder).fileName();  // the new copy, in the place of the one removed
+    }
+    left.sort();
+    QCOMPARE(entriesOf(o.top.path()), left);
+    QVERIFY(!QFileInfo::exists(unfinished));
+    QVERIFY(QFileInfo::exists(taken.folder + QStringLiteral("/DEMO.FDB")));
+    QVERIFY(QFileInfo::exists(o.data + QStringLiteral("/DEMO.FDB")));
+    QVERIFY(QFileInfo::exists(foreign));
+    QVERIFY(QFileInfo::exists(set.folder + QStringLiteral("/manifest.json")));
 }
 
 void TstBackups::rotation_data()

@@ -1,9 +1,12 @@
 // The Firebird layer: named parameters, value conversion, errors and the four transactions.
+#include "Backup.h"
 #include "Firebird.h"
 #include "TestDb.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <ibase.h>
+#include <sys/mount.h>
 
 class TstFirebird : public QObject {
     Q_OBJECT
@@ -15,6 +18,8 @@ private slots:
     void nullParameterAndColumn();
     void tooLongTextIsRefused();
     void errorCarriesEngineText();
+    void failuresUsersMeetAreRecognised_data();
+    void failuresUsersMeetAreRecognised();
     void querySeesOnlyCommittedRows();
     void nowaitWriteFailsOnLockConflict();
     void conflictsAreRecognised_data();
@@ -158,6 +163,124 @@ void TstFirebird::errorCarriesEngineText()
     missing.setDatabase(c.folder.path() + QStringLiteral("/yok.fdb"));
     missing.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
     QVERIFY_THROWS_EXCEPTION(db::Error, missing.open());
+}
+
+// Each failure provoked for real. As root a folder without write permission still lets the
+// engine in, so the folder that cannot be written is a path under a regular file or a tmpfs
+// mounted read-only; a full disk is a tiny tmpfs (both skipped where mounting is not allowed).
+void TstFirebird::failuresUsersMeetAreRecognised_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text longer than its column") << "toolong" << "toolong";
+    QTest::newRow("file of random bytes opened as a database") << "random" << "notdb";
+    QTest::newRow("data folder missing") << "missing" << "missing";
+    QTest::newRow("data folder that is a regular file") << "underfile" << "unwritable";
+    QTest::newRow("data folder on a read-only disk") << "readonly" << "unwritable";
+    QTest::newRow("backup folder missing") << "backupfolder" << "backupfolder";
+    QTest::newRow("disk full") << "diskfull" << "diskfull";
+}
+
+void TstFirebird::failuresUsersMeetAreRecognised()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString expectedFile;
+    QString mounted;
+    auto provoke = [&] {
+        if (failure == QLatin1String("toolong")) {
+            testdb::Company c;
+            db::Statement s(c.dm.Database, c.dm.Transaction);
+            s.prepare(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_NO, AD_UNVAN) values (1, :NO, :AD_UNVAN)"));
+            s.setParameter(QStringLiteral("NO"), QStringLiteral("000001"));
+            s.setParameter(QStringLiteral("AD_UNVAN"), QString(160, u'Ş'));
+            s.execute();
+        } else if (failure == QLatin1String("random")) {
+            expectedFile = dir.filePath(QStringLiteral("RASTGELE.FDB"));
+            QFile f(expectedFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray bytes(65536, Qt::Uninitialized);
+            QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+            f.write(bytes);
+            f.close();
+            db::Attachment a;
+            testdb::attach(a, expectedFile);
+        } else if (failure == QLatin1String("missing")) {
+            expectedFile = dir.filePath(QStringLiteral("yok/FIRMA.FDB"));
+            db::Attachment a;
+            testdb::attach(a, expectedFile);
+        } else if (failure == QLatin1String("underfile")) {
+            QFile f(dir.filePath(QStringLiteral("dosya")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            expectedFile = dir.filePath(QStringLiteral("dosya/FIRMA.FDB"));
+            db::Attachment a;
+            a.setDatabase(expectedFile);
+            a.setCredentials(testdb::login().user, testdb::login().password);
+            a.create();
+        } else if (failure == QLatin1String("readonly")) {
+            mounted = dir.filePath(QStringLiteral("salt_okunur"));
+            QDir().mkpath(mounted);
+            const QByteArray where = QFile::encodeName(mounted);
+            if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=8m") != 0)
+                QSKIP("a tmpfs cannot be mounted here (not root, or no right to mount)");
+            expectedFile = mounted + QStringLiteral("/FIRMA.FDB");
+            QVERIFY(QFile::copy(testdb::templateFolder() + QStringLiteral("/FIRMA.FDB"), expectedFile));
+            QVERIFY(::mount("tmpfs", where.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=8m") == 0);
+            db::Attachment a;
+            testdb::attach(a, expectedFile);
+        } else if (failure == QLatin1String("backupfolder")) {
+            testdb::Company c;
+            expectedFile = dir.filePath(QStringLiteral("yok/DEMO.FBK"));
+            db::backupDatabase(c.dm.Database.database(), expectedFile, testdb::login());
+        } else if (failure == QLatin1String("diskfull")) {
+            mounted = dir.filePath(QStringLiteral("kucuk"));
+            QDir().mkpath(mounted);
+            if (::mount("tmpfs", QFile::encodeName(mounted).constData(), "tmpfs", 0, "size=2m") != 0)
+                QSKIP("a tiny tmpfs cannot be mounted here (not root, or no right to mount)");
+            expectedFile = mounted + QStringLiteral("/DOLU.FDB");
+            db::Attachment a;
+            a.setDatabase(expectedFile);
+            a.setCredentials(testdb::login().user, testdb::login().password);
+            a.create();
+            db::Transaction tr(a);
+            a.executeImmediate(QStringLiteral("create table T (B varchar(8000))"), tr);
+            tr.commit();
+            db::Statement s(a, tr);
+            s.prepare(QStringLiteral("insert into T (B) values (:B)"));
+            for (int i = 0; i < 4000; ++i) {
+                s.setParameter(QStringLiteral("B"), QString::number(i).repeated(8000 / 4).left(8000));
+                s.execute();
+                tr.commit();
+            }
+        }
+    };
+    auto unmount = [&] {
+        if (!mounted.isEmpty())
+            ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH);
+    };
+    try {
+        provoke();
+        unmount();
+        QFAIL("the engine did not refuse");
+    } catch (const db::Error& e) {
+        unmount();
+        const QString seen = kind + QLatin1String(": ") + e.message();
+        QCOMPARE(e.isTooLong(), kind == QLatin1String("toolong"));
+        QVERIFY2(e.isNotADatabase() == (kind == QLatin1String("notdb")), qPrintable(seen));
+        QVERIFY2(e.isFolderMissing() == (kind == QLatin1String("missing")), qPrintable(seen));
+        QVERIFY2(e.isFolderUnwritable() == (kind == QLatin1String("unwritable")), qPrintable(seen));
+        QVERIFY2(e.isBackupFolderMissing() == (kind == QLatin1String("backupfolder")), qPrintable(seen));
+        QVERIFY2(e.isDiskFull() == (kind == QLatin1String("diskfull")), qPrintable(seen));
+        QVERIFY2(!e.isConflict() && !e.isConnectionLost(), qPrintable(seen));
+        if (kind == QLatin1String("toolong")) {
+            QCOMPARE(e.maxLength(), 150);
+            QCOMPARE(e.field(), QStringLiteral("AD_UNVAN"));
+        } else {
+            QVERIFY2(QFileInfo(e.file()) == QFileInfo(expectedFile), qPrintable(e.file() + u'|' + seen));
+        }
+    }
 }
 
 void TstFirebird::querySeesOnlyCommittedRows()

@@ -80,6 +80,8 @@ private slots:
     void takenNumberReplacedOnce();
     void typedNumberOfAnotherReservation_data();
     void typedNumberOfAnotherReservation();
+    void tooLongTextNamesItsField_data();
+    void tooLongTextNamesItsField();
     void validations_data();
     void validations();
     void clashes_data();
@@ -171,6 +173,35 @@ void TstRezervasyon::takenNumberReplacedOnce()
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where REZERVASYON_NO = '000007' and SOZLESME_NO = '000007'")).toInt(), 1);
     QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000007"));
+}
+
+// A text longer than its column cannot be typed, but a paste or another program can put one into
+// the row: the save is refused with the field's caption as the window shows it.
+void TstRezervasyon::tooLongTextNamesItsField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused by the engine") << "AD_UNVAN" << 160 << "Ad/Ünvan en fazla 150 karakter olabilir.";
+    QTest::newRow("too long even to reach the engine") << "AD_UNVAN" << 700 << "Ad/Ünvan en fazla 150 karakter olabilir.";
+    QTest::newRow("a row named apart from its field") << "EK_ILGILI" << 151 << "Diğer İlgli en fazla 150 karakter olabilir.";
+    QTest::newRow("a longer column") << "ADRES" << 251 << "Adres en fazla 250 karakter olabilir.";
+}
+
+void TstRezervasyon::tooLongTextNamesItsField()
+{
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    QFETCH(QString, message);
+    Fixture f;
+    auto w = f.open(RezMod::Add);
+    f.complete();
+    f.dm.Tbl_Rezervasyon.setField(field, QString(length, u'ş'));
+    w->Kaydet();
+    QCOMPARE(f.messages.texts(), QStringList{message});
+    QVERIFY(!f.messages.shown[0].details.isEmpty());  // the engine's own words stay behind the sentence
+    QVERIFY(w->result() != int(QDialog::Accepted));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
 }
 
 void TstRezervasyon::typedNumberOfAnotherReservation_data()
