@@ -198,7 +198,9 @@ void TstRezervasyon::tooLongTextNamesItsField()
     f.complete();
     f.dm.Tbl_Rezervasyon.setField(field, QString(length, u'ş'));
     w->Kaydet();
-    QCOMPARE(f.messages.texts(), QStringList{message});
+    // The sentence leads; a row the engine refused also says the typed values are still there.
+    QCOMPARE(f.messages.shown.size(), 1);
+    QVERIFY2(f.messages.texts().first().startsWith(message), qPrintable(f.messages.texts().first()));
     QVERIFY(!f.messages.shown[0].details.isEmpty());  // the engine's own words stay behind the sentence
     QVERIFY(w->result() != int(QDialog::Accepted));
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
