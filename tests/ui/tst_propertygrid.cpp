@@ -78,6 +78,8 @@ private slots:
     void refusedValueKeepsTheStoredOne_data();
     void refusedValueKeepsTheStoredOne();
     void valueAtItsBoundIsStored_data();
+    void boundFollowsTheColumn_data();
+    void boundFollowsTheColumn();
     void valueAtItsBoundIsStored();
     void clearedDateOrTimeStoresEmpty_data();
     void clearedDateOrTimeStoresEmpty();
@@ -321,6 +323,63 @@ void TstPropertyGrid::valueAtItsBoundIsStored()
         QCOMPARE(s.value(0).toInt(), stored.toInt());
     else
         QCOMPARE(s.value(0), stored);
+}
+
+void TstPropertyGrid::boundFollowsTheColumn_data()
+{
+    QTest::addColumn<QString>("record");  // "settings": the one settings row; "parameters": a query's parameter record
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("editor");  // PropertyGrid::Editor
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const int whole = int(PropertyGrid::Editor::Integer), date = int(PropertyGrid::Editor::Date);
+    const QString days = QStringLiteral("Gün sayısı 0 ile 100.000 arasında olmalıdır.");
+    const QString years = QStringLiteral("Tarih 01.01.1990 ile 31.12.2099 arasında olmalıdır.");
+    QTest::newRow("reminder days -1") << "settings" << "HATIRLATMA_GUN" << whole << "-1" << days;
+    QTest::newRow("reminder days 100001") << "settings" << "HATIRLATMA_GUN" << whole << "100001" << days;
+    QTest::newRow("reminder days 30") << "settings" << "HATIRLATMA_GUN" << whole << "30" << QString();
+    QTest::newRow("query from 1899") << "parameters" << "ILK_TARIH" << date << "01011899" << years;
+    QTest::newRow("query to 9999") << "parameters" << "ILK_TARIH" << date << "31129999" << years;
+    QTest::newRow("query from 1990") << "parameters" << "ILK_TARIH" << date << "01011990" << QString();
+}
+
+void TstPropertyGrid::boundFollowsTheColumn()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, field);
+    QFETCH(int, editor);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    ScriptedMessages messages;
+    testdb::Company c;
+    Dataset* ds = &c.dm.Tbl_Srg;
+    if (record == QLatin1String("settings")) {
+        c.dm.Database.executeImmediate(QStringLiteral("update TANIMLAR set HATIRLATMA_GUN = 7"), c.dm.TR_TANIM);
+        ds = &c.dm.Tbl_Tanimlar;
+        if (!ds->isOpen())
+            ds->open();
+        ds->refresh();
+    } else {
+        ds->openParameterRecord({{field, QStringLiteral("date")}});
+    }
+    const QVariant before = ds->field(field);
+    PropertyGrid grid;
+    grid.addRow(QStringLiteral("vg_value"), QStringLiteral("Değer"), field, PropertyGrid::Editor(editor));
+    grid.setDataset(ds);
+    grid.show();
+    auto* e = qobject_cast<QLineEdit*>(grid.editor(QStringLiteral("vg_value")));
+    e->setFocus();
+    e->selectAll();
+    typeText(e, typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    if (message.isEmpty()) {
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(ds->field(field) != before);
+        return;
+    }
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(messages.shown.first().caption, QStringLiteral("Uyarı"));
+    QCOMPARE(ds->field(field), before);
 }
 
 void TstPropertyGrid::clearedDateOrTimeStoresEmpty_data()
