@@ -56,6 +56,8 @@ Plan plan(const PlanParams& p)
         throw err::ValidationError(QStringLiteral("İlk taksit tarihi geçerli bir tarih değil."));
     if (p.herAyin && *p.herAyin < 1)
         throw err::ValidationError(QStringLiteral("'%1' ayın geçerli bir günü değil.").arg(*p.herAyin));
+    if (p.herAyin && *p.herAyin > 31)
+        throw err::ValidationError(QStringLiteral("Her Ayın 1 ile 31 arasında olmalıdır."));
 
     const int n = p.adet;
     const long double rest = static_cast<long double>(p.tutar) - static_cast<long double>(p.pesinat);

@@ -44,7 +44,7 @@ struct Taksit {
 enum class PlanOutcome {
     Planned,
     NoCount,         // "Taksit Adedi" not above 0: the window asks for it
-    NoAmount,        // "Taksit Tutarı" not above 0: nothing happens, without a word
+    NoAmount,        // "Taksit Tutarı" not above 0: the window says so
     DownPaymentAll,  // "Peşinat" not below "Taksit Tutarı": nothing would be left to instal
 };
 

@@ -414,6 +414,7 @@ IAttachment* attachWithinBound(const QByteArray& name, const QByteArray& dpb, bo
 }  // namespace
 
 bool Field::isBlob() const { return type == SQL_BLOB; }
+bool Field::isDate() const { return type == SQL_TYPE_DATE; }
 bool Field::isText() const { return type == SQL_VARYING || type == SQL_TEXT || (type == SQL_BLOB && subType == 1); }
 
 int Field::characters() const

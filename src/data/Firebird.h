@@ -202,6 +202,7 @@ struct Field {
     unsigned nullOffset = 0;
     bool isBlob() const;
     bool isText() const;  // VARCHAR, CHAR or text blob
+    bool isDate() const;
     // The characters a CHAR or VARCHAR column holds; 0 for any other column (a text blob has no limit).
     int characters() const;
 };

@@ -198,7 +198,9 @@ QLineEdit* TFrm_Taksit_Giris::dateField(const QString& caption)
     // below: a date that does not parse is refused and the field shows its last good value again.
     field->setInputMask(QStringLiteral("00.00.0000;_"));
     connect(field, &QLineEdit::editingFinished, this, [this, field] {
-        const QString problem = fmt::dateProblem(field->text());
+        QString problem = fmt::dateProblem(field->text());
+        if (problem.isEmpty())
+            problem = fmt::boundProblem({fmt::Bound::Kind::Date}, field->text());
         if (problem.isEmpty()) {
             field->setProperty(kLastGood, field->text());
             return;
@@ -221,9 +223,11 @@ QLineEdit* TFrm_Taksit_Giris::amountField(const QString& caption)
     connect(field, &QLineEdit::editingFinished, this, [this, field] {
         const bool typed = !field->text().trimmed().isEmpty();
         const auto v = fmt::parseAmount(field->text());
-        if (typed && !v) {
+        const QString problem = !typed || v ? fmt::boundProblem({fmt::Bound::Kind::Amount}, field->text())
+                                            : QStringLiteral("Geçerli bir tutar giriniz.");
+        if (!problem.isEmpty()) {
             field->setText(field->property(kLastGood).toString());
-            ui::message(this, QStringLiteral("Geçerli bir tutar giriniz."), kUyari, MessageService::Icon::Warning);
+            ui::message(this, problem, kUyari, MessageService::Icon::Warning);
             return;
         }
         field->setText(amountText(v.value_or(0.0)));
@@ -276,6 +280,9 @@ bool TFrm_Taksit_Giris::build()
         taksitAdedi_->selectAll();
         return false;
     case money::PlanOutcome::NoAmount:
+        ui::message(this, QStringLiteral("Taksitlendirilecek tutar sıfırdan büyük olmalıdır."), kUyari, MessageService::Icon::Warning);
+        taksitTutari_->setFocus();
+        taksitTutari_->selectAll();
         return false;
     case money::PlanOutcome::DownPaymentAll:
         ui::message(this, QStringLiteral("Peşinat taksit tutarından küçük olmalıdır."), kUyari, MessageService::Icon::Warning);

@@ -56,6 +56,7 @@ QList<GridColumn> columnsOf(bool instalments)
     GridColumn type = column("EVRAK_TIPI", "Evrak Tipi", K::Text, 95);
     type.choices = documentTypes();
     GridColumn amount = column("TUTAR", "İşlem Tutarı", K::Amount, 110);
+    amount.negativeAllowed = !instalments;  // a collection below zero is money paid back
     amount.footer = GridColumn::Footer::Sum;
     amount.footerFormat = QStringLiteral(",0.00 ;-,0.00 ");
     GridColumn id{QStringLiteral("ID"), QStringLiteral("ID"), K::Number};

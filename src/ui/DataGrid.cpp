@@ -277,6 +277,18 @@ public:
         return {};
     }
 
+    fmt::Bound bound(const GridColumn& c) const
+    {
+        const Dataset& ds = grid_->model()->dataset();
+        const int at = c.field.isEmpty() ? -1 : ds.fieldIndex(c.field);
+        if (at < 0 || (c.kind != GridColumn::Kind::Date && c.kind != GridColumn::Kind::Amount && c.kind != GridColumn::Kind::Count
+                       && c.kind != GridColumn::Kind::Number))
+            return {};
+        fmt::Bound b = fmt::boundOf(ds.fieldInfo(at));
+        b.negativeAllowed = c.negativeAllowed;
+        return b;
+    }
+
     static QVariant typed(GridColumn::Kind kind, const QString& text)
     {
         switch (kind) {
@@ -395,7 +407,9 @@ private:
             value = memo->toPlainText();
         } else {
             const QString text = static_cast<QLineEdit*>(editor)->text();
-            const QString problem = unparsed(column(index).kind, text);
+            QString problem = unparsed(column(index).kind, text);
+            if (problem.isEmpty())
+                problem = fmt::boundProblem(bound(column(index)), text);
             if (!problem.isEmpty()) {
                 // The stored value goes back into the editor before the box takes the focus, so
                 // the editor's closing finds nothing new to store and does not ask again.

@@ -25,6 +25,8 @@ struct GridColumn {
     bool editable = false;
     bool hidden = false;      // kept for the program, never shown nor offered in the header menu
     bool filterable = true;
+    // An amount the user may type below zero (money paid back); every other amount stays at or above it.
+    bool negativeAllowed = false;
     Footer footer = Footer::None;
     QString footerFormat;     // "Kayıt : ,0", ",0.00"
     QString numberFormat;     // display format of a Number column, ",0" when empty

@@ -1,5 +1,8 @@
 #include "Formats.h"
 
+#include "Firebird.h"
+#include "Schema.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -151,6 +154,92 @@ QString dateProblem(const QString& text)
 QString timeProblem(const QString& text)
 {
     return nothingTyped(text) || parseTime(text) ? QString() : QStringLiteral("Geçerli bir saat giriniz (SS:DD).");
+}
+
+namespace {
+
+constexpr double kMostCents = 99999999999.0;  // 999.999.999,99
+constexpr double kMostCount = 100000.0;
+
+const schema::Column* describedColumn(const QString& table, const QString& column)
+{
+    for (const auto* tables : {&schema::companyTables(), &schema::registryTables()})
+        for (const schema::Table& t : *tables)
+            if (t.name == table)
+                for (const schema::Column& c : t.columns)
+                    if (c.name == column)
+                        return &c;
+    return nullptr;
+}
+
+QString countedBy(const QString& column)
+{
+    if (column.contains(QLatin1String("KISI")))
+        return QStringLiteral("Kişi sayısı");
+    if (column.contains(QLatin1String("GUN")))
+        return QStringLiteral("Gün sayısı");
+    return QStringLiteral("Sayı");
+}
+
+}  // namespace
+
+Bound boundOf(const db::Field& column)
+{
+    Bound b;
+    if (const schema::Column* c = column.relation.isEmpty() ? nullptr : describedColumn(column.relation, column.name)) {
+        switch (c->kind) {
+        case schema::Kind::Amount:
+            b.kind = Bound::Kind::Amount;
+            break;
+        case schema::Kind::Quantity:
+            b.kind = Bound::Kind::Quantity;
+            break;
+        case schema::Kind::Count:
+            b.kind = Bound::Kind::Count;
+            b.counted = countedBy(c->name);
+            break;
+        case schema::Kind::Date:
+            b.kind = Bound::Kind::Date;
+            break;
+        default:
+            break;
+        }
+        return b;
+    }
+    if (column.isDate())
+        b.kind = Bound::Kind::Date;
+    else if (column.scale < 0)
+        b.kind = Bound::Kind::Amount;
+    return b;
+}
+
+QString boundProblem(const Bound& bound, const QString& text)
+{
+    if (bound.kind == Bound::Kind::None || nothingTyped(text))
+        return {};
+    if (bound.kind == Bound::Kind::Date) {
+        const std::optional<QDate> d = parseDate(text);
+        if (!d || (*d >= QDate(1990, 1, 1) && *d <= QDate(2099, 12, 31)))
+            return {};
+        return QStringLiteral("Tarih 01.01.1990 ile 31.12.2099 arasında olmalıdır.");
+    }
+    const std::optional<double> v = parseAmount(text);
+    if (!v)
+        return {};
+    // Compared as stored: an amount in cents, a count as a whole number. NaN and infinity fail both.
+    if (bound.kind == Bound::Kind::Amount) {
+        const double cents = std::round(*v * 100.0);
+        const double least = bound.negativeAllowed ? -kMostCents : 0.0;
+        if (cents >= least && cents <= kMostCents)
+            return {};
+        return bound.negativeAllowed ? QStringLiteral("Tutar -999.999.999,99 ile 999.999.999,99 arasında olmalıdır.")
+                                     : QStringLiteral("Tutar 0 ile 999.999.999,99 arasında olmalıdır.");
+    }
+    const double n = bound.kind == Bound::Kind::Count ? std::round(*v) : std::round(*v * 100.0) / 100.0;
+    if (n >= 0.0 && n <= kMostCount)
+        return {};
+    const QString what = bound.kind == Bound::Kind::Count ? bound.counted : QStringLiteral("Miktar");
+    return QStringLiteral("%1 0 ile 100.000 arasında olmalıdır.").arg(what);
 }
 
 QString plain(const QVariant& v)

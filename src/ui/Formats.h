@@ -5,6 +5,10 @@
 #include <QVariant>
 #include <optional>
 
+namespace db {
+struct Field;
+}
+
 namespace fmt {
 
 // Formats a number by a display format of the form the documents use: optional literal text,
@@ -30,6 +34,21 @@ bool nothingTyped(const QString& text);
 // when nothing was typed, which means "no value".
 QString dateProblem(const QString& text);
 QString timeProblem(const QString& text);
+
+// What a typed value must stay within, by the column it is stored in: what the column holds
+// exactly and what a hall office ever writes. The same bound holds in every editor of every window.
+struct Bound {
+    enum class Kind { None, Amount, Count, Quantity, Date };
+    Kind kind = Kind::None;
+    QString counted;               // a count: what it counts ("Kişi sayısı")
+    bool negativeAllowed = false;  // an amount that may go the other way (money paid back)
+};
+// The bound of a column by its kind in the schema; a column no table describes (a query's
+// parameter, an expression) by its type: a date, or a scaled number as an amount.
+Bound boundOf(const db::Field& column);
+// What to tell the user about a typed value out of its bound; empty when it is within, when
+// nothing was typed or when it does not parse (that is told by dateProblem).
+QString boundProblem(const Bound& bound, const QString& text);
 
 // A number as the user would type it back: decimal comma, no grouping and no rounding
 // ("12,5", "12", "1234,5"); empty for NULL.

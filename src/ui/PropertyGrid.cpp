@@ -724,6 +724,11 @@ bool PropertyGrid::refuseUnparsed(Row& r)
         problem = fmt::dateProblem(r.line->text());
     else if (r.kind == Editor::Time)
         problem = fmt::timeProblem(r.line->text());
+    if (problem.isEmpty() && (r.kind == Editor::Date || r.kind == Editor::Integer || r.kind == Editor::Amount)) {
+        const int at = dataset_->fieldIndex(r.field);
+        if (at >= 0)
+            problem = fmt::boundProblem(fmt::boundOf(dataset_->fieldInfo(at)), r.line->text());
+    }
     if (problem.isEmpty())
         return false;
     // The stored value is back in the row before the box takes the focus, so leaving the row

@@ -88,7 +88,8 @@ private:
     void loadSecond(Row& r);
     // A text row takes no more characters than its column holds.
     void limitLength(QLineEdit* line, const QString& field) const;
-    // A typed date or time that does not parse: told, and the row shows the stored value again.
+    // A typed date or time that does not parse, or a value its column cannot take: told, and the
+    // row shows the stored value again.
     bool refuseUnparsed(Row& r);
     void fillLookup(Row& r);
     QWidget* makeEditor(Row& r);

@@ -96,9 +96,6 @@ void TstMoney::plans_data()
     QTest::newRow("the first due date is the one typed, whatever the day")
         << 300.0 << 0.0 << 3 << d(10, 1, 2024) << QVariant(31) << 30
         << Dates{d(10, 1, 2024), d(29, 2, 2024), d(31, 3, 2024)} << Cents{10000, 10000, 10000};
-    QTest::newRow("a day past every month's end is the last day")
-        << 200.0 << 0.0 << 2 << d(1, 4, 2027) << QVariant(40) << 30 << Dates{d(1, 4, 2027), d(31, 5, 2027)}
-        << Cents{10000, 10000};
 }
 
 void TstMoney::plans()
@@ -151,6 +148,8 @@ void TstMoney::stops_data()
     QTest::newRow("amount below 0") << -50.0 << 0.0 << 3 << d(1, 1, 2027) << QVariant() << noAmount;
     QTest::newRow("no first date") << 1000.0 << 0.0 << 3 << QDate() << QVariant() << -1;
     QTest::newRow("day 0 of the month") << 1000.0 << 0.0 << 3 << d(1, 1, 2027) << QVariant(0) << -1;
+    QTest::newRow("day 32 of the month") << 1000.0 << 0.0 << 3 << d(1, 1, 2027) << QVariant(32) << -1;
+    QTest::newRow("day 40 of the month") << 1000.0 << 0.0 << 3 << d(1, 4, 2027) << QVariant(40) << -1;
     QTest::newRow("down payment equal to the amount") << 1000.0 << 1000.0 << 3 << d(1, 1, 2027) << QVariant() << all;
     QTest::newRow("down payment above the amount") << 1000.0 << 1200.0 << 3 << d(1, 1, 2027) << QVariant() << all;
     // 0.1 + 0.2 is not 0.3 in binary: the cents decide, not the doubles.

@@ -226,12 +226,15 @@ void TstPayments::planStops_data()
     const QString count = QStringLiteral("Taksit adedi giriniz.");
     QTest::newRow("count 0") << QStringList{"Taksit Adedi"} << QStringList{"0"} << count << "Uyarı" << "Taksit Adedi";
     QTest::newRow("count emptied") << QStringList{"Taksit Adedi"} << QStringList{""} << count << "Uyarı" << "Taksit Adedi";
-    QTest::newRow("amount 0") << QStringList{"Taksit Tutarı"} << QStringList{"0"} << QString() << QString() << QString();
-    QTest::newRow("amount emptied") << QStringList{"Taksit Tutarı"} << QStringList{""} << QString() << QString() << QString();
+    const QString amount = QStringLiteral("Taksitlendirilecek tutar sıfırdan büyük olmalıdır.");
+    QTest::newRow("amount 0") << QStringList{"Taksit Tutarı"} << QStringList{"0"} << amount << "Uyarı" << "Taksit Tutarı";
+    QTest::newRow("amount emptied") << QStringList{"Taksit Tutarı"} << QStringList{""} << amount << "Uyarı" << "Taksit Tutarı";
     QTest::newRow("first date emptied") << QStringList{"İlk Taksit Tarihi"} << QStringList{""}
                                         << "İlk taksit tarihi geçerli bir tarih değil." << ui::errorCaption() << QString();
     QTest::newRow("day 0 of the month") << QStringList{"Her Ayın"} << QStringList{"0"}
                                         << "'0' ayın geçerli bir günü değil." << ui::errorCaption() << QString();
+    QTest::newRow("day 32 of the month") << QStringList{"Her Ayın"} << QStringList{"32"}
+                                         << "Her Ayın 1 ile 31 arasında olmalıdır." << ui::errorCaption() << QString();
     const QString downPayment = QStringLiteral("Peşinat taksit tutarından küçük olmalıdır.");
     QTest::newRow("down payment equal to the amount") << QStringList{"Peşinat"} << QStringList{"1000"} << downPayment
                                                       << "Uyarı" << "Peşinat";

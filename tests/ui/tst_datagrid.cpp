@@ -86,6 +86,8 @@ private slots:
     void sortFollowsCollatorAndKeepsTies();
     void footersFollowTheChangedRow();
     void filterTypedOnOrBackShowsAsTypedAtOnce();
+    void typedCellWithinItsBound_data();
+    void typedCellWithinItsBound();
 };
 
 void TstDataGrid::columnsGoToTheirBands()
@@ -563,6 +565,110 @@ void TstDataGrid::filterTypedOnOrBackShowsAsTypedAtOnce()
     QTest::keyClick(editor, Qt::Key_Backspace);
     typeText(editor, QStringLiteral("l"));
     QCOMPARE(f.shownNames(), direct(QStringLiteral("il")));
+}
+
+void TstDataGrid::typedCellWithinItsBound_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("kind");  // GridColumn::Kind
+    QTest::addColumn<bool>("negativeAllowed");
+    QTest::addColumn<QVariant>("previous");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");  // empty: the value is stored
+    QTest::addColumn<QVariant>("stored");
+    const int amount = int(GridColumn::Kind::Amount), count = int(GridColumn::Kind::Count);
+    const int number = int(GridColumn::Kind::Number), date = int(GridColumn::Kind::Date);
+    const QString tutar = QStringLiteral("Tutar 0 ile 999.999.999,99 arasında olmalıdır.");
+    const QString refund = QStringLiteral("Tutar -999.999.999,99 ile 999.999.999,99 arasında olmalıdır.");
+    const QString guests = QStringLiteral("Kişi sayısı 0 ile 100.000 arasında olmalıdır.");
+    const QString miktar = QStringLiteral("Miktar 0 ile 100.000 arasında olmalıdır.");
+    const QString years = QStringLiteral("Tarih 01.01.1990 ile 31.12.2099 arasında olmalıdır.");
+    const QVariant five(5.0), day(QDate(2027, 6, 14));
+    QTest::newRow("menu guests -5") << "REZERVASYON_MENU" << "KISI_SAYISI" << count << false << five << "-5" << guests << five;
+    QTest::newRow("menu guests 100001") << "REZERVASYON_MENU" << "KISI_SAYISI" << count << false << five << "100001" << guests << five;
+    QTest::newRow("menu guests 100000") << "REZERVASYON_MENU" << "KISI_SAYISI" << count << false << five << "100000" << QString() << QVariant(100000.0);
+    QTest::newRow("menu price 20 digits") << "REZERVASYON_MENU" << "BIRIM_FIYAT" << amount << false << five << "99999999999999999999" << tutar << five;
+    QTest::newRow("menu price negative") << "REZERVASYON_MENU" << "BIRIM_FIYAT" << amount << false << five << "-1" << tutar << five;
+    QTest::newRow("menu price most") << "REZERVASYON_MENU" << "BIRIM_FIYAT" << amount << false << five << "999999999,99" << QString() << QVariant(999999999.99);
+    QTest::newRow("expense quantity past the most") << "GIDER" << "MIKTAR" << number << false << five << "100000,01" << miktar << five;
+    QTest::newRow("expense quantity negative") << "GIDER" << "MIKTAR" << number << false << five << "-2" << miktar << five;
+    QTest::newRow("expense quantity most") << "GIDER" << "MIKTAR" << number << false << five << "100000" << QString() << QVariant(100000.0);
+    QTest::newRow("expense year 1899") << "GIDER" << "TARIH" << date << false << day << "01011899" << years << day;
+    QTest::newRow("expense year 9999") << "GIDER" << "TARIH" << date << false << day << "31129999" << years << day;
+    QTest::newRow("expense first day") << "GIDER" << "TARIH" << date << false << day << "01011990" << QString() << QVariant(QDate(1990, 1, 1));
+    QTest::newRow("collection paid back") << "REZERVASYON_TAHSILAT" << "TUTAR" << amount << true << five << "-250" << QString() << QVariant(-250.0);
+    QTest::newRow("collection paid back past the most") << "REZERVASYON_TAHSILAT" << "TUTAR" << amount << true << five << "-1000000000" << refund << five;
+    QTest::newRow("collection past the most") << "REZERVASYON_TAHSILAT" << "TUTAR" << amount << true << five << "1000000000" << refund << five;
+    QTest::newRow("instalment negative") << "TAKSIT" << "TUTAR" << amount << false << five << "-250" << tutar << five;
+}
+
+// Typed into the real cell editor of a grid over a real row of each table.
+void TstDataGrid::typedCellWithinItsBound()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(int, kind);
+    QFETCH(bool, negativeAllowed);
+    QFETCH(QVariant, previous);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QVariant, stored);
+    ScriptedMessages messages;
+    testdb::Company c;
+    const QHash<QString, Dataset*> datasets{{QStringLiteral("REZERVASYON_MENU"), &c.dm.Tbl_Rezervasyon_Menu},
+                                            {QStringLiteral("GIDER"), &c.dm.Tbl_Gider},
+                                            {QStringLiteral("REZERVASYON_TAHSILAT"), &c.dm.Tbl_Rezervasyon_Tahsilat},
+                                            {QStringLiteral("TAKSIT"), &c.dm.Tbl_Taksit}};
+    Dataset& ds = *datasets.value(table);
+    c.dm.Database.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, AD_UNVAN) values (1, 'Düğün')"), c.dm.Transaction);
+    {
+        db::Statement s(c.dm.Database, ds.readTransaction());
+        s.prepare(table == QLatin1String("GIDER") ? QStringLiteral("insert into GIDER (ID, %1) values (1, :v)").arg(field)
+                                                  : QStringLiteral("insert into %2 (ID, REZERVASYON_ID, %1) values (1, 1, :v)").arg(field, table));
+        s.setParameter(QStringLiteral("v"), previous);
+        s.execute();
+    }
+    ds.setMaster(nullptr);
+    ds.setSelectSql(QStringLiteral("select * from %1").arg(table));
+    ds.open();
+    GridColumn cell{field, field, GridColumn::Kind(kind), GridColumn::Band::Middle, 120};
+    cell.editable = true;
+    cell.negativeAllowed = negativeAllowed;
+    DataGrid grid;
+    grid.setDataset(ds, {cell});
+    grid.resize(400, 200);
+    grid.show();
+    QTableView* middle = grid.view(GridColumn::Band::Middle);
+    grid.setCurrentCell(0, 0);
+    middle->setFocus();
+    middle->edit(grid.proxy()->index(0, 0));
+    auto* editor = middle->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->isVisible());
+    const QString shown = editor->text();
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (message.isEmpty()) {
+        QVERIFY(messages.shown.isEmpty());
+    } else {
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(messages.shown.first().caption, QStringLiteral("Uyarı"));
+        QCOMPARE(messages.shown.first().icon, MessageService::Icon::Warning);
+        QCOMPARE(ds.state(), Dataset::State::Browse);  // the row was not touched
+        QCOMPARE(editor->text(), shown);
+    }
+    ds.storePending();
+    ds.readTransaction().commitRetaining();
+    c.dm.Transaction.commitRetaining();
+    db::Statement s(c.dm.Database, c.dm.TR_SORGU);
+    s.prepare(QStringLiteral("select %1 from %2 where ID = 1").arg(field, table));
+    s.execute();
+    if (stored.typeId() == QMetaType::QDate)
+        QCOMPARE(s.value(0).toDate(), stored.toDate());
+    else
+        QCOMPARE(s.value(0).toDouble(), stored.toDouble());
+    QCOMPARE(messages.shown.size(), message.isEmpty() ? 0 : 1);  // never asked twice
 }
 
 QTEST_MAIN(TstDataGrid)

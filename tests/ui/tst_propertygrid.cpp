@@ -75,8 +75,12 @@ private slots:
     void enterMovesToNextRow();
     void followsTheDataset();
     void rowsCarryCaptionsForAccessibility();
-    void unparsableDateOrTimeIsRefused_data();
-    void unparsableDateOrTimeIsRefused();
+    void refusedValueKeepsTheStoredOne_data();
+    void refusedValueKeepsTheStoredOne();
+    void valueAtItsBoundIsStored_data();
+    void boundFollowsTheColumn_data();
+    void boundFollowsTheColumn();
+    void valueAtItsBoundIsStored();
     void clearedDateOrTimeStoresEmpty_data();
     void clearedDateOrTimeStoresEmpty();
     void escapeUndoesTheCell_data();
@@ -222,7 +226,7 @@ void TstPropertyGrid::rowsCarryCaptionsForAccessibility()
     }
 }
 
-void TstPropertyGrid::unparsableDateOrTimeIsRefused_data()
+void TstPropertyGrid::refusedValueKeepsTheStoredOne_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("typed");
@@ -237,9 +241,25 @@ void TstPropertyGrid::unparsableDateOrTimeIsRefused_data()
     QTest::newRow("31.02.2027") << "vg_rezervasyon_tarihi" << "31022027" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << date;
     QTest::newRow("00.13.2027") << "vg_rezervasyon_tarihi" << "00132027" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << date;
     QTest::newRow("half a date") << "vg_rezervasyon_tarihi" << "1406" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << date;
+    // Values the column cannot hold exactly, or that no hall office writes.
+    const QString amount = QStringLiteral("Tutar 0 ile 999.999.999,99 arasında olmalıdır.");
+    const QString guests = QStringLiteral("Kişi sayısı 0 ile 100.000 arasında olmalıdır.");
+    const QString years = QStringLiteral("Tarih 01.01.1990 ile 31.12.2099 arasında olmalıdır.");
+    const QVariant fee(1000.0);
+    QTest::newRow("20-digit hall fee") << "vg_salon_tutar" << "99999999999999999999" << "SALON_TUTAR" << fee << amount;
+    QTest::newRow("hall fee a cent past the most") << "vg_salon_tutar" << "1000000000" << "SALON_TUTAR" << fee << amount;
+    QTest::newRow("negative hall fee") << "vg_salon_tutar" << "-1000" << "SALON_TUTAR" << fee << amount;
+    QTest::newRow("a cent below zero") << "vg_salon_tutar" << "-0,01" << "SALON_TUTAR" << fee << amount;
+    QTest::newRow("guest count -5") << "vg_toplam_kisi" << "-5" << "TOPLAM_KISI" << QVariant(250) << guests;
+    QTest::newRow("guest count 100001") << "vg_toplam_kisi" << "100001" << "TOPLAM_KISI" << QVariant(250) << guests;
+    QTest::newRow("guest count over an empty field") << "vg_toplam_kisi" << "999999999999" << "TOPLAM_KISI" << QVariant() << guests;
+    QTest::newRow("year 9999") << "vg_rezervasyon_tarihi" << "31129999" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << years;
+    QTest::newRow("year 1899") << "vg_rezervasyon_tarihi" << "01011899" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << years;
+    QTest::newRow("a day before 1990") << "vg_rezervasyon_tarihi" << "31121989" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << years;
+    QTest::newRow("a day after 2099") << "vg_rezervasyon_tarihi" << "01012100" << "REZERVASYON_TARIHI" << QVariant(QDate(2027, 6, 14)) << years;
 }
 
-void TstPropertyGrid::unparsableDateOrTimeIsRefused()
+void TstPropertyGrid::refusedValueKeepsTheStoredOne()
 {
     QFETCH(QString, row);
     QFETCH(QString, typed);
@@ -266,6 +286,100 @@ void TstPropertyGrid::unparsableDateOrTimeIsRefused()
     // Leaving the row afterwards does not ask again.
     f.line(row.toLatin1().constData())->clearFocus();
     QCOMPARE(messages.shown.size(), 1);
+}
+
+void TstPropertyGrid::valueAtItsBoundIsStored_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("most hall fee") << "vg_salon_tutar" << "999999999,99" << "SALON_TUTAR" << QVariant(999999999.99);
+    QTest::newRow("no hall fee") << "vg_salon_tutar" << "0" << "SALON_TUTAR" << QVariant(0.0);
+    QTest::newRow("most guests") << "vg_toplam_kisi" << "100000" << "TOPLAM_KISI" << QVariant(100000);
+    QTest::newRow("no guests") << "vg_toplam_kisi" << "0" << "TOPLAM_KISI" << QVariant(0);
+    QTest::newRow("first day") << "vg_rezervasyon_tarihi" << "01011990" << "REZERVASYON_TARIHI" << QVariant(QDate(1990, 1, 1));
+    QTest::newRow("last day") << "vg_rezervasyon_tarihi" << "31122099" << "REZERVASYON_TARIHI" << QVariant(QDate(2099, 12, 31));
+}
+
+void TstPropertyGrid::valueAtItsBoundIsStored()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    ScriptedMessages messages;
+    Fixture f;
+    f.type(row.toLatin1().constData(), typed);
+    QVERIFY(messages.shown.isEmpty());
+    f.r.storePending();
+    f.c.dm.Transaction.commitRetaining();
+    db::Statement s(f.c.dm.Database, f.c.dm.TR_SORGU);
+    s.prepare(QStringLiteral("select %1 from REZERVASYON where ID = 1").arg(field));
+    s.execute();
+    if (stored.typeId() == QMetaType::Double)
+        QCOMPARE(s.value(0).toDouble(), stored.toDouble());
+    else if (stored.typeId() == QMetaType::Int)
+        QCOMPARE(s.value(0).toInt(), stored.toInt());
+    else
+        QCOMPARE(s.value(0), stored);
+}
+
+void TstPropertyGrid::boundFollowsTheColumn_data()
+{
+    QTest::addColumn<QString>("record");  // "settings": the one settings row; "parameters": a query's parameter record
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("editor");  // PropertyGrid::Editor
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const int whole = int(PropertyGrid::Editor::Integer), date = int(PropertyGrid::Editor::Date);
+    const QString days = QStringLiteral("Gün sayısı 0 ile 100.000 arasında olmalıdır.");
+    const QString years = QStringLiteral("Tarih 01.01.1990 ile 31.12.2099 arasında olmalıdır.");
+    QTest::newRow("reminder days -1") << "settings" << "HATIRLATMA_GUN" << whole << "-1" << days;
+    QTest::newRow("reminder days 100001") << "settings" << "HATIRLATMA_GUN" << whole << "100001" << days;
+    QTest::newRow("reminder days 30") << "settings" << "HATIRLATMA_GUN" << whole << "30" << QString();
+    QTest::newRow("query from 1899") << "parameters" << "ILK_TARIH" << date << "01011899" << years;
+    QTest::newRow("query to 9999") << "parameters" << "ILK_TARIH" << date << "31129999" << years;
+    QTest::newRow("query from 1990") << "parameters" << "ILK_TARIH" << date << "01011990" << QString();
+}
+
+void TstPropertyGrid::boundFollowsTheColumn()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, field);
+    QFETCH(int, editor);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    ScriptedMessages messages;
+    testdb::Company c;
+    Dataset* ds = &c.dm.Tbl_Srg;
+    if (record == QLatin1String("settings")) {
+        c.dm.Database.executeImmediate(QStringLiteral("update TANIMLAR set HATIRLATMA_GUN = 7"), c.dm.TR_TANIM);
+        ds = &c.dm.Tbl_Tanimlar;
+        if (!ds->isOpen())
+            ds->open();
+        ds->refresh();
+    } else {
+        ds->openParameterRecord({{field, QStringLiteral("date")}});
+    }
+    const QVariant before = ds->field(field);
+    PropertyGrid grid;
+    grid.addRow(QStringLiteral("vg_value"), QStringLiteral("Değer"), field, PropertyGrid::Editor(editor));
+    grid.setDataset(ds);
+    grid.show();
+    auto* e = qobject_cast<QLineEdit*>(grid.editor(QStringLiteral("vg_value")));
+    e->setFocus();
+    e->selectAll();
+    typeText(e, typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    if (message.isEmpty()) {
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(ds->field(field) != before);
+        return;
+    }
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(messages.shown.first().caption, QStringLiteral("Uyarı"));
+    QCOMPARE(ds->field(field), before);
 }
 
 void TstPropertyGrid::clearedDateOrTimeStoresEmpty_data()
