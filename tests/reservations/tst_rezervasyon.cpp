@@ -1,4 +1,5 @@
 // The reservation editor driven headless on a real company database with scripted answers.
+#include "Booking.h"
 #include "Frm_Rezervasyon.h"
 #include "PropertyGrid.h"
 #include "ScriptedMessages.h"
@@ -85,6 +86,8 @@ private slots:
     void windowSystemCloseIsCancel();
     void vazgecAsksOnlyWithChanges_data();
     void vazgecAsksOnlyWithChanges();
+    void changeSavedElsewhereMeanwhile_data();
+    void changeSavedElsewhereMeanwhile();
     void layoutHasPartsRowsAndPages();
 };
 
@@ -546,6 +549,68 @@ void TstRezervasyon::vazgecAsksOnlyWithChanges()
     QCOMPARE(w->result(), int(QDialog::Rejected));
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), saved ? 1 : 0);
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where ADRES is not null or REZERVASYON_ONAY <> 0")).toInt(), 0);
+}
+
+void TstRezervasyon::changeSavedElsewhereMeanwhile_data()
+{
+    QTest::addColumn<QString>("name");  // typed into "Ad/Ünvan" here; empty: left alone
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("savedName");
+    const QString theirs = QStringLiteral("Arslan-Koç Ailesi");
+    QTest::newRow("same field, Evet: ours stored") << QStringLiteral("Koç Ailesi") << QList<bool>{true} << QStringLiteral("Koç Ailesi");
+    QTest::newRow("same field, Hayır: theirs kept") << QStringLiteral("Koç Ailesi") << QList<bool>{false} << theirs;
+    QTest::newRow("same field, same value: nothing asked") << theirs << QList<bool>{} << theirs;
+    QTest::newRow("different fields: both kept, nothing asked") << QString() << QList<bool>{} << theirs;
+}
+
+// Two workstations open one booking from the board. The other one changes the name and saves;
+// this one then types its address (and a name) into the header and saves: the other's name is
+// never overwritten unasked, and the address is stored whatever the answer.
+void TstRezervasyon::changeSavedElsewhereMeanwhile()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, savedName);
+    Fixture f;
+    f.saved(1, 1, QTime(18, 0), QTime(23, 0));
+    f.run(QStringLiteral("update REZERVASYON set AD_UNVAN = 'Arslan Ailesi', ADRES = 'Kızılay' where ID = 1"));
+    f.dm.Transaction.commitRetaining();
+    f.dm.Tbl_Rezervasyon_Liste.open();
+    QVERIFY(f.dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 1));
+    auto w = f.open(RezMod::BoardCurrent);
+    QVERIFY(w);
+    w->show();
+
+    testdb::Workstation other(f.dm.Database.database());
+    QVERIFY(other.dm.positionRezervasyon(1));
+    other.dm.Tbl_Rezervasyon.edit();
+    other.dm.Tbl_Rezervasyon.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Arslan-Koç Ailesi"));
+    QCOMPARE(booking::save(other.dm, RezMod::BoardCurrent).outcome, booking::SaveOutcome::Saved);
+
+    auto typeInto = [&](const QString& row, const QString& text) {
+        auto* line = qobject_cast<QLineEdit*>(w->header()->editor(row));
+        QVERIFY(line);
+        line->setFocus();
+        line->selectAll();
+        typeText(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    };
+    if (!name.isEmpty())
+        typeInto(QStringLiteral("vg_ad_unvan"), name);
+    typeInto(QStringLiteral("vg_adres"), QStringLiteral("Çankaya"));
+    f.messages.answers = answers;
+    w->Kaydet();
+
+    QStringList asked;
+    if (!answers.isEmpty())
+        asked << QStringLiteral("Bu rezervasyon siz açtıktan sonra başka bir iş istasyonunda değiştirildi: Ad/Ünvan "
+                                "('Arslan Ailesi' → 'Arslan-Koç Ailesi'). Sizin değerinizle kaydedilsin mi?");
+    QCOMPARE(f.messages.texts(), asked);
+    for (const ScriptedMessages::Shown& shown : f.messages.shown)
+        QVERIFY(shown.question && shown.caption == QStringLiteral("Onay"));
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QCOMPARE(f.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString(), savedName);
+    QCOMPARE(f.committed(QStringLiteral("select ADRES from REZERVASYON where ID = 1")).toString(), QStringLiteral("Çankaya"));
 }
 
 void TstRezervasyon::layoutHasPartsRowsAndPages()
