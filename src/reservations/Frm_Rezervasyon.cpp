@@ -443,12 +443,13 @@ void TFrm_Rezervasyon::Kaydet()
     ui::runCommand(this, [this] { save(); });
 }
 
-void TFrm_Rezervasyon::save(const QList<booking::ConcurrentChange>& answers)
+void TFrm_Rezervasyon::save()
 {
-    const booking::SaveResult result = booking::save(dm_, Rez_Mod, read_, answers);
+    const booking::SaveResult result = booking::save(dm_, Rez_Mod, read_, answers_);
     switch (result.outcome) {
     case booking::SaveOutcome::ChangedElsewhere:
-        save(answers + askChangedElsewhere(result.changed));
+        answers_ += askChangedElsewhere(result.changed);
+        save();
         return;
     case booking::SaveOutcome::Missing:
     case booking::SaveOutcome::NumberTaken:

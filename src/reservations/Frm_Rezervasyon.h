@@ -84,7 +84,7 @@ private:
     void showClash(bool clash);
     void showStatus();
     void showEndDay();
-    void save(const QList<booking::ConcurrentChange>& answers = {});
+    void save();
     // Asks, field by field, whether this editor's value replaces another workstation's.
     QList<booking::ConcurrentChange> askChangedElsewhere(QList<booking::ConcurrentChange> changed);
     QString changeCaption(const QString& column) const;
@@ -103,5 +103,8 @@ private:
     bool finished_ = false;
     int writesAtOpen_ = 0;  // Transaction's writes once the reservation was open: not the user's
     booking::ReadValues read_;  // the reservation as it was when the editor opened it
+    // What the user answered for fields another workstation changed: a save refused for another
+    // reason and tried again does not ask about them again.
+    QList<booking::ConcurrentChange> answers_;
     Access access_ = Access::Change;
 };

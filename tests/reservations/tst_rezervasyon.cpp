@@ -556,11 +556,13 @@ void TstRezervasyon::changeSavedElsewhereMeanwhile_data()
     QTest::addColumn<QString>("name");  // typed into "Ad/Ünvan" here; empty: left alone
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QString>("savedName");
-    const QString theirs = QStringLiteral("Arslan-Koç Ailesi");
-    QTest::newRow("same field, Evet: ours stored") << QStringLiteral("Koç Ailesi") << QList<bool>{true} << QStringLiteral("Koç Ailesi");
-    QTest::newRow("same field, Hayır: theirs kept") << QStringLiteral("Koç Ailesi") << QList<bool>{false} << theirs;
-    QTest::newRow("same field, same value: nothing asked") << theirs << QList<bool>{} << theirs;
-    QTest::newRow("different fields: both kept, nothing asked") << QString() << QList<bool>{} << theirs;
+    QTest::addColumn<bool>("clashFirst");  // the first save is refused by a clash, the end time then typed earlier
+    const QString ours = QStringLiteral("Koç Ailesi"), theirs = QStringLiteral("Arslan-Koç Ailesi");
+    QTest::newRow("same field, Evet: ours stored") << ours << QList<bool>{true} << ours << false;
+    QTest::newRow("same field, Hayır: theirs kept") << ours << QList<bool>{false} << theirs << false;
+    QTest::newRow("same field, Evet, saved after a clash: asked once") << ours << QList<bool>{true} << ours << true;
+    QTest::newRow("same field, same value: nothing asked") << theirs << QList<bool>{} << theirs << false;
+    QTest::newRow("different fields: both kept, nothing asked") << QString() << QList<bool>{} << theirs << false;
 }
 
 // Two workstations open one booking from the board. The other one changes the name and saves;
@@ -571,6 +573,7 @@ void TstRezervasyon::changeSavedElsewhereMeanwhile()
     QFETCH(QString, name);
     QFETCH(QList<bool>, answers);
     QFETCH(QString, savedName);
+    QFETCH(bool, clashFirst);
     Fixture f;
     f.saved(1, 1, QTime(18, 0), QTime(23, 0));
     f.run(QStringLiteral("update REZERVASYON set AD_UNVAN = 'Arslan Ailesi', ADRES = 'Kızılay' where ID = 1"));
@@ -586,6 +589,8 @@ void TstRezervasyon::changeSavedElsewhereMeanwhile()
     other.dm.Tbl_Rezervasyon.edit();
     other.dm.Tbl_Rezervasyon.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Arslan-Koç Ailesi"));
     QCOMPARE(booking::save(other.dm, RezMod::BoardCurrent).outcome, booking::SaveOutcome::Saved);
+    if (clashFirst)  // and then books the same hall from 20 to 21 o'clock
+        testdb::saveBooking(other.dm, 2, kDay, 1, QTime(20, 0), QTime(21, 0));
 
     auto typeInto = [&](const QString& row, const QString& text) {
         auto* line = qobject_cast<QLineEdit*>(w->header()->editor(row));
@@ -605,9 +610,17 @@ void TstRezervasyon::changeSavedElsewhereMeanwhile()
     if (!answers.isEmpty())
         asked << QStringLiteral("Bu rezervasyon siz açtıktan sonra başka bir iş istasyonunda değiştirildi: Ad/Ünvan "
                                 "('Arslan Ailesi' → 'Arslan-Koç Ailesi'). Sizin değerinizle kaydedilsin mi?");
-    QCOMPARE(f.messages.texts(), asked);
     for (const ScriptedMessages::Shown& shown : f.messages.shown)
-        QVERIFY(shown.question && shown.caption == QStringLiteral("Onay"));
+        QVERIFY(!shown.question || shown.caption == QStringLiteral("Onay"));
+    if (clashFirst) {
+        asked << QStringLiteral("Aynı Saatte Rezervasyon Var !");
+        QCOMPARE(f.messages.texts(), asked);
+        QVERIFY(!w->isDecided());
+        typeInto(QStringLiteral("vg_bitis_saat"), QStringLiteral("1930"));
+        typeInto(QStringLiteral("vg_basalama_saat"), QStringLiteral("1800"));
+        w->Kaydet();
+    }
+    QCOMPARE(f.messages.texts(), asked);
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QCOMPARE(f.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString(), savedName);
     QCOMPARE(f.committed(QStringLiteral("select ADRES from REZERVASYON where ID = 1")).toString(), QStringLiteral("Çankaya"));
