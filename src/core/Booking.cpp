@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <optional>
+
 namespace booking {
 
 namespace {
@@ -240,6 +243,92 @@ QString describeBooking(TFrm_DataModule& dm, const QVariant& id)
     return parts.join(QStringLiteral(" – "));
 }
 
+// The reservation's columns the editor's user writes: the header, the notes, the contract clauses
+// and the status. The amounts the database derives from the lines follow both workstations'
+// lines and are no one's to decide.
+const char* const kUserColumns[] = {
+    "ISLEM_TARIHI", "REZERVASYON_NO", "SALON_ID", "REZERVASYON_TARIHI", "ZAMAN_ID", "BASLAMA_SAATI",
+    "BITIS_SAATI", "BANKET_ID", "SOZLESME_NO", "SOZLESME_TARIHI", "SALON_DUZENI_ID", "TOPLAM_KISI",
+    "AD_UNVAN", "ADRES", "TELEFON", "FAKS", "GSM", "E_POSTA", "EK_ILGILI", "EK_ILGILI_TEL",
+    "NIKAH_DURUM", "NIKAH_ACIKLAMA", "GELIN_ISIM", "DAMAT_ISIM", "SALON_TUTAR", "NOTLAR", "SOZLESME",
+    "REZERVASYON_ONAY"};
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (isEmpty(a) || isEmpty(b))
+        return isEmpty(a) && isEmpty(b);
+    if (db::isNumeric(a) && db::isNumeric(b))
+        return a.toDouble() == b.toDouble();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return a == b;
+}
+
+// The user's columns of the reservation as committed now, read past this editor's own pending
+// writes; empty when it is no longer there.
+QVariantMap committedColumns(TFrm_DataModule& dm, const QVariant& id)
+{
+    QStringList columns;
+    for (const char* c : kUserColumns)
+        columns << QLatin1String(c);
+    db::Statement s(dm.Database, dm.TR_SORGU);
+    s.prepare(QStringLiteral("select %1 from REZERVASYON where ID = :id").arg(columns.join(QLatin1Char(','))));
+    s.setParameter(QStringLiteral("id"), id);
+    s.open();
+    QVariantMap now;
+    if (s.fetch())
+        for (int i = 0; i < columns.size(); ++i)
+            now.insert(columns.at(i), s.value(i));
+    s.closeCursor();
+    return now;
+}
+
+// The editor's row holds every change stored so far. A field that differs from what the editor
+// read, as committed now, and from the editor's own value was changed by both; the editor's
+// value is stored only when the user says so, otherwise the committed one is put back into the
+// row. Until every such field is answered nothing is written.
+std::optional<QList<ConcurrentChange>> decideConcurrent(TFrm_DataModule& dm, const ReadValues& read,
+                                                        const QList<ConcurrentChange>& answers)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    if (isEmpty(read.id) || !sameValue(r.field(kId), read.id))
+        return std::nullopt;
+    const QVariantMap now = committedColumns(dm, read.id);
+    if (now.isEmpty())
+        return std::nullopt;
+    QList<ConcurrentChange> changed, unanswered;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        if (!read.values.contains(it.key()))
+            continue;
+        ConcurrentChange c{it.key(), read.values.value(it.key()), it.value(), r.field(it.key())};
+        if (sameValue(c.theirs, c.read) || sameValue(c.mine, c.theirs))
+            continue;
+        const auto answer = std::find_if(answers.begin(), answers.end(), [&](const ConcurrentChange& a) {
+            return a.column == c.column && sameValue(a.theirs, c.theirs) && sameValue(a.mine, c.mine);
+        });
+        if (answer == answers.end()) {
+            unanswered << c;
+            continue;
+        }
+        c.keepMine = answer->keepMine;
+        changed << c;
+    }
+    if (!unanswered.isEmpty())
+        return unanswered;
+    bool theirsKept = false;
+    for (const ConcurrentChange& c : changed) {
+        if (c.keepMine)
+            continue;
+        if (!theirsKept)
+            r.edit();
+        r.setField(c.column, c.theirs);
+        theirsKept = true;
+    }
+    if (theirsKept)
+        r.post();
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool Saat_Kontrol(TFrm_DataModule& dm, QString* clashWith)
@@ -321,7 +410,19 @@ bool openBoardCurrent(TFrm_DataModule& dm)
     return true;
 }
 
-SaveResult save(TFrm_DataModule& dm, RezMod mode)
+ReadValues readValues(TFrm_DataModule& dm)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    const QVariant id = editedId(dm);
+    if (!savedBefore(dm, id))
+        return {};
+    ReadValues read{id, {}};
+    for (const char* c : kUserColumns)
+        read.values.insert(QLatin1String(c), r.field(QLatin1String(c)));
+    return read;
+}
+
+SaveResult save(TFrm_DataModule& dm, RezMod mode, const ReadValues& read, const QList<ConcurrentChange>& answers)
 {
     // The user's pending rows are stored first, as their own work: whatever stops the save
     // below leaves them stored and pending, never undone behind the datasets' backs.
@@ -329,6 +430,11 @@ SaveResult save(TFrm_DataModule& dm, RezMod mode)
     r.refresh();
     if (const auto missing = firstMissing(r))
         return {SaveOutcome::Missing, *missing};
+    if (auto changed = decideConcurrent(dm, read, answers)) {
+        SaveResult asked{SaveOutcome::ChangedElsewhere, {}};
+        asked.changed = *changed;
+        return asked;
+    }
     const bool isNew = mode == RezMod::Add || !savedBefore(dm, r.field(kId));
     if (const auto taken = typedNumberTaken(dm, isNew))
         return {SaveOutcome::NumberTaken, *taken};

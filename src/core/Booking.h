@@ -7,6 +7,7 @@
 #include "Codes.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -39,13 +40,33 @@ struct MissingField {
 // Busy: another workstation is saving a booking of the same hall at this moment; nothing was
 // committed and saving can simply be tried again. NumberTaken: a reservation or contract number
 // typed by hand is carried by another saved reservation; nothing was stored.
-enum class SaveOutcome { Saved, Missing, Clash, Busy, NumberTaken };
+enum class SaveOutcome { Saved, Missing, Clash, Busy, NumberTaken, ChangedElsewhere };
+
+// The editor's reservation as the editor read it when it opened it: what tells another
+// workstation's changes apart from this one's. A reservation never committed has no id, and no
+// one else can have changed it.
+struct ReadValues {
+    QVariant id;
+    QVariantMap values;  // column -> value
+};
+ReadValues readValues(TFrm_DataModule& dm);
+
+// A field this editor changed that another workstation changed and committed meanwhile, to
+// another value. `keepMine` is the user's answer: this editor's value is stored, or theirs stays.
+struct ConcurrentChange {
+    QString column;
+    QVariant read;    // as this editor read it
+    QVariant theirs;  // as the other workstation committed it
+    QVariant mine;    // as this editor holds it
+    bool keepMine = false;
+};
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     MissingField missing;  // when Missing or NumberTaken: the message and the row to focus
     QStringList replaced;  // when Saved: what the user is told of proposed numbers replaced
     QString clashWith;     // when Clash: the booking it clashes with, as Saat_Kontrol tells it
+    QList<ConcurrentChange> changed;  // when ChangedElsewhere: the fields the user decides
 };
 
 // "Kaydet": the required fields in order, a number typed or changed by hand tested against every
@@ -55,7 +76,12 @@ struct SaveResult {
 // the write-back of the issued numbers to TANIMLAR, then every pending row is stored and
 // Transaction committed; the editor's dataset is read again, and of the board only this
 // reservation's row (it comes in, changes or leaves as the board's mode, range and hall say).
-SaveResult save(TFrm_DataModule& dm, RezMod mode);
+// Given what the editor read, a field this editor changed that another workstation changed too
+// since is not overwritten unasked: the save stops with ChangedElsewhere and the fields, and is
+// called again with them answered (a field another workstation changed yet again is asked
+// anew). Fields only one side changed are kept from both sides.
+SaveResult save(TFrm_DataModule& dm, RezMod mode, const ReadValues& read = {},
+                const QList<ConcurrentChange>& answers = {});
 
 // Whether "Kaydet" would store anything: a changed row still in editing in one of the editor's
 // datasets, or writes in Transaction beyond the `writesAtOpen` that opening the editor made.

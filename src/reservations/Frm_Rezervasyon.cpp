@@ -350,6 +350,8 @@ bool TFrm_Rezervasyon::prepare()
     header_->focusRow(QStringLiteral("vg_islem_tarihi"));
     showStatus();
     writesAtOpen_ = dm_.Transaction.writesSinceEnd();
+    if (ok)
+        ok = ui::runCommand(this, [this] { read_ = booking::readValues(dm_); });
     if (!ok) {
         closeDatasets();
         Rez_Mod = RezMod::Prepared;
@@ -498,8 +500,12 @@ void TFrm_Rezervasyon::Kaydet()
 
 void TFrm_Rezervasyon::save()
 {
-    const booking::SaveResult result = booking::save(dm_, Rez_Mod);
+    const booking::SaveResult result = booking::save(dm_, Rez_Mod, read_, answers_);
     switch (result.outcome) {
+    case booking::SaveOutcome::ChangedElsewhere:
+        answers_ += askChangedElsewhere(result.changed);
+        save();
+        return;
     case booking::SaveOutcome::Missing:
     case booking::SaveOutcome::NumberTaken:
         ui::message(this, result.missing.message, kUyari, MessageService::Icon::Warning);
@@ -525,6 +531,44 @@ void TFrm_Rezervasyon::save()
         finish(QDialog::Accepted);
         return;
     }
+}
+
+QList<booking::ConcurrentChange> TFrm_Rezervasyon::askChangedElsewhere(QList<booking::ConcurrentChange> changed)
+{
+    for (booking::ConcurrentChange& c : changed) {
+        const QString question =
+            QStringLiteral("Bu rezervasyon siz açtıktan sonra başka bir iş istasyonunda değiştirildi: %1 ('%2' → '%3'). "
+                           "Sizin değerinizle kaydedilsin mi?")
+                .arg(changeCaption(c.column), changeValue(c.column, c.read), changeValue(c.column, c.theirs));
+        c.keepMine = ui::question(this, question, QStringLiteral("Onay"), MessageService::Icon::Question);
+    }
+    return changed;
+}
+
+// The field as the editor names it: its header row, or the page or strip that shows it.
+QString TFrm_Rezervasyon::changeCaption(const QString& column) const
+{
+    if (column == QLatin1String("NOTLAR"))
+        return notes_->accessibleName();
+    if (column == QLatin1String("SOZLESME"))
+        return QStringLiteral("Sözleşme Maddeleri");
+    if (column == QLatin1String("REZERVASYON_ONAY"))
+        return statusText_->accessibleName();
+    const QString caption = header_->fieldCaption(column);
+    return caption.isEmpty() ? column : caption;
+}
+
+// A value as the editor shows it; of a long text its first line, shortened.
+QString TFrm_Rezervasyon::changeValue(const QString& column, const QVariant& value) const
+{
+    if (column == QLatin1String("REZERVASYON_ONAY"))
+        return value.isNull() || !value.isValid() ? QString() : status::caption(value);
+    if (column == QLatin1String("NOTLAR") || column == QLatin1String("SOZLESME")) {
+        const QString text = value.toString();
+        const QString line = text.section(QLatin1Char('\n'), 0, 0);
+        return line.size() > 40 || line.size() < text.size() ? line.left(40) + QStringLiteral("…") : line;
+    }
+    return header_->shownValue(column, value);
 }
 
 void TFrm_Rezervasyon::vazgecSorarak()

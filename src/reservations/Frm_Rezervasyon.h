@@ -1,6 +1,7 @@
 // The reservation editor: one booking's header, status, checks, saving and cancelling.
 #pragma once
 
+#include "Booking.h"
 #include "Codes.h"
 #include "DecidingDialog.h"
 #include "Frm_DataModule_Rapor.h"
@@ -86,6 +87,10 @@ private:
     void showStatus();
     void showEndDay();
     void save();
+    // Asks, field by field, whether this editor's value replaces another workstation's.
+    QList<booking::ConcurrentChange> askChangedElsewhere(QList<booking::ConcurrentChange> changed);
+    QString changeCaption(const QString& column) const;
+    QString changeValue(const QString& column, const QVariant& value) const;
     void finish(int result);
     void closeDatasets();
 
@@ -99,5 +104,9 @@ private:
     QPlainTextEdit* notes_ = nullptr;
     bool finished_ = false;
     int writesAtOpen_ = 0;  // Transaction's writes once the reservation was open: not the user's
+    booking::ReadValues read_;  // the reservation as it was when the editor opened it
+    // What the user answered for fields another workstation changed: a save refused for another
+    // reason and tried again does not ask about them again.
+    QList<booking::ConcurrentChange> answers_;
     Access access_ = Access::Change;
 };

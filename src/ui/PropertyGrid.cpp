@@ -809,3 +809,30 @@ void PropertyGrid::commit(Row& r)
     if (ok)
         emit rowChanged(r.name);
 }
+
+QString PropertyGrid::fieldCaption(const QString& field) const
+{
+    for (const QString& name : order_) {
+        const Row& r = *rows_.value(name);
+        if (r.field == field)
+            return r.label->text();
+        if (r.line2 && r.field2 == field)
+            return r.line2->accessibleName();
+    }
+    return {};
+}
+
+QString PropertyGrid::shownValue(const QString& field, const QVariant& value) const
+{
+    for (const QString& name : order_) {
+        const Row& r = *rows_.value(name);
+        if (r.field != field)
+            continue;
+        if (r.combo)
+            return value.isNull() || !value.isValid() ? QString() : r.combo->itemText(r.combo->findData(value));
+        if (r.check)
+            return value.toString() == QLatin1String("True") ? r.caption : QString();
+        return lineFormatted(r.kind, value);
+    }
+    return value.toString();
+}

@@ -56,6 +56,10 @@ public:
     bool isRowVisible(const QString& name) const;
     bool isRowReadOnly(const QString& name) const;
     QString rowText(const QString& name) const;  // what the row shows
+    // The caption of the row showing a field ("Faks  No" for the second text of a pair), and a
+    // value of that field as the row would show it; empty caption when no row shows the field.
+    QString fieldCaption(const QString& field) const;
+    QString shownValue(const QString& field, const QVariant& value) const;
     void focusRow(const QString& name);
     void focusNextRow(const QString& name);
 

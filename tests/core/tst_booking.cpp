@@ -62,6 +62,7 @@ private slots:
     void saveOutcomes_data();
     void saveOutcomes();
     void saveReplacesTakenNumbersAndWritesThemBack();
+    void fieldsChangedOnBothSidesAreDecidedOneByOne();
     void cancelLeavesNothing();
     void statusChangesCheckAgain_data();
     void statusChangesCheckAgain();
@@ -277,6 +278,64 @@ void TstBooking::saveReplacesTakenNumbersAndWritesThemBack()
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where REZERVASYON_NO = '000007' and SOZLESME_NO = '000007'")).toInt(), 1);
     QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO || '/' || SOZLESME_NO from TANIMLAR")).toString(),
              QStringLiteral("000007/000007"));
+}
+
+// The other workstation saves a name, a phone, an e-mail address and an address; this one, from
+// what it read before, a name, a phone, the same e-mail address and the groom's name. Only the
+// name and the phone are the user's to decide, each on its own; nothing is stored until both are.
+void TstBooking::fieldsChangedOnBothSidesAreDecidedOneByOne()
+{
+    Fixture f;
+    f.saved(1, 1, t(18), t(23));
+    f.run(QStringLiteral("update REZERVASYON set AD_UNVAN = 'Arslan Ailesi', GSM = '05320000000' where ID = 1"));
+    f.dm.Transaction.commitRetaining();
+    QVERIFY(f.dm.positionRezervasyon(1));
+    Dataset& r = f.dm.Tbl_Rezervasyon;
+    r.edit();
+    const booking::ReadValues read = booking::readValues(f.dm);
+
+    Workstation other(f.dm.Database.database());
+    QVERIFY(other.dm.positionRezervasyon(1));
+    const std::pair<const char*, const char*> theirs[] = {
+        {"AD_UNVAN", "Arslan-Koç Ailesi"}, {"GSM", "05330000000"}, {"E_POSTA", "arslan@ornek.com"}, {"ADRES", "Çankaya"}};
+    other.dm.Tbl_Rezervasyon.edit();
+    for (auto [column, value] : theirs)
+        other.dm.Tbl_Rezervasyon.setField(QLatin1String(column), QString::fromUtf8(value));
+    QCOMPARE(booking::save(other.dm, RezMod::BoardCurrent).outcome, booking::SaveOutcome::Saved);
+
+    const std::pair<const char*, const char*> mine[] = {
+        {"AD_UNVAN", "Koç Ailesi"}, {"GSM", "05340000000"}, {"E_POSTA", "arslan@ornek.com"}, {"DAMAT_ISIM", "Mert"}};
+    for (auto [column, value] : mine)
+        r.setField(QLatin1String(column), QString::fromUtf8(value));
+    booking::SaveResult asked = booking::save(f.dm, RezMod::BoardCurrent, read);
+    QCOMPARE(asked.outcome, booking::SaveOutcome::ChangedElsewhere);
+    QStringList columns;
+    for (const booking::ConcurrentChange& c : asked.changed)
+        columns << QStringLiteral("%1: %2 / %3 / %4").arg(c.column, c.read.toString(), c.theirs.toString(), c.mine.toString());
+    columns.sort();
+    QCOMPARE(columns, (QStringList{"AD_UNVAN: Arslan Ailesi / Arslan-Koç Ailesi / Koç Ailesi",
+                                   "GSM: 05320000000 / 05330000000 / 05340000000"}));
+    QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where DAMAT_ISIM is not null")).toInt(), 0);
+
+    // Only one field answered: still nothing stored, the other asked again.
+    QList<booking::ConcurrentChange> answers;
+    for (booking::ConcurrentChange c : asked.changed)
+        if (c.column == QLatin1String("AD_UNVAN")) {
+            c.keepMine = true;
+            answers << c;
+        }
+    asked = booking::save(f.dm, RezMod::BoardCurrent, read, answers);
+    QCOMPARE(asked.outcome, booking::SaveOutcome::ChangedElsewhere);
+    QCOMPARE(asked.changed.size(), 1);
+    QCOMPARE(asked.changed[0].column, QStringLiteral("GSM"));
+    answers << asked.changed[0];  // "Hayır": theirs stays
+
+    QCOMPARE(booking::save(f.dm, RezMod::BoardCurrent, read, answers).outcome, booking::SaveOutcome::Saved);
+    QCOMPARE(f.committed(QStringLiteral("select AD_UNVAN || '|' || GSM || '|' || E_POSTA || '|' || ADRES || '|' || DAMAT_ISIM"
+                                        " from REZERVASYON where ID = 1"))
+                 .toString(),
+             QStringLiteral("Koç Ailesi|05330000000|arslan@ornek.com|Çankaya|Mert"));
+    QCOMPARE(r.field(QStringLiteral("GSM")).toString(), QStringLiteral("05330000000"));  // the editor shows what was stored
 }
 
 void TstBooking::cancelLeavesNothing()

@@ -1,4 +1,5 @@
 // The reservation editor driven headless on a real company database with scripted answers.
+#include "Booking.h"
 #include "Frm_Rezervasyon.h"
 #include "PropertyGrid.h"
 #include "ScriptedMessages.h"
@@ -100,6 +101,8 @@ private slots:
     void vazgecAsksOnlyWithChanges();
     void clashMessageNamesTheBooking_data();
     void clashMessageNamesTheBooking();
+    void changeSavedElsewhereMeanwhile_data();
+    void changeSavedElsewhereMeanwhile();
     void layoutHasPartsRowsAndPages();
 };
 
@@ -632,6 +635,81 @@ void TstRezervasyon::clashMessageNamesTheBooking()
     const QString expected = QStringLiteral("Aynı Saatte Rezervasyon Var !\n000012 \u2013 Bahçe \u2013 12.06.2027 19:00\u201323:30 \u2013 Arslan Ailesi");
     QCOMPARE(f.messages.texts(), QStringList{expected});
     QCOMPARE(f.messages.shown.first().caption, QStringLiteral("Uyarı"));
+}
+
+void TstRezervasyon::changeSavedElsewhereMeanwhile_data()
+{
+    QTest::addColumn<QString>("name");  // typed into "Ad/Ünvan" here; empty: left alone
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("savedName");
+    QTest::addColumn<bool>("clashFirst");  // the first save is refused by a clash, the end time then typed earlier
+    const QString ours = QStringLiteral("Koç Ailesi"), theirs = QStringLiteral("Arslan-Koç Ailesi");
+    QTest::newRow("same field, Evet: ours stored") << ours << QList<bool>{true} << ours << false;
+    QTest::newRow("same field, Hayır: theirs kept") << ours << QList<bool>{false} << theirs << false;
+    QTest::newRow("same field, Evet, saved after a clash: asked once") << ours << QList<bool>{true} << ours << true;
+    QTest::newRow("same field, same value: nothing asked") << theirs << QList<bool>{} << theirs << false;
+    QTest::newRow("different fields: both kept, nothing asked") << QString() << QList<bool>{} << theirs << false;
+}
+
+// Two workstations open one booking from the board. The other one changes the name and saves;
+// this one then types its address (and a name) into the header and saves: the other's name is
+// never overwritten unasked, and the address is stored whatever the answer.
+void TstRezervasyon::changeSavedElsewhereMeanwhile()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, savedName);
+    QFETCH(bool, clashFirst);
+    Fixture f;
+    f.saved(1, 1, QTime(18, 0), QTime(23, 0));
+    f.run(QStringLiteral("update REZERVASYON set AD_UNVAN = 'Arslan Ailesi', ADRES = 'Kızılay' where ID = 1"));
+    f.dm.Transaction.commitRetaining();
+    f.dm.Tbl_Rezervasyon_Liste.open();
+    QVERIFY(f.dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 1));
+    auto w = f.open(RezMod::BoardCurrent);
+    QVERIFY(w);
+    w->show();
+
+    testdb::Workstation other(f.dm.Database.database());
+    QVERIFY(other.dm.positionRezervasyon(1));
+    other.dm.Tbl_Rezervasyon.edit();
+    other.dm.Tbl_Rezervasyon.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Arslan-Koç Ailesi"));
+    QCOMPARE(booking::save(other.dm, RezMod::BoardCurrent).outcome, booking::SaveOutcome::Saved);
+    if (clashFirst)  // and then books the same hall from 20 to 21 o'clock
+        testdb::saveBooking(other.dm, 2, kDay, 1, QTime(20, 0), QTime(21, 0));
+
+    auto typeInto = [&](const QString& row, const QString& text) {
+        auto* line = qobject_cast<QLineEdit*>(w->header()->editor(row));
+        QVERIFY(line);
+        line->setFocus();
+        line->selectAll();
+        typeText(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    };
+    if (!name.isEmpty())
+        typeInto(QStringLiteral("vg_ad_unvan"), name);
+    typeInto(QStringLiteral("vg_adres"), QStringLiteral("Çankaya"));
+    f.messages.answers = answers;
+    w->Kaydet();
+
+    QStringList asked;
+    if (!answers.isEmpty())
+        asked << QStringLiteral("Bu rezervasyon siz açtıktan sonra başka bir iş istasyonunda değiştirildi: Ad/Ünvan "
+                                "('Arslan Ailesi' → 'Arslan-Koç Ailesi'). Sizin değerinizle kaydedilsin mi?");
+    for (const ScriptedMessages::Shown& shown : f.messages.shown)
+        QVERIFY(!shown.question || shown.caption == QStringLiteral("Onay"));
+    if (clashFirst) {
+        asked << QStringLiteral("Aynı Saatte Rezervasyon Var !");
+        QCOMPARE(f.messages.texts(), asked);
+        QVERIFY(!w->isDecided());
+        typeInto(QStringLiteral("vg_bitis_saat"), QStringLiteral("1930"));
+        typeInto(QStringLiteral("vg_basalama_saat"), QStringLiteral("1800"));
+        w->Kaydet();
+    }
+    QCOMPARE(f.messages.texts(), asked);
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QCOMPARE(f.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString(), savedName);
+    QCOMPARE(f.committed(QStringLiteral("select ADRES from REZERVASYON where ID = 1")).toString(), QStringLiteral("Çankaya"));
 }
 
 void TstRezervasyon::layoutHasPartsRowsAndPages()
