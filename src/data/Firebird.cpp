@@ -213,7 +213,7 @@ bool Error::isTooLong() const
 
 bool Error::isConflict() const
 {
-    return code_ == isc_lock_conflict || code_ == isc_update_conflict || code_ == isc_deadlock;
+    return code_ == isc_lock_conflict || code_ == isc_update_conflict || code_ == isc_deadlock || code_ == isc_lock_timeout;
 }
 
 bool Error::isDuplicateKey() const
@@ -474,8 +474,8 @@ qint64 Attachment::generatorValue(const QString& generator, Transaction& tr, int
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Attachment& attachment)
-    : attachment_(attachment), uncaughtAtStart_(std::uncaught_exceptions())
+Transaction::Transaction(Attachment& attachment, int lockTimeoutSeconds)
+    : attachment_(attachment), uncaughtAtStart_(std::uncaught_exceptions()), lockTimeout_(lockTimeoutSeconds)
 {
     attachment_.transactions_.push_back(this);
 }
@@ -499,10 +499,16 @@ Transaction::~Transaction()
 ITransaction* Transaction::handle()
 {
     if (!handle_) {
-        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
-                                            isc_tpb_read_committed, isc_tpb_rec_version};
+        std::vector<unsigned char> tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version};
+        if (lockTimeout_ > 0) {
+            tpb.insert(tpb.end(), {isc_tpb_wait, isc_tpb_lock_timeout, 4});
+            for (int shift = 0; shift < 32; shift += 8)
+                tpb.push_back(static_cast<unsigned char>(lockTimeout_ >> shift));
+        } else {
+            tpb.push_back(isc_tpb_nowait);
+        }
         IAttachment* a = attachment_.handle();
-        handle_ = guarded([&](ThrowStatusWrapper* st) { return a->startTransaction(st, sizeof tpb, tpb); });
+        handle_ = guarded([&](ThrowStatusWrapper* st) { return a->startTransaction(st, unsigned(tpb.size()), tpb.data()); });
     }
     return handle_;
 }

@@ -30,7 +30,8 @@ public:
     long code() const { return code_; }
     // Another attachment holds the row (a no-wait write meets its uncommitted change: the engine
     // leads with isc_deadlock or isc_lock_conflict, or isc_update_conflict): the user's remedy is
-    // to try again a little later.
+    // to try again a little later. A transaction that waits leads with isc_lock_timeout when
+    // its wait ran out.
     bool isConflict() const;
     // A row with the same unique key exists, or another attachment has written one and not yet
     // committed it.
@@ -101,9 +102,10 @@ private:
 };
 
 // A read-write, no-wait, read-committed record-version transaction, started on first use.
+// Given a lock timeout, it waits up to that many seconds for a row another transaction holds.
 class Transaction {
 public:
-    explicit Transaction(Attachment& attachment);
+    explicit Transaction(Attachment& attachment, int lockTimeoutSeconds = 0);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -132,6 +134,7 @@ private:
     int uncaughtAtStart_ = 0;
     int ends_ = 0;  // commits and rollbacks so far; a savepoint does not outlive one
     int writes_ = 0;
+    int lockTimeout_ = 0;
     friend class Savepoint;
 };
 
