@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <memory>
 
 namespace booking {
 
@@ -97,7 +98,7 @@ std::chrono::steady_clock::time_point lockDeadline()
 
 bool heldByAnother(const db::Error& e) { return e.isConflict() || e.isDuplicateKey(); }
 
-void write(TFrm_DataModule& dm, db::Transaction& tr, const QString& sql, const QVariantMap& params)
+void run(TFrm_DataModule& dm, db::Transaction& tr, const QString& sql, const QVariantMap& params)
 {
     db::Statement s(dm.Database, tr);
     s.prepare(sql);
@@ -107,31 +108,34 @@ void write(TFrm_DataModule& dm, db::Transaction& tr, const QString& sql, const Q
 }
 
 // Writes a row that saves meet at in the editor's transaction. The editor's transaction cannot
-// wait, so while another save holds the row a transaction of its own waits for it, which the
-// engine wakes the moment that save ends and which lets go of the row at once; then the
-// editor's transaction takes it. Raises the conflict when the other save did not end by
-// `deadline`.
-void writeWaiting(TFrm_DataModule& dm, const QString& sql, const QVariantMap& params,
+// wait, so while another save holds the row, a transaction of its own reads the row with `waitSql`
+// (same parameters), which the engine holds up until that save ends, without taking the row
+// away from whichever save comes first; then the write is tried again. Raises the conflict when
+// the other save did not end by `deadline`.
+void writeWaiting(TFrm_DataModule& dm, const QString& sql, const QString& waitSql, const QVariantMap& params,
                   std::chrono::steady_clock::time_point deadline)
 {
+    std::unique_ptr<db::Transaction> waiter;
     for (;;) {
         try {
-            write(dm, dm.Transaction, sql, params);
-            return;
+            run(dm, dm.Transaction, sql, params);
+            break;
         } catch (const db::Error& e) {
             const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now()).count();
             if (!heldByAnother(e) || left <= 0)
                 throw;
+            if (!waiter)
+                waiter = std::make_unique<db::Transaction>(dm.Database, int(left));
         }
-        db::Transaction waiter(dm.Database, int(std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now()).count()));
         try {
-            write(dm, waiter, sql, params);
+            run(dm, *waiter, waitSql, params);
         } catch (const db::Error& e) {
             if (!heldByAnother(e))
                 throw;
         }
-        waiter.rollback();
     }
+    if (waiter)
+        waiter->rollback();
 }
 
 // The days whose bookings of the hall this one can clash with, as far as other saves are
@@ -166,6 +170,7 @@ bool lockHall(TFrm_DataModule& dm)
             writeWaiting(dm,
                          QStringLiteral("UPDATE OR INSERT INTO SALON_GUN_KILIT (SALON_ID, TARIH) VALUES (:salon, :tarih)"
                                         " MATCHING (SALON_ID, TARIH)"),
+                         QStringLiteral("SELECT 1 FROM SALON_GUN_KILIT WHERE SALON_ID = :salon AND TARIH = :tarih"),
                          {{QStringLiteral("salon"), salon}, {QStringLiteral("tarih"), day}}, deadline);
     } catch (const db::Error& e) {
         if (!heldByAnother(e))
@@ -187,7 +192,8 @@ QStringList numberChecks(TFrm_DataModule& dm)
     Dataset& t = dm.Tbl_Tanimlar;
     t.storePending();
     dm.TR_TANIM.commitRetaining();  // Rez_No's first "000000" must not hold the row against us
-    writeWaiting(dm, QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = REZERVASYON_NO"), {}, lockDeadline());
+    writeWaiting(dm, QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = REZERVASYON_NO"), QStringLiteral("SELECT 1 FROM TANIMLAR"),
+                 {}, lockDeadline());
     QStringList replaced;
     if (replaceIfTaken(dm, QStringLiteral("REZERVASYON_NO"), dm.Yeni_Rez_No))
         replaced << QStringLiteral("Rezervasyon numarası %1 olarak değiştirildi.").arg(dm.Yeni_Rez_No);

@@ -474,8 +474,8 @@ qint64 Attachment::generatorValue(const QString& generator, Transaction& tr, int
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Attachment& attachment, int lockTimeoutSeconds)
-    : attachment_(attachment), uncaughtAtStart_(std::uncaught_exceptions()), lockTimeout_(lockTimeoutSeconds)
+Transaction::Transaction(Attachment& attachment, int waitSeconds)
+    : attachment_(attachment), uncaughtAtStart_(std::uncaught_exceptions()), wait_(waitSeconds)
 {
     attachment_.transactions_.push_back(this);
 }
@@ -499,13 +499,13 @@ Transaction::~Transaction()
 ITransaction* Transaction::handle()
 {
     if (!handle_) {
-        std::vector<unsigned char> tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version};
-        if (lockTimeout_ > 0) {
-            tpb.insert(tpb.end(), {isc_tpb_wait, isc_tpb_lock_timeout, 4});
+        std::vector<unsigned char> tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait, isc_tpb_read_committed,
+                                          isc_tpb_rec_version};
+        if (wait_ > 0) {
+            tpb = {isc_tpb_version3, isc_tpb_read, isc_tpb_wait, isc_tpb_read_committed, isc_tpb_no_rec_version,
+                   isc_tpb_lock_timeout, 4};
             for (int shift = 0; shift < 32; shift += 8)
-                tpb.push_back(static_cast<unsigned char>(lockTimeout_ >> shift));
-        } else {
-            tpb.push_back(isc_tpb_nowait);
+                tpb.push_back(static_cast<unsigned char>(wait_ >> shift));
         }
         IAttachment* a = attachment_.handle();
         handle_ = guarded([&](ThrowStatusWrapper* st) { return a->startTransaction(st, unsigned(tpb.size()), tpb.data()); });

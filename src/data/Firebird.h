@@ -102,10 +102,12 @@ private:
 };
 
 // A read-write, no-wait, read-committed record-version transaction, started on first use.
-// Given a lock timeout, it waits up to that many seconds for a row another transaction holds.
+// Given a wait, a read-only one instead, whose reads of a row another transaction changed and
+// has not yet ended wait up to that many seconds for it to end: a way to wait for a row without
+// taking it.
 class Transaction {
 public:
-    explicit Transaction(Attachment& attachment, int lockTimeoutSeconds = 0);
+    explicit Transaction(Attachment& attachment, int waitSeconds = 0);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -134,7 +136,7 @@ private:
     int uncaughtAtStart_ = 0;
     int ends_ = 0;  // commits and rollbacks so far; a savepoint does not outlive one
     int writes_ = 0;
-    int lockTimeout_ = 0;
+    int wait_ = 0;
     friend class Savepoint;
 };
 
