@@ -116,7 +116,7 @@ case "$cmd" in
   test) install_missing; build; run_tests "$@" ;;
   start) install_missing; build; start ;;
   bench) install_missing; build; "$BUILD/bin/bench_board" "$@"; "$BUILD/bin/bench_export"; "$BUILD/bin/bench_availability"
-         "$BUILD/bin/bench_genel_durum"; "$BUILD/bin/bench_backup" ;;
+         "$BUILD/bin/bench_genel_durum"; "$BUILD/bin/bench_backup"; "$BUILD/bin/bench_workstations" ;;
   screenshot) install_missing; build; screenshot "$@" ;;
   *) echo "kullanım: $0 start|test|build|bench|screenshot" >&2; exit 2 ;;
 esac

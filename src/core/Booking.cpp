@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <chrono>
+#include <memory>
 
 namespace booking {
 
@@ -87,16 +89,113 @@ QString laterOf(const QString& issued, const QVariant& stored)
     return now > issued ? now : issued;
 }
 
+// How long a save waits for another workstation's save to let go of a row both need before the
+// user is told to try again.
+constexpr int kLockWaitSeconds = 4;
+
+std::chrono::steady_clock::time_point lockDeadline()
+{
+    return std::chrono::steady_clock::now() + std::chrono::seconds(kLockWaitSeconds);
+}
+
+bool heldByAnother(const db::Error& e) { return e.isConflict() || e.isDuplicateKey(); }
+
+void run(TFrm_DataModule& dm, db::Transaction& tr, const QString& sql, const QVariantMap& params)
+{
+    db::Statement s(dm.Database, tr);
+    s.prepare(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        s.setParameter(it.key(), it.value());
+    s.execute();
+}
+
+// Writes a row that saves meet at in the editor's transaction. The editor's transaction cannot
+// wait, so while another save holds the row, a transaction of its own reads the row with `waitSql`
+// (same parameters), which the engine holds up until that save ends, without taking the row
+// away from whichever save comes first; then the write is tried again. Raises the conflict when
+// the other save did not end by `deadline`.
+void writeWaiting(TFrm_DataModule& dm, const QString& sql, const QString& waitSql, const QVariantMap& params,
+                  std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_ptr<db::Transaction> waiter;
+    for (;;) {
+        try {
+            run(dm, dm.Transaction, sql, params);
+            break;
+        } catch (const db::Error& e) {
+            const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (!heldByAnother(e) || left <= 0)
+                throw;
+            if (!waiter)
+                waiter = std::make_unique<db::Transaction>(dm.Database, int(left));
+        }
+        try {
+            run(dm, *waiter, waitSql, params);
+        } catch (const db::Error& e) {
+            if (!heldByAnother(e))
+                throw;
+        }
+    }
+    if (waiter)
+        waiter->rollback();
+}
+
+// The days whose bookings of the hall this one can clash with, as far as other saves are
+// concerned: its own day, and the next when it runs past midnight. A booking of the day before
+// can only reach into this one by running past midnight itself, and then its save takes this
+// day's row. Ascending, so that two saves taking two days each never hold each other up in turn.
+QList<QDate> lockedDays(Dataset& r)
+{
+    const QDate day = r.field(QStringLiteral("REZERVASYON_TARIHI")).toDate();
+    QList<QDate> days{day};
+    const QVariant start = r.field(QStringLiteral("BASLAMA_SAATI"));
+    const QVariant end = r.field(QStringLiteral("BITIS_SAATI"));
+    if (!isEmpty(start) && !isEmpty(end) && end.toTime() < start.toTime())
+        days << day.addDays(1);
+    return days;
+}
+
+}  // namespace
+
+// Saves of bookings that could clash meet here: the rows of the hall and the booking's days
+// (lockedDays), which only saves write and which are made as their days come up, are taken by
+// this save's transaction until it commits. A hall open in the catalogue editor holds up no
+// save, nor does a save of another day. False, with nothing kept, when another save of these
+// days did not end in time.
+bool lockHall(TFrm_DataModule& dm)
+{
+    const QVariant salon = dm.Tbl_Rezervasyon.field(QStringLiteral("SALON_ID"));
+    const auto deadline = lockDeadline();
+    db::Savepoint taken(dm.Transaction);
+    try {
+        for (const QDate& day : lockedDays(dm.Tbl_Rezervasyon))
+            writeWaiting(dm,
+                         QStringLiteral("UPDATE OR INSERT INTO SALON_GUN_KILIT (SALON_ID, TARIH) VALUES (:salon, :tarih)"
+                                        " MATCHING (SALON_ID, TARIH)"),
+                         QStringLiteral("SELECT 1 FROM SALON_GUN_KILIT WHERE SALON_ID = :salon AND TARIH = :tarih"),
+                         {{QStringLiteral("salon"), salon}, {QStringLiteral("tarih"), day}}, deadline);
+    } catch (const db::Error& e) {
+        if (!heldByAnother(e))
+            throw;
+        taken.rollback();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 // A new reservation's numbers. The TANIMLAR row is the point where saves of new reservations
-// meet: this save's own transaction takes it (no wait) before anything is tested, so a
-// concurrent save fails on the lock and stops with nothing written, and the numbers tested and
+// meet: this save's own transaction takes it before anything is tested, so a concurrent save
+// waits for it (and stops with nothing written when it waits too long), and the numbers tested and
 // written here are committed together with the reservation or not at all.
 QStringList numberChecks(TFrm_DataModule& dm)
 {
     Dataset& t = dm.Tbl_Tanimlar;
     t.storePending();
     dm.TR_TANIM.commitRetaining();  // Rez_No's first "000000" must not hold the row against us
-    dm.Database.executeImmediate(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = REZERVASYON_NO"), dm.Transaction);
+    writeWaiting(dm, QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = REZERVASYON_NO"), QStringLiteral("SELECT 1 FROM TANIMLAR"),
+                 {}, lockDeadline());
     QStringList replaced;
     if (replaceIfTaken(dm, QStringLiteral("REZERVASYON_NO"), dm.Yeni_Rez_No))
         replaced << QStringLiteral("Rezervasyon numarası %1 olarak değiştirildi.").arg(dm.Yeni_Rez_No);
@@ -165,27 +264,6 @@ std::optional<MissingField> typedNumberTaken(TFrm_DataModule& dm, bool isNew)
             return n.refusal;
     }
     return std::nullopt;
-}
-
-// Saves of the same hall meet here: the hall's lock row, which only saves write, is taken (no
-// wait) by this save's transaction until it commits, so a hall open in the catalogue editor holds
-// up no save. The lock is per hall, whatever the date, so a booking running past midnight is
-// guarded against the next day's saves too. False when another workstation's save holds it.
-bool lockHall(TFrm_DataModule& dm)
-{
-    db::Statement lock(dm.Database, dm.Transaction);
-    lock.prepare(QStringLiteral("UPDATE OR INSERT INTO SALON_KILIT (SALON_ID) VALUES (:salon) MATCHING (SALON_ID)"));
-    lock.setParameter(QStringLiteral("salon"), dm.Tbl_Rezervasyon.field(QStringLiteral("SALON_ID")));
-    try {
-        lock.execute();
-    } catch (const db::Error& e) {
-        // A hall older than the lock rows gets its row at its first save; another save making
-        // the same row at this moment holds it just the same.
-        if (e.isConflict() || e.isDuplicateKey())
-            return false;
-        throw;
-    }
-    return true;
 }
 
 std::optional<MissingField> firstMissing(Dataset& r)

@@ -37,7 +37,8 @@ struct MissingField {
     QString row;
 };
 
-// Busy: another workstation is saving a booking of the same hall at this moment; nothing was
+// Busy: another workstation is saving a booking of the same hall that could clash with this one
+// (or a new reservation's numbers) and did not finish within a few seconds; nothing was
 // committed and saving can simply be tried again. NumberTaken: a reservation or contract number
 // typed by hand is carried by another saved reservation; nothing was stored.
 enum class SaveOutcome { Saved, Missing, Clash, Busy, NumberTaken, ChangedElsewhere };
@@ -60,6 +61,11 @@ struct ConcurrentChange {
     QVariant mine;    // as this editor holds it
     bool keepMine = false;
 };
+
+// The lock "Kaydet" takes before its clash check under it: the editor's hall on every day whose
+// bookings the reservation could clash with, held by Transaction until it ends. Waits a few
+// seconds for another save holding part of it; false, with nothing kept, when that did not end.
+bool lockHall(TFrm_DataModule& dm);
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;

@@ -307,7 +307,7 @@ void useProgramEngine(const QString& executableFolder)
 
 bool Error::isConflict() const
 {
-    return code_ == isc_lock_conflict || code_ == isc_update_conflict || code_ == isc_deadlock;
+    return code_ == isc_lock_conflict || code_ == isc_update_conflict || code_ == isc_deadlock || code_ == isc_lock_timeout;
 }
 
 bool Error::isDuplicateKey() const
@@ -569,8 +569,8 @@ qint64 Attachment::generatorValue(const QString& generator, Transaction& tr, int
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Attachment& attachment)
-    : attachment_(attachment), uncaughtAtStart_(std::uncaught_exceptions())
+Transaction::Transaction(Attachment& attachment, int waitSeconds)
+    : attachment_(attachment), uncaughtAtStart_(std::uncaught_exceptions()), wait_(waitSeconds)
 {
     attachment_.transactions_.push_back(this);
 }
@@ -594,10 +594,16 @@ Transaction::~Transaction()
 ITransaction* Transaction::handle()
 {
     if (!handle_) {
-        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
-                                            isc_tpb_read_committed, isc_tpb_rec_version};
+        std::vector<unsigned char> tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait, isc_tpb_read_committed,
+                                          isc_tpb_rec_version};
+        if (wait_ > 0) {
+            tpb = {isc_tpb_version3, isc_tpb_read, isc_tpb_wait, isc_tpb_read_committed, isc_tpb_no_rec_version,
+                   isc_tpb_lock_timeout, 4};
+            for (int shift = 0; shift < 32; shift += 8)
+                tpb.push_back(static_cast<unsigned char>(wait_ >> shift));
+        }
         IAttachment* a = attachment_.handle();
-        handle_ = guarded([&](ThrowStatusWrapper* st) { return a->startTransaction(st, sizeof tpb, tpb); });
+        handle_ = guarded([&](ThrowStatusWrapper* st) { return a->startTransaction(st, unsigned(tpb.size()), tpb.data()); });
     }
     return handle_;
 }

@@ -41,7 +41,8 @@ public:
     long code() const { return code_; }
     // Another attachment holds the row (a no-wait write meets its uncommitted change: the engine
     // leads with isc_deadlock or isc_lock_conflict, or isc_update_conflict): the user's remedy is
-    // to try again a little later.
+    // to try again a little later. A transaction that waits leads with isc_lock_timeout when
+    // its wait ran out.
     bool isConflict() const;
     // A row with the same unique key exists, or another attachment has written one and not yet
     // committed it.
@@ -130,9 +131,12 @@ private:
 };
 
 // A read-write, no-wait, read-committed record-version transaction, started on first use.
+// Given a wait, a read-only one instead, whose reads of a row another transaction changed and
+// has not yet ended wait up to that many seconds for it to end: a way to wait for a row without
+// taking it.
 class Transaction {
 public:
-    explicit Transaction(Attachment& attachment);
+    explicit Transaction(Attachment& attachment, int waitSeconds = 0);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -161,6 +165,7 @@ private:
     int uncaughtAtStart_ = 0;
     int ends_ = 0;  // commits and rollbacks so far; a savepoint does not outlive one
     int writes_ = 0;
+    int wait_ = 0;
     friend class Savepoint;
 };
 

@@ -306,6 +306,18 @@ QStringList hallLocks()
                            "END")};
 }
 
+// Saves of bookings meet at the row of their hall and date: saves of one hall on different days
+// go on side by side, and a booking running past midnight takes the next day's row too. Rows are
+// made by the saves themselves, as their days come up.
+QStringList hallDayLocks()
+{
+    return {QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                           "  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SALON_GUN_KILIT')) THEN\n"
+                           "    EXECUTE STATEMENT 'CREATE TABLE SALON_GUN_KILIT (SALON_ID INTEGER NOT NULL, TARIH DATE NOT NULL,"
+                           " CONSTRAINT PK_SALON_GUN_KILIT PRIMARY KEY (SALON_ID, TARIH))';\n"
+                           "END")};
+}
+
 QString cascadeDeleteTrigger()
 {
     QString body;
@@ -437,6 +449,8 @@ QStringList upgradeStatements(DatabaseKind kind, int from)
         steps << expenseTrigger() << hallLocks();  // a typed expense amount stays; saves lock their own rows
     if (kind == DatabaseKind::Registry && from < 3)
         steps << installationKeyStatement();  // backups tell the installation they come from
+    if (kind == DatabaseKind::Company && from < 4)
+        steps << hallDayLocks();  // saves of one hall on different days no longer wait on each other
     steps << versionStamp(kCurrentVersion);
     return steps;
 }
@@ -459,7 +473,7 @@ QStringList companyScript()
     script << QStringLiteral(
         "CREATE TRIGGER TAKSIT_BI FOR TAKSIT ACTIVE BEFORE INSERT POSITION 0 AS\n"
         "BEGIN\n  IF (NEW.ODENDIMI IS NULL) THEN NEW.ODENDIMI = 1;\nEND");
-    script << expenseTrigger() << hallLocks();
+    script << expenseTrigger() << hallLocks() << hallDayLocks();
     // Every lookup the program makes: details by reservation, the board and the free-hall
     // search by date and by hall and date, the number checks, the finance lists by date.
     for (const Table& t : companyTables())

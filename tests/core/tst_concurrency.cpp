@@ -70,6 +70,8 @@ private slots:
     void overlappingSavesGiveOneBooking();
     void hallCatalogueEditDoesNotHoldUpSaves_data();
     void hallCatalogueEditDoesNotHoldUpSaves();
+    void savesOfOtherDaysGoOnAtOnce_data();
+    void savesOfOtherDaysGoOnAtOnce();
 };
 
 // A and B read the same reservation; B changes the phone and saves; then A stores its own
@@ -182,21 +184,22 @@ void TstConcurrency::overlappingSavesGiveOneBooking_data()
 {
     QTest::addColumn<bool>("aCommits");   // A's save goes through, or A gives up
     QTest::addColumn<int>("retried");     // B's outcome when tried again
-    QTest::addColumn<bool>("olderHall");  // the hall has no lock row yet: its first saves make it
+    QTest::addColumn<bool>("firstOfDay");  // the hall's day has no lock row yet: these saves make it
     QTest::newRow("A saves: B clashes") << true << int(booking::SaveOutcome::Clash) << false;
     QTest::newRow("A gives up: B saves") << false << int(booking::SaveOutcome::Saved) << false;
-    QTest::newRow("hall without lock row: A saves, B clashes") << true << int(booking::SaveOutcome::Clash) << true;
-    QTest::newRow("hall without lock row: A gives up, B saves") << false << int(booking::SaveOutcome::Saved) << true;
+    QTest::newRow("day without lock row: A saves, B clashes") << true << int(booking::SaveOutcome::Clash) << true;
+    QTest::newRow("day without lock row: A gives up, B saves") << false << int(booking::SaveOutcome::Saved) << true;
 }
 
 void TstConcurrency::overlappingSavesGiveOneBooking()
 {
     QFETCH(bool, aCommits);
     QFETCH(int, retried);
-    QFETCH(bool, olderHall);
+    QFETCH(bool, firstOfDay);
     Office o;
-    if (olderHall) {
-        o.c.dm.Database.executeImmediate(QStringLiteral("delete from SALON_KILIT"), o.c.dm.Transaction);
+    if (!firstOfDay) {
+        o.c.dm.Database.executeImmediate(QStringLiteral("insert into SALON_GUN_KILIT (SALON_ID, TARIH) values (1, '2027-06-12')"),
+                                         o.c.dm.Transaction);
         o.c.dm.Transaction.commitRetaining();
     }
     o.a->newBooking(1, t(18), t(23));
@@ -204,8 +207,8 @@ void TstConcurrency::overlappingSavesGiveOneBooking()
     // Both checks pass: neither booking is committed yet.
     QVERIFY(!booking::Saat_Kontrol(o.a->dm));
     QVERIFY(!booking::Saat_Kontrol(o.b->dm));
-    // A's save under way: it holds the hall's lock row, or the one it is making.
-    o.a->run(QStringLiteral("UPDATE OR INSERT INTO SALON_KILIT (SALON_ID) VALUES (1) MATCHING (SALON_ID)"));
+    // A's save under way: it holds the hall's lock row of the day, or the one it is making.
+    QVERIFY(booking::lockHall(o.a->dm));
     QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Busy));
     QCOMPARE(o.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100")).toInt(), 0);
     QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000000"));
@@ -249,6 +252,54 @@ void TstConcurrency::hallCatalogueEditDoesNotHoldUpSaves()
     QCOMPARE(o.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100 and SALON_ID = 1")).toInt(), 1);
     halls.updateTransaction().commitRetaining();
     QCOMPARE(o.committed(QStringLiteral("select %1 from SALON_TANIM where ID = 1").arg(field)), value);
+}
+
+// A's save of the hall is under way (it holds its lock, uncommitted) while B saves a booking of
+// the same hall on a nearby day. B goes on at once unless the two bookings could clash, that is
+// unless one of them runs past midnight into the other's day; then B waits for A, and on
+// finding A still not done, is told the hall is busy, and once A saved, meets the clash.
+void TstConcurrency::savesOfOtherDaysGoOnAtOnce_data()
+{
+    QTest::addColumn<int>("aDay");  // days after the test day
+    QTest::addColumn<QVariant>("aStart");
+    QTest::addColumn<QVariant>("aEnd");
+    QTest::addColumn<int>("bDay");
+    QTest::addColumn<QVariant>("bStart");
+    QTest::addColumn<QVariant>("bEnd");
+    QTest::addColumn<bool>("bWaits");
+    QTest::newRow("next day") << 0 << t(18) << t(23) << 1 << t(18) << t(23) << false;
+    QTest::newRow("day before") << 1 << t(18) << t(23) << 0 << t(18) << t(23) << false;
+    QTest::newRow("a week on") << 0 << t(18) << t(23) << 7 << t(18) << t(23) << false;
+    QTest::newRow("next day early, A ends by midnight") << 0 << t(18) << t(23) << 1 << t(0, 30) << t(2) << false;
+    QTest::newRow("A past midnight, B the day after next") << 0 << t(20) << t(2) << 2 << t(0, 30) << t(2) << false;
+    QTest::newRow("A past midnight, B next day early") << 0 << t(20) << t(2) << 1 << t(1) << t(3) << true;
+    QTest::newRow("B past midnight into A's early booking") << 1 << t(1) << t(3) << 0 << t(20) << t(2) << true;
+    QTest::newRow("same day") << 0 << t(18) << t(20) << 0 << t(19) << t(23) << true;
+}
+
+void TstConcurrency::savesOfOtherDaysGoOnAtOnce()
+{
+    QFETCH(int, aDay);
+    QFETCH(QVariant, aStart);
+    QFETCH(QVariant, aEnd);
+    QFETCH(int, bDay);
+    QFETCH(QVariant, bStart);
+    QFETCH(QVariant, bEnd);
+    QFETCH(bool, bWaits);
+    Office o;
+    booking::beginNew(o.a->dm);
+    testdb::fillBooking(o.a->dm, kDay.addDays(aDay), 1, aStart, aEnd);
+    booking::beginNew(o.b->dm);
+    testdb::fillBooking(o.b->dm, kDay.addDays(bDay), 1, bStart, bEnd);
+    QVERIFY(booking::lockHall(o.a->dm));
+    // Both run in this one thread: had B waited for A's commit, it would have run out of time.
+    QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome),
+             int(bWaits ? booking::SaveOutcome::Busy : booking::SaveOutcome::Saved));
+    QCOMPARE(int(booking::save(o.a->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
+    if (bWaits)
+        QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Clash));
+    QCOMPARE(o.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100 and SALON_ID = 1")).toInt(),
+             bWaits ? 1 : 2);
 }
 
 QTEST_GUILESS_MAIN(TstConcurrency)

@@ -52,6 +52,7 @@ private slots:
     void slotAndHallBringTheirValues();
     void olderDatabaseIsUpgradedOnce();
     void versionTwoDatabaseIsUpgraded();
+    void versionThreeDatabaseIsUpgraded();
 };
 
 void TstSchema::statementsFollowColumnOrder()
@@ -428,6 +429,36 @@ void TstSchema::versionTwoDatabaseIsUpgraded()
     a.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (2, 'Bahçe', 500)"), tr);
     QCOMPARE(testdb::value(a, tr, QStringLiteral("select list(SALON_ID, ',') from (select SALON_ID from SALON_KILIT order by 1)")).toString(),
              QStringLiteral("1,2"));
+}
+
+// A database of version 3: saves lock the whole hall. The upgrade brings the lock rows per hall
+// and day, made by the saves as their days come up, and keeps the bookings.
+void TstSchema::versionThreeDatabaseIsUpgraded()
+{
+    testdb::Folder folder;
+    const QString path = folder.company(QStringLiteral("UC"));
+    {
+        db::Attachment a;
+        testdb::attach(a, path);
+        db::Transaction tr(a);
+        for (const char* sql : {"DROP TABLE SALON_GUN_KILIT", "COMMENT ON DATABASE IS 'Nivora şema sürümü 3'"}) {
+            a.executeImmediate(QString::fromUtf8(sql), tr);
+            tr.commit();
+        }
+        a.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, SALON_ID, REZERVASYON_TARIHI) values (1, 1, '2027-06-12')"), tr);
+        tr.commit();
+    }
+    QCOMPARE(datafolder::upgradeDatabase(path, testdb::login(), schema::DatabaseKind::Company), 3);
+    QCOMPARE(datafolder::upgradeDatabase(path, testdb::login(), schema::DatabaseKind::Company), schema::kCurrentVersion);
+    db::Attachment a;
+    testdb::attach(a, path);
+    db::Transaction tr(a);
+    for (const char* day : {"2027-06-12", "2027-06-13", "2027-06-12"})
+        a.executeImmediate(QStringLiteral("UPDATE OR INSERT INTO SALON_GUN_KILIT (SALON_ID, TARIH) VALUES (1, '%1') MATCHING (SALON_ID, TARIH)")
+                               .arg(QLatin1String(day)),
+                           tr);
+    QCOMPARE(testdb::value(a, tr, QStringLiteral("select count(*) from SALON_GUN_KILIT")).toInt(), 2);
+    QCOMPARE(testdb::value(a, tr, QStringLiteral("select count(*) from REZERVASYON")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstSchema)

@@ -22,6 +22,7 @@ public:
     // Empty when the server runs; otherwise why it does not.
     const QString& failure() const { return failure_; }
     int port() const { return port_; }
+    qint64 processId() const { return server_.processId(); }
     // SYSDBA with the password this server's security database was given.
     DbLogin login() const;
     // A local folder or file as the server's clients name it: "127.0.0.1/PORT:/abs/path".
