@@ -5,4 +5,5 @@
 # runs as an installed one does.
 install(TARGETS nivora RUNTIME DESTINATION bin)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Rapor/ DESTINATION share/nivora/Rapor FILES_MATCHING PATTERN "*.fr3")
-install(DIRECTORY ${NIVORA_ENGINE}/ DESTINATION lib/nivora/firebird)
+# Without the link to the engine's headers: nothing runs them, and they come with firebird-dev only.
+install(DIRECTORY ${NIVORA_ENGINE}/ DESTINATION lib/nivora/firebird PATTERN include EXCLUDE)
