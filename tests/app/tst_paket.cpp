@@ -47,7 +47,7 @@ Run run(const QString& program, const QStringList& args, const QStringList& envi
 
 QStringList files(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace
