@@ -4,6 +4,7 @@
 #   scripts/setup.sh test    build and run every test
 #   scripts/setup.sh build   install and build only
 #   scripts/setup.sh bench   build and run the benchmarks
+#   scripts/setup.sh paket   build the program and its Debian package into build/paket/
 #   scripts/setup.sh screenshot [DIR]   pictures of the login, main window and shared widgets under Xvfb,
 #                                       and of every window at 1366x768 and 1920x1080 (DIR/1366x768, ...)
 set -euo pipefail
@@ -27,6 +28,8 @@ PACKAGES=(
   tango-icon-theme                                   # the icons the program carries (public domain)
   xvfb xauth                                         # a display for screenshots and headless starts
   valgrind                                           # leak checks in the test run
+  debhelper dpkg-dev librsvg2-bin                    # the Debian package (icons drawn from the SVG)
+  lintian appstream desktop-file-utils               # the test run checks the package as Debian would
 )
 
 install_missing() {
@@ -118,5 +121,9 @@ case "$cmd" in
   bench) install_missing; build; "$BUILD/bin/bench_board" "$@"; "$BUILD/bin/bench_export"; "$BUILD/bin/bench_availability"
          "$BUILD/bin/bench_genel_durum"; "$BUILD/bin/bench_backup"; "$BUILD/bin/bench_workstations" ;;
   screenshot) install_missing; build; screenshot "$@" ;;
-  *) echo "kullanım: $0 start|test|build|bench|screenshot" >&2; exit 2 ;;
+  paket) install_missing
+         cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+         cmake --build "$BUILD" -j"$(nproc)" --target nivora
+         bash "$ROOT/scripts/paket.sh" "$BUILD" ;;
+  *) echo "kullanım: $0 start|test|build|bench|screenshot|paket" >&2; exit 2 ;;
 esac

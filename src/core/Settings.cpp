@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 const QString kSection = QStringLiteral("DB_YOL");
@@ -14,10 +16,54 @@ const QString kUserKey = QStringLiteral("Veri Tabani Kullanici");
 const QString kPasswordKey = QStringLiteral("Veri Tabani Sifre");
 }  // namespace
 
+namespace {
+
+// The shared files of an installed program: <prefix>/share/nivora beside <prefix>/bin, wherever
+// the prefix is (/usr, or a folder the package was unpacked into).
+QString installedShare(const QString& executableFolder)
+{
+    if (QFileInfo(executableFolder).fileName() != QLatin1String("bin"))
+        return {};
+    const QString share = QDir::cleanPath(executableFolder + QStringLiteral("/../share/nivora"));
+    return QFileInfo::exists(share + QStringLiteral("/Rapor")) ? share : QString();
+}
+
+// A new user's folder starts with the installed templates, which the designer may then change.
+void makeUserFolder(const QString& folder, const QString& executableFolder)
+{
+    if (QFileInfo::exists(folder))
+        return;
+    QString share = installedShare(executableFolder);
+    if (share.isEmpty())
+        share = QStringLiteral("/usr/share/nivora");
+    QDir().mkpath(folder + QStringLiteral("/Ayarlar"));
+    QDir().mkpath(folder + QStringLiteral("/Rapor"));
+    const QDir templates(share + QStringLiteral("/Rapor"));
+    for (const QString& name : templates.entryList(QDir::Files))
+        QFile::copy(templates.filePath(name), folder + QStringLiteral("/Rapor/") + name);
+}
+
+}  // namespace
+
 QString programFolder()
 {
     const QString fromEnv = qEnvironmentVariable("NIVORA_KLASOR");
-    return fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(fromEnv).absolutePath();
+    if (!fromEnv.isEmpty())
+        return QDir(fromEnv).absolutePath();
+    // The executable's folder when it is the program's own (a build, a copied folder). An
+    // installed program's folder is shared by every user and, for root, writable all the same:
+    // its files would land in /usr/bin.
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    if (installedShare(executableFolder).isEmpty() && QFileInfo(executableFolder).isWritable())
+        return executableFolder;
+    const QString folder = userProgramFolder();
+    makeUserFolder(folder, executableFolder);
+    return folder;
+}
+
+QString userProgramFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nivora");
 }
 
 QString settingsFile(const QString& name)

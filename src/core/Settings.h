@@ -5,9 +5,13 @@
 
 #include <QString>
 
-// The program folder holds Ayarlar/ and Rapor/. It is the executable's folder unless the
-// environment variable NIVORA_KLASOR (or the --klasor option, which sets it) names another.
+// The program folder holds Ayarlar/ and Rapor/. The environment variable NIVORA_KLASOR (or the
+// --klasor option, which sets it) names it; otherwise it is the executable's folder when that is
+// writable and no installed program's, else the user's own (userProgramFolder()), made at the
+// first start with the installed templates in its Rapor/.
 QString programFolder();
+// ~/.local/share/nivora, or nivora in XDG_DATA_HOME.
+QString userProgramFolder();
 QString settingsFile(const QString& name);  // programFolder()/Ayarlar/name
 
 // Section DB_YOL of Ayarlar/Db_Ayar.ini: the data folder and the database login.

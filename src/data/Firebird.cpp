@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -300,9 +301,17 @@ bool Error::isHeldElsewhere() const
 
 void useProgramEngine(const QString& executableFolder)
 {
-    const QString root = executableFolder + QStringLiteral("/firebird");
-    if (qEnvironmentVariableIsEmpty("FIREBIRD") && QFileInfo::exists(root + QStringLiteral("/firebird.conf")))
-        qputenv("FIREBIRD", QFile::encodeName(root));
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
+        return;
+    // Beside the executable in a program folder; under <prefix>/lib/nivora when installed.
+    for (const QString& root : {executableFolder + QStringLiteral("/firebird"),
+                                QDir::cleanPath(executableFolder + QStringLiteral("/../lib/nivora/firebird")),
+                                QStringLiteral("/usr/lib/nivora/firebird")}) {
+        if (QFileInfo::exists(root + QStringLiteral("/firebird.conf"))) {
+            qputenv("FIREBIRD", QFile::encodeName(root));
+            return;
+        }
+    }
 }
 
 bool Error::isConflict() const

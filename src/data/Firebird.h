@@ -82,8 +82,9 @@ private:
 
 // The program runs its embedded engine in the shared mode (several processes, and the Firebird
 // tools, on one database at once) from the engine folder it carries beside the executable
-// ("firebird/", its firebird.conf the machine's with the shared mode). Called before the first
-// database is opened; a FIREBIRD set by the user wins.
+// ("firebird/", its firebird.conf the machine's with the shared mode), or, installed, from
+// <prefix>/lib/nivora/firebird. Called before the first database is opened; a FIREBIRD set by
+// the user wins.
 void useProgramEngine(const QString& executableFolder);
 
 class Transaction;
