@@ -139,6 +139,9 @@ std::vector<Table> makeCompany()
         catalogue("GIDER_TURU", {text("GIDER_TURU")}),
         // One row per hall that booking saves lock (hallLocks below); no dataset shows it.
         {QStringLiteral("SALON_KILIT"), QString(), {{QStringLiteral("SALON_ID"), Kind::Key}}},
+        // One row per hall and day that booking saves lock (hallDayLocks below).
+        {QStringLiteral("SALON_GUN_KILIT"), QString(), {ref("SALON_ID"), date("TARIH")},
+         {QStringLiteral("SALON_ID"), QStringLiteral("TARIH")}},
     };
 }
 
@@ -313,9 +316,9 @@ QStringList hallDayLocks()
 {
     return {QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
                            "  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SALON_GUN_KILIT')) THEN\n"
-                           "    EXECUTE STATEMENT 'CREATE TABLE SALON_GUN_KILIT (SALON_ID INTEGER NOT NULL, TARIH DATE NOT NULL,"
-                           " CONSTRAINT PK_SALON_GUN_KILIT PRIMARY KEY (SALON_ID, TARIH))';\n"
-                           "END")};
+                           "    EXECUTE STATEMENT '%1';\n"
+                           "END")
+                .arg(table(QStringLiteral("SALON_GUN_KILIT")).createSql())};
 }
 
 QString cascadeDeleteTrigger()
@@ -345,7 +348,9 @@ QString Table::createSql() const
 {
     QStringList defs;
     for (const Column& c : columns)
-        defs << QStringLiteral("  %1 %2").arg(c.name, sqlType(c));
+        defs << QStringLiteral("  %1 %2%3").arg(c.name, sqlType(c), primaryKey.contains(c.name) ? QStringLiteral(" NOT NULL") : QString());
+    if (!primaryKey.isEmpty())
+        defs << QStringLiteral("  CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(name, primaryKey.join(QStringLiteral(", ")));
     return QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(name, defs.join(QStringLiteral(",\n")));
 }
 

@@ -21,6 +21,8 @@ struct Table {
     QString name;
     QString generator;  // empty: the table takes no keys from a generator
     std::vector<Column> columns;
+    // A key of several columns (a lock row per hall and day); empty for the usual ID key.
+    QStringList primaryKey = {};
 
     QStringList columnNames() const;
     QString createSql() const;
