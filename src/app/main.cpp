@@ -5,6 +5,7 @@
 #include "Firebird.h"
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Giris.h"
+#include "Frm_Ilk_Kurulum.h"
 #include "Look.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -84,6 +85,13 @@ int main(int argc, char* argv[])
     applyProgramFolder(line);
     ui::installTurkish(app);
     ui::installLook(app);
+
+    // Without a data folder there is nothing to sign in to: the first start sets one up first.
+    if (DbSettings::read().dataFolder.isEmpty()) {
+        TFrm_Ilk_Kurulum Frm_Ilk_Kurulum;
+        if (Frm_Ilk_Kurulum.exec() != QDialog::Accepted)
+            return 0;
+    }
 
     TFrm_DataModule_Firma Frm_DataModule_Firma;
     TFrm_DataModule Frm_DataModule;
