@@ -1,6 +1,7 @@
 #include "Frm_Ilk_Kurulum.h"
 
 #include "MessageService.h"
+#include "Settings.h"
 #include "Setup.h"
 
 #include <QApplication>
@@ -182,4 +183,12 @@ void TFrm_Ilk_Kurulum::browse()
                                                                 QStringLiteral("FIRMA.FDB (FIRMA.FDB *.FDB *.fdb)"));
     if (!file.isEmpty())
         localFolder_->setText(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+}
+
+bool settleDataFolder(QWidget* parent)
+{
+    if (!DbSettings::read().dataFolder.isEmpty())
+        return true;
+    TFrm_Ilk_Kurulum w(parent);
+    return w.exec() == QDialog::Accepted;
 }

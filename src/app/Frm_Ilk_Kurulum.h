@@ -62,3 +62,8 @@ private:
     QPushButton* use_;
     QPushButton* cancel_;
 };
+
+// Shows the window when Db_Ayar.ini names no data folder (missing, unreadable, without the key or
+// with a blank one): there is nothing to sign in to yet. False when it was cancelled, and the
+// program then ends as the sign-in's "İptal" ends it.
+bool settleDataFolder(QWidget* parent = nullptr);

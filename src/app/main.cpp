@@ -86,12 +86,8 @@ int main(int argc, char* argv[])
     ui::installTurkish(app);
     ui::installLook(app);
 
-    // Without a data folder there is nothing to sign in to: the first start sets one up first.
-    if (DbSettings::read().dataFolder.isEmpty()) {
-        TFrm_Ilk_Kurulum Frm_Ilk_Kurulum;
-        if (Frm_Ilk_Kurulum.exec() != QDialog::Accepted)
-            return 0;
-    }
+    if (!settleDataFolder())
+        return 0;
 
     TFrm_DataModule_Firma Frm_DataModule_Firma;
     TFrm_DataModule Frm_DataModule;

@@ -1,9 +1,12 @@
 // The first start without settings: a new installation, a server's data folder or a local one,
 // chosen in the window and followed by the usual sign-in.
 #include "DataModules.h"
+#include "FRMANAFORM.h"
+#include "Frm_DataModule_Rapor.h"
 #include "FirebirdServer.h"
 #include "Frm_Giris.h"
 #include "Frm_Ilk_Kurulum.h"
+#include "Modal.h"
 #include "ScriptedMessages.h"
 #include "Settings.h"
 #include "Setup.h"
@@ -59,6 +62,8 @@ private slots:
     void refusals_data();
     void refusals();
     void cancelWritesNothing();
+    void unusableSettingsAsk_data();
+    void unusableSettingsAsk();
 
 private:
     // Signs in through the real sign-in window and checks the company is in its list.
@@ -86,7 +91,14 @@ void TstIlkKurulum::signIn(const QString& company, const QString& user, const QS
 {
     TFrm_DataModule_Firma registry;
     TFrm_DataModule companyDb;
+    TFrm_DataModule_Rapor reports;
+    std::unique_ptr<TFRMANAFORM> main;
     TFrm_Giris w(registry, companyDb);
+    // As the program itself does: the main window opens once the sign-in has the company.
+    connect(&w, &TFrm_Giris::signedIn, this, [&] {
+        main = std::make_unique<TFRMANAFORM>(registry, companyDb, reports);
+        main->show();
+    });
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.companyCode()->findText(company) >= 0);
@@ -98,6 +110,8 @@ void TstIlkKurulum::signIn(const QString& company, const QString& user, const QS
     QTest::keyClick(w.password(), Qt::Key_Return);
     QVERIFY(w.isSignedIn());
     QVERIFY(companyDb.Database.isOpen());
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
 }
 
 void TstIlkKurulum::newSetupThenSignIn()
@@ -259,6 +273,59 @@ void TstIlkKurulum::cancelWritesNothing()
     QVERIFY(!w.isVisible());
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!QFileInfo::exists(settingsFile(QStringLiteral("Db_Ayar.ini"))));
+}
+
+void TstIlkKurulum::unusableSettingsAsk_data()
+{
+    QTest::addColumn<QByteArray>("settings");  // Db_Ayar.ini's bytes; "<yok>": no file, "<klasör>": a folder by that name
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("no file") << QByteArray("<yok>") << true;
+    QTest::newRow("not a file") << QByteArray("<klasör>") << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("no path key") << QByteArray("[DB_YOL]\nVeri Tabani Kullanici=SYSDBA\n") << true;
+    QTest::newRow("empty path") << QByteArray("[DB_YOL]\r\nVeri Tabani Yol=\r\nVeri Tabani Kullanici=SYSDBA\r\n") << true;
+    QTest::newRow("blank path") << QByteArray("[DB_YOL]\nVeri Tabani Yol =   \n") << true;
+    QTest::newRow("path in another section") << QByteArray("[DIGER]\nVeri Tabani Yol=/tmp\n") << true;
+    QTest::newRow("a data folder") << QByteArray("[DB_YOL]\nVeri Tabani Yol=/srv/nivora\n") << false;
+}
+
+// Settings that name no data folder bring the first start's window instead of a sign-in that
+// could only warn; its "İptal" ends the start, writing nothing.
+void TstIlkKurulum::unusableSettingsAsk()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, asked);
+    ScriptedMessages messages;
+    const QString ini = settingsFile(QStringLiteral("Db_Ayar.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(ini).absolutePath()));
+    if (settings == "<klasör>") {
+        QVERIFY(QDir().mkpath(ini));
+    } else if (settings != "<yok>") {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(settings);
+    }
+    const QByteArray before = settings;
+    bool seen = false;
+    whenOpened<TFrm_Ilk_Kurulum>(
+        [](TFrm_Ilk_Kurulum& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("İlk Kurulum"));
+            QStringList tabs;
+            for (int i = 0; i < w.choices()->count(); ++i)
+                tabs << w.choices()->tabText(i);
+            QCOMPARE(tabs, (QStringList{QStringLiteral("Yeni Kurulum"), QStringLiteral("Sunucuya Bağlan"),
+                                        QStringLiteral("Veri Klasörü Seç")}));
+            QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
+        },
+        &seen);
+    QCOMPARE(settleDataFolder(), !asked);
+    QCOMPARE(seen, asked);
+    QVERIFY(messages.shown.isEmpty());
+    if (settings != "<yok>" && settings != "<klasör>") {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
 }
 
 QTEST_MAIN(TstIlkKurulum)
