@@ -506,6 +506,69 @@ int runSetup(const SetupOptions& o)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
+    return runSetup(o, out, err);
+}
+
+QString newSetupProblem(const SetupOptions& o, const QString& passwordAgain)
+{
+    if (o.dataFolder.trimmed().isEmpty())
+        return QStringLiteral("Veri klasörü boş olamaz.");
+    if (o.company.trimmed().isEmpty())
+        return QStringLiteral("Firma kodu boş olamaz.");
+    if (o.user.trimmed().isEmpty())
+        return QStringLiteral("Yönetici adı boş olamaz.");
+    if (o.password.isEmpty())
+        return QStringLiteral("Şifre boş olamaz.");
+    if (o.password != passwordAgain)
+        return QStringLiteral("Şifreler aynı değil.");
+    try {
+        validate(o);
+    } catch (const err::ValidationError& e) {
+        return e.message();
+    }
+    QString registry;
+    if (alreadyInstalled(o, datafolder::isServerPath(o.dataFolder) ? o.dataFolder : QDir(o.dataFolder).absolutePath(), registry))
+        return QStringLiteral("Bu klasörde zaten bir kurulum var.");
+    return {};
+}
+
+QString connectToServer(const QString& server, const QString& folder, const DbLogin& login, QString& details)
+{
+    if (server.trimmed().isEmpty())
+        return QStringLiteral("Sunucu adı boş olamaz.");
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("Sunucudaki veri klasörü boş olamaz.");
+    const QString dataFolder = server.trimmed() + QLatin1Char(':') + folder.trimmed();
+    try {
+        db::Attachment a;
+        a.setDatabase(dataFolder + QStringLiteral("/") + QLatin1String(datafolder::kRegistryFile));
+        a.setCredentials(login.user, login.password);
+        a.open();
+        a.close();
+    } catch (const err::Failure& e) {
+        details = e.message();
+        return QStringLiteral("Sunucuya bağlanılamadı: %1").arg(dataFolder);
+    }
+    if (!DbSettings{dataFolder, login}.write())
+        return QStringLiteral("Ayar dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(settingsFile(QStringLiteral("Db_Ayar.ini"))));
+    return {};
+}
+
+QString useDataFolder(const QString& folder)
+{
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("Veri klasörü boş olamaz.");
+    const QString absolute = QDir(folder.trimmed()).absolutePath();
+    if (!QFileInfo(datafolder::findFile(absolute, QLatin1String(datafolder::kRegistryFile))).isFile())
+        return QStringLiteral("Bu klasörde FIRMA.FDB bulunamadı.");
+    const SetupOptions defaults;
+    if (!DbSettings{absolute, {defaults.dbUser, defaults.dbPassword}}.write())
+        return QStringLiteral("Ayar dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(settingsFile(QStringLiteral("Db_Ayar.ini"))));
+    return {};
+}
+
+int runSetup(const SetupOptions& o, QTextStream& out, QTextStream& err)
+{
     try {
         validate(o);
     } catch (const err::ValidationError& e) {

@@ -1,7 +1,11 @@
 // "nivora --kur": a new installation's data folder, first company and first administrator.
 #pragma once
 
+#include "DataFolder.h"
+
 #include <QString>
+
+class QTextStream;
 
 struct SetupOptions {
     QString dataFolder;
@@ -22,3 +26,13 @@ struct SetupOptions {
 // made is gone again, so the same command can run again; 2 refused before anything was made,
 // because the folder already holds data or a value cannot be stored.
 int runSetup(const SetupOptions& options);
+// The same, its report going to `out` and its complaints to `err` (a window shows them).
+int runSetup(const SetupOptions& options, QTextStream& out, QTextStream& err);
+
+// What a first start without settings checks before it writes anything. Each returns what is
+// wrong in a sentence, empty when it may go on; `details` gets the engine's own text.
+QString newSetupProblem(const SetupOptions& options, const QString& passwordAgain);
+// Attaches to FIRMA.FDB in `folder` on `server` with `login`, then writes Db_Ayar.ini.
+QString connectToServer(const QString& server, const QString& folder, const DbLogin& login, QString& details);
+// A local data folder holding FIRMA.FDB becomes Db_Ayar.ini's, with the default login.
+QString useDataFolder(const QString& folder);

@@ -5,6 +5,7 @@
 #include "Firebird.h"
 #include "Frm_DataModule_Rapor.h"
 #include "Frm_Giris.h"
+#include "Frm_Ilk_Kurulum.h"
 #include "Look.h"
 #include "Settings.h"
 #include "Shutdown.h"
@@ -84,6 +85,9 @@ int main(int argc, char* argv[])
     applyProgramFolder(line);
     ui::installTurkish(app);
     ui::installLook(app);
+
+    if (!settleDataFolder())
+        return 0;
 
     TFrm_DataModule_Firma Frm_DataModule_Firma;
     TFrm_DataModule Frm_DataModule;
