@@ -231,6 +231,11 @@ void TstFirebird::failuresUsersMeetAreRecognised()
             db::Attachment a;
             testdb::attach(a, expectedFile);
         } else if (failure == QLatin1String("backupfolder")) {
+            // The services' output passes through Qt's vectorised string code, whose reads past
+            // a string's end (within its page) the leak check counts as errors; tst_backups and
+            // tst_backup run the same backup outside it.
+            if (qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("vgpreload")))
+                QSKIP("the engine's backup service is not run under the leak check");
             testdb::Company c;
             expectedFile = dir.filePath(QStringLiteral("yok/DEMO.FBK"));
             db::backupDatabase(c.dm.Database.database(), expectedFile, testdb::login());

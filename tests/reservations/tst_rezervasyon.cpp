@@ -700,13 +700,13 @@ void TstRezervasyon::changeSavedElsewhereMeanwhile()
         QVERIFY(!shown.question || shown.caption == QStringLiteral("Onay"));
     if (clashFirst) {
         asked << QStringLiteral("Aynı Saatte Rezervasyon Var !");
-        QCOMPARE(f.messages.texts(), asked);
+        QCOMPARE(firstLines(f.messages), asked);
         QVERIFY(!w->isDecided());
         typeInto(QStringLiteral("vg_bitis_saat"), QStringLiteral("1930"));
         typeInto(QStringLiteral("vg_basalama_saat"), QStringLiteral("1800"));
         w->Kaydet();
     }
-    QCOMPARE(f.messages.texts(), asked);
+    QCOMPARE(firstLines(f.messages), asked);
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QCOMPARE(f.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString(), savedName);
     QCOMPARE(f.committed(QStringLiteral("select ADRES from REZERVASYON where ID = 1")).toString(), QStringLiteral("Çankaya"));

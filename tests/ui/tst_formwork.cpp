@@ -405,15 +405,16 @@ void TstFormwork::refusedStoreKeepsTypedValues_data()
     QTest::addColumn<bool>("conflict");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("engine");  // in the details
-    QTest::addColumn<QString>("phone");   // committed in the end
+    QTest::addColumn<QString>("phone");   // typed into the phone's pattern in the end
+    QTest::addColumn<QString>("stored");  // the phone committed in the end
     QTest::newRow("phone longer than its column")
         << false
-        << "Yazılan bir metin alanına sığmıyor. Değerleriniz duruyor; metni kısaltıp Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın."
-        << "string right truncation" << "0212 555 00 00";
+        << "Telefon en fazla 30 karakter olabilir. Değerleriniz duruyor; metni kısaltıp Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın."
+        << "string right truncation" << "2125550000" << "2125550000";  // a value not of the pattern keeps the row unmasked
     QTest::newRow("another workstation changed the booking")
         << true
         << "Bu kayıt başka bir iş istasyonunda değiştirildi. Değerleriniz duruyor; Kaydet ile yeniden deneyin ya da Vazgeç ile bırakın."
-        << "update conflicts with concurrent update" << "222";
+        << "update conflicts with concurrent update" << QString() << "222";
 }
 
 void TstFormwork::refusedStoreKeepsTypedValues()
@@ -422,6 +423,7 @@ void TstFormwork::refusedStoreKeepsTypedValues()
     QFETCH(QString, message);
     QFETCH(QString, engine);
     QFETCH(QString, phone);
+    QFETCH(QString, stored);
     Company f;
     auto w = f.savedReservation();
     QVERIFY(w);
@@ -436,14 +438,14 @@ void TstFormwork::refusedStoreKeepsTypedValues()
     } else {
         r.setField(QStringLiteral("TELEFON"), QString(31, QLatin1Char('5')));
     }
-    const QStringList rows{"vg_ad_unvan", "vg_adres", "vg_gsm"};
-    const QStringList fields{"AD_UNVAN", "ADRES", "GSM"};
-    const QStringList typed{"Yılmaz Ailesi", "Çiçek Sokak 5, Üsküdar", "0532 111 22 33"};
-    // The name is left by Enter, the address by moving to the Gsm row (Enter would pass through the
-    // phone's row, whose editor shows no more than the column holds).
+    const QStringList rows{"vg_ad_unvan", "vg_adres", "vg_eposta"};
+    const QStringList fields{"AD_UNVAN", "ADRES", "E_POSTA"};
+    const QStringList typed{"Yılmaz Ailesi", "Çiçek Sokak 5, Üsküdar", "yilmaz@ornek.com.tr"};
+    // The name is left by Enter, the address by moving to the e-mail row (Enter would pass through
+    // the phone's row, whose editor shows no more than the column holds).
     for (int i = 0; i < rows.size(); ++i)
         typeInto(qobject_cast<QLineEdit*>(header->editor(rows[i])), typed[i], i == 0);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);  // the Gsm row still being typed
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);  // the e-mail row still being typed
     QTRY_COMPARE(f.messages.shown.size(), 1);
 
     QCOMPARE(f.messages.shown[0].text, message);
@@ -463,14 +465,14 @@ void TstFormwork::refusedStoreKeepsTypedValues()
     else
         typeInto(qobject_cast<QLineEdit*>(header->editor(QStringLiteral("vg_tel_faks"))), phone, true);
     QCOMPARE(f.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 1")).toString(), oldName);
-    typeInto(qobject_cast<QLineEdit*>(header->editor(QStringLiteral("vg_gsm"))), typed.last(), false);
+    typeInto(qobject_cast<QLineEdit*>(header->editor(QStringLiteral("vg_eposta"))), typed.last(), false);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
     QTRY_VERIFY(!w->isVisible());
     QCOMPARE(f.messages.shown.size(), 1);
     QCOMPARE(w->result(), int(QDialog::Accepted));
     for (int i = 0; i < rows.size(); ++i)
         QCOMPARE(f.committed(QStringLiteral("select %1 from REZERVASYON where ID = 1").arg(fields[i])).toString(), typed[i]);
-    QCOMPARE(f.committed(QStringLiteral("select TELEFON from REZERVASYON where ID = 1")).toString(), phone);
+    QCOMPARE(f.committed(QStringLiteral("select TELEFON from REZERVASYON where ID = 1")).toString(), stored);
 }
 
 // A text pasted into an editor is cut at its column's length, which the editor reads from the
@@ -480,8 +482,8 @@ void TstFormwork::pastedTextIsCutAtColumnLength_data()
     QTest::addColumn<QString>("where");  // a header row of the reservation editor, or a catalogue cell
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    QTest::newRow("Telefon") << "vg_tel_faks" << "REZERVASYON" << "TELEFON";
-    QTest::newRow("Faks No beside it") << "vg_tel_faks second" << "REZERVASYON" << "FAKS";
+    QTest::newRow("E-Posta") << "vg_eposta" << "REZERVASYON" << "E_POSTA";
+    QTest::newRow("Faks No beside the phone") << "vg_tel_faks second" << "REZERVASYON" << "FAKS";
     QTest::newRow("Adres") << "vg_adres" << "REZERVASYON" << "ADRES";
     QTest::newRow("Ad/Ünvan with its button") << "vg_ad_unvan" << "REZERVASYON" << "AD_UNVAN";
     QTest::newRow("a hall's name in its catalogue") << "Salon" << "SALON_TANIM" << "SALON";
