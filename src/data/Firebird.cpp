@@ -504,9 +504,10 @@ void Attachment::close()
     // the server has already dropped holds nothing to end: its handles are only released, so that
     // leaving the program never depends on a server that went away.
     std::exception_ptr failure;
+    // A server that cannot be reached right now (it is restarting) is as gone for closing.
     auto keep = [&failure](const err::Failure& e) {
         const auto* engine = dynamic_cast<const Error*>(&e);
-        if (!failure && !(engine && engine->isConnectionLost()))
+        if (!failure && !(engine && (engine->isConnectionLost() || engine->code() == isc_network_error)))
             failure = std::current_exception();
     };
     for (Transaction* tr : transactions_) {
