@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace booking {
@@ -34,6 +35,14 @@ void store(Dataset& r)
     r.post();
 }
 
+QVariant singleValue(TFrm_DataModule& dm, db::Transaction& tr, const QString& sql)
+{
+    db::Statement s(dm.Database, tr);
+    s.prepare(sql);
+    s.execute();
+    return s.value(0);
+}
+
 bool numberTaken(TFrm_DataModule& dm, const QString& column, const QVariant& value)
 {
     Dataset& q = dm.Tbl_Srg;
@@ -46,38 +55,7 @@ bool numberTaken(TFrm_DataModule& dm, const QString& column, const QVariant& val
     return !q.isEmpty();
 }
 
-QVariant singleValue(TFrm_DataModule& dm, const QString& sql)
-{
-    db::Statement s(dm.Database, dm.Transaction);
-    s.prepare(sql);
-    s.execute();
-    return s.value(0);
-}
-
-// A number a saved reservation already carries is replaced by the counter's next one, and that
-// one is tested again, and so on: a number typed ahead of the counter, or saved by another
-// workstation meanwhile, is stepped over. The counter is read under this save's lock, so it is
-// the one every other save follows too.
-bool replaceIfTaken(TFrm_DataModule& dm, const QString& column, QString& issued)
-{
-    Dataset& r = dm.Tbl_Rezervasyon;
-    if (!numberTaken(dm, column, r.field(column)))
-        return false;
-    const QVariant stored = singleValue(dm, QStringLiteral("select %1 from TANIMLAR").arg(column));
-    QString candidate = No_Artir(stored.isNull() ? QString::asprintf("%.6d", 0) : stored.toString());
-    const QString first = candidate;
-    while (numberTaken(dm, column, candidate)) {
-        candidate = No_Artir(candidate);
-        if (candidate == first)  // every number of this width is taken
-            throw err::ValidationError(QStringLiteral("Boş numara kalmadı: %1").arg(column));
-    }
-    issued = candidate;
-    r.edit();
-    r.setField(column, candidate);
-    r.post();
-    r.edit();
-    return true;
-}
+QVariant singleValue(TFrm_DataModule& dm, const QString& sql) { return singleValue(dm, dm.Transaction, sql); }
 
 // The issued number goes back to TANIMLAR, unless a number issued later is already stored there
 // (a workstation that opened its reservation earlier must not move the counter back).
@@ -109,18 +87,18 @@ void run(TFrm_DataModule& dm, db::Transaction& tr, const QString& sql, const QVa
     s.execute();
 }
 
-// Writes a row that saves meet at in the editor's transaction. The editor's transaction cannot
-// wait, so while another save holds the row, a transaction of its own reads the row with `waitSql`
-// (same parameters), which the engine holds up until that save ends, without taking the row
-// away from whichever save comes first; then the write is tried again. Raises the conflict when
-// the other save did not end by `deadline`.
-void writeWaiting(TFrm_DataModule& dm, const QString& sql, const QString& waitSql, const QVariantMap& params,
-                  std::chrono::steady_clock::time_point deadline)
+// Writes a row that saves meet at. The transaction that writes cannot wait, so while another save
+// holds the row, a transaction of its own reads the row with `waitSql` (same parameters), which
+// the engine holds up until that save ends, without taking the row away from whichever save comes
+// first; then the write is tried again. Raises the conflict when the other save did not end by
+// `deadline`.
+void writeWaiting(TFrm_DataModule& dm, const std::function<void()>& write, const QString& waitSql,
+                  const QVariantMap& params, std::chrono::steady_clock::time_point deadline)
 {
     std::unique_ptr<db::Transaction> waiter;
     for (;;) {
         try {
-            run(dm, dm.Transaction, sql, params);
+            write();
             break;
         } catch (const db::Error& e) {
             const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now()).count();
@@ -168,12 +146,18 @@ bool lockHall(TFrm_DataModule& dm)
     const auto deadline = lockDeadline();
     db::Savepoint taken(dm.Transaction);
     try {
-        for (const QDate& day : lockedDays(dm.Tbl_Rezervasyon))
-            writeWaiting(dm,
-                         QStringLiteral("UPDATE OR INSERT INTO SALON_GUN_KILIT (SALON_ID, TARIH) VALUES (:salon, :tarih)"
-                                        " MATCHING (SALON_ID, TARIH)"),
-                         QStringLiteral("SELECT 1 FROM SALON_GUN_KILIT WHERE SALON_ID = :salon AND TARIH = :tarih"),
-                         {{QStringLiteral("salon"), salon}, {QStringLiteral("tarih"), day}}, deadline);
+        for (const QDate& day : lockedDays(dm.Tbl_Rezervasyon)) {
+            const QVariantMap params{{QStringLiteral("salon"), salon}, {QStringLiteral("tarih"), day}};
+            writeWaiting(
+                dm,
+                [&] {
+                    run(dm, dm.Transaction,
+                        QStringLiteral("UPDATE OR INSERT INTO SALON_GUN_KILIT (SALON_ID, TARIH) VALUES (:salon, :tarih)"
+                                       " MATCHING (SALON_ID, TARIH)"),
+                        params);
+                },
+                QStringLiteral("SELECT 1 FROM SALON_GUN_KILIT WHERE SALON_ID = :salon AND TARIH = :tarih"), params, deadline);
+        }
     } catch (const db::Error& e) {
         if (!heldByAnother(e))
             throw;
@@ -185,27 +169,106 @@ bool lockHall(TFrm_DataModule& dm)
 
 namespace {
 
-// A new reservation's numbers. The TANIMLAR row is the point where saves of new reservations
-// meet: this save's own transaction takes it before anything is tested, so a concurrent save
-// waits for it (and stops with nothing written when it waits too long), and the numbers tested and
-// written here are committed together with the reservation or not at all.
-QStringList numberChecks(TFrm_DataModule& dm)
+// Holds `number` of `column` for this save until it ends: false when another save under way
+// holds it already. Nothing waits here: that save is about to take the number, so this one just
+// goes on to the next.
+bool holdNumber(TFrm_DataModule& dm, const QString& column, const QString& number)
+{
+    try {
+        run(dm, dm.Transaction,
+            QStringLiteral("UPDATE OR INSERT INTO NUMARA_KILIT (ALAN, NUMARA) VALUES (:alan, :numara) MATCHING (ALAN, NUMARA)"),
+            {{QStringLiteral("alan"), column}, {QStringLiteral("numara"), number}});
+        return true;
+    } catch (const db::Error& e) {
+        if (!heldByAnother(e))
+            throw;
+        return false;
+    }
+}
+
+// Held first and tested after: a save that took the number before has committed it by the time
+// the hold is granted, so the test sees it; one that comes later meets the hold.
+bool numberFree(TFrm_DataModule& dm, const QString& column, const QString& number)
+{
+    return holdNumber(dm, column, number) && !numberTaken(dm, column, number);
+}
+
+// The reservation's number in `column`, held for this save. One that a saved reservation carries,
+// or that another save under way holds (two workstations that opened "Rezervasyon Ekle" together
+// drew the same), is replaced by the counter's next free one, which becomes the issued number.
+bool takeNumber(TFrm_DataModule& dm, const QString& column, QString& issued)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    if (numberFree(dm, column, r.field(column).toString()))
+        return false;
+    const QVariant stored = singleValue(dm, QStringLiteral("select %1 from TANIMLAR").arg(column));
+    QString candidate = No_Artir(stored.isNull() ? QString::asprintf("%.6d", 0) : stored.toString());
+    const QString first = candidate;
+    while (!numberFree(dm, column, candidate)) {
+        candidate = No_Artir(candidate);
+        if (candidate == first)  // every number of this width is taken
+            throw err::ValidationError(QStringLiteral("Boş numara kalmadı: %1").arg(column));
+    }
+    issued = candidate;
+    r.edit();
+    r.setField(column, candidate);
+    r.post();
+    r.edit();
+    return true;
+}
+
+void writeCounter(TFrm_DataModule& dm, db::Transaction& tr)
+{
+    db::Statement w(dm.Database, tr);
+    w.prepare(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = :r, SOZLESME_NO = :s"));
+    w.setParameter(QStringLiteral("r"), laterOf(dm.Yeni_Rez_No, singleValue(dm, tr, QStringLiteral("select REZERVASYON_NO from TANIMLAR"))));
+    w.setParameter(QStringLiteral("s"), laterOf(dm.Yeni_Soz_No, singleValue(dm, tr, QStringLiteral("select SOZLESME_NO from TANIMLAR"))));
+    w.execute();
+}
+
+// The issued numbers become the counter's state with the reservation, so the next reservation
+// starts after them. False when another save is writing the counter right now: this save does
+// not wait for that here (advanceCounterLater).
+bool advanceCounter(TFrm_DataModule& dm)
+{
+    try {
+        writeCounter(dm, dm.Transaction);
+        return true;
+    } catch (const db::Error& e) {
+        if (!heldByAnother(e))
+            throw;  // a refused statement leaves nothing behind
+        return false;
+    }
+}
+
+// After the reservation is committed: waits briefly for the save that held the counter and
+// writes it then. The reservation is saved whatever happens here; a counter left behind only
+// makes the next save step over the numbers issued since.
+void advanceCounterLater(TFrm_DataModule& dm)
+{
+    try {
+        writeWaiting(dm, [&] { writeCounter(dm, dm.TR_TANIM); }, QStringLiteral("SELECT 1 FROM TANIMLAR"), {}, lockDeadline());
+        dm.TR_TANIM.commitRetaining();
+    } catch (const db::Error& e) {
+        if (!heldByAnother(e))
+            throw;
+    }
+}
+
+// A new reservation's numbers, held for this save and committed with the reservation or given
+// back with it. Saves of new reservations meet only where they drew the same number. Sets
+// `counterWritten` when the counter went with them.
+QStringList numberChecks(TFrm_DataModule& dm, bool& counterWritten)
 {
     Dataset& t = dm.Tbl_Tanimlar;
     t.storePending();
-    dm.TR_TANIM.commitRetaining();  // Rez_No's first "000000" must not hold the row against us
-    writeWaiting(dm, QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = REZERVASYON_NO"), QStringLiteral("SELECT 1 FROM TANIMLAR"),
-                 {}, lockDeadline());
+    dm.TR_TANIM.commitRetaining();  // Rez_No's first "000000" must be there for the others to read
     QStringList replaced;
-    if (replaceIfTaken(dm, QStringLiteral("REZERVASYON_NO"), dm.Yeni_Rez_No))
+    if (takeNumber(dm, QStringLiteral("REZERVASYON_NO"), dm.Yeni_Rez_No))
         replaced << QStringLiteral("Rezervasyon numarası %1 olarak değiştirildi.").arg(dm.Yeni_Rez_No);
-    if (replaceIfTaken(dm, QStringLiteral("SOZLESME_NO"), dm.Yeni_Soz_No))
+    if (takeNumber(dm, QStringLiteral("SOZLESME_NO"), dm.Yeni_Soz_No))
         replaced << QStringLiteral("Sözleşme numarası %1 olarak değiştirildi.").arg(dm.Yeni_Soz_No);
-    db::Statement w(dm.Database, dm.Transaction);
-    w.prepare(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = :r, SOZLESME_NO = :s"));
-    w.setParameter(QStringLiteral("r"), laterOf(dm.Yeni_Rez_No, singleValue(dm, QStringLiteral("select REZERVASYON_NO from TANIMLAR"))));
-    w.setParameter(QStringLiteral("s"), laterOf(dm.Yeni_Soz_No, singleValue(dm, QStringLiteral("select SOZLESME_NO from TANIMLAR"))));
-    w.execute();
+    counterWritten = advanceCounter(dm);
     return replaced;
 }
 
@@ -531,10 +594,13 @@ SaveResult save(TFrm_DataModule& dm, RezMod mode, const ReadValues& read, const 
         return {SaveOutcome::Clash, {}, {}, with};
     }
     SaveResult saved;
+    bool counterWritten = true;
     if (isNew)
-        saved.replaced = numberChecks(dm);
+        saved.replaced = numberChecks(dm, counterWritten);
     r.storePending();
     dm.Transaction.commitRetaining();
+    if (!counterWritten)
+        advanceCounterLater(dm);
     if (isNew)
         dm.Tbl_Tanimlar.fullRefresh();
     rereadAfterDecision(dm, editedId(dm));

@@ -142,6 +142,9 @@ std::vector<Table> makeCompany()
         // One row per hall and day that booking saves lock (hallDayLocks below).
         {QStringLiteral("SALON_GUN_KILIT"), QString(), {ref("SALON_ID"), date("TARIH")},
          {QStringLiteral("SALON_ID"), QStringLiteral("TARIH")}},
+        // One row per reservation or contract number that a save issued (numberLocks below).
+        {QStringLiteral("NUMARA_KILIT"), QString(), {text("ALAN", kNumber), numberText("NUMARA")},
+         {QStringLiteral("ALAN"), QStringLiteral("NUMARA")}},
     };
 }
 
@@ -321,6 +324,18 @@ QStringList hallDayLocks()
                 .arg(table(QStringLiteral("SALON_GUN_KILIT")).createSql())};
 }
 
+// Saves of new reservations meet at the row of the number they issue, not at the counter in
+// TANIMLAR: two saves drawing the same number find out at once, and saves of different numbers
+// never wait on each other. Rows are made by the saves themselves.
+QStringList numberLocks()
+{
+    return {QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                           "  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NUMARA_KILIT')) THEN\n"
+                           "    EXECUTE STATEMENT '%1';\n"
+                           "END")
+                .arg(table(QStringLiteral("NUMARA_KILIT")).createSql())};
+}
+
 QString cascadeDeleteTrigger()
 {
     QString body;
@@ -456,6 +471,8 @@ QStringList upgradeStatements(DatabaseKind kind, int from)
         steps << installationKeyStatement();  // backups tell the installation they come from
     if (kind == DatabaseKind::Company && from < 4)
         steps << hallDayLocks();  // saves of one hall on different days no longer wait on each other
+    if (kind == DatabaseKind::Company && from < 5)
+        steps << numberLocks();  // saves of new reservations no longer wait on each other's numbers
     steps << versionStamp(kCurrentVersion);
     return steps;
 }
@@ -478,7 +495,7 @@ QStringList companyScript()
     script << QStringLiteral(
         "CREATE TRIGGER TAKSIT_BI FOR TAKSIT ACTIVE BEFORE INSERT POSITION 0 AS\n"
         "BEGIN\n  IF (NEW.ODENDIMI IS NULL) THEN NEW.ODENDIMI = 1;\nEND");
-    script << expenseTrigger() << hallLocks() << hallDayLocks();
+    script << expenseTrigger() << hallLocks() << hallDayLocks() << numberLocks();
     // Every lookup the program makes: details by reservation, the board and the free-hall
     // search by date and by hall and date, the number checks, the finance lists by date.
     for (const Table& t : companyTables())

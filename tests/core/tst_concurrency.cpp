@@ -65,7 +65,7 @@ private slots:
     void saveKeepsOthersCommittedChange();
     void newReservationsNeverShareANumber_data();
     void newReservationsNeverShareANumber();
-    void savingMeetsConcurrentNumbering();
+    void savingDoesNotWaitOnConcurrentNumbering();
     void overlappingSavesGiveOneBooking_data();
     void overlappingSavesGiveOneBooking();
     void hallCatalogueEditDoesNotHoldUpSaves_data();
@@ -154,27 +154,33 @@ void TstConcurrency::newReservationsNeverShareANumber()
     QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), bNumber);
 }
 
-// A is in the middle of saving a new reservation (it holds the numbering row): B's save meets
-// that, commits nothing and advances no number; tried again after A's commit, it takes the next.
-void TstConcurrency::savingMeetsConcurrentNumbering()
+// A is in the middle of saving a new reservation: it holds the number both drew and writes the
+// counter. B's save does not wait for A's commit (both run in this one thread: had B waited, it
+// would have run out of time): it steps over A's number at once, and A keeps its own.
+void TstConcurrency::savingDoesNotWaitOnConcurrentNumbering()
 {
     Office o;
     o.a->newBooking(1, t(10), t(11));
-    o.b->newBooking(2, t(10), t(11));
-    o.a->run(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = REZERVASYON_NO"));  // A's save under way
-    try {
-        booking::save(o.b->dm, RezMod::Add);
-        QFAIL("B's save should meet A's numbering");
-    } catch (const db::Error& e) {
-        QVERIFY2(e.isConflict(), qPrintable(e.message()));
-    }
-    QCOMPARE(o.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100")).toInt(), 0);
-    QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000000"));
+    o.b->newBooking(2, t(10), t(11));  // another hall: only the numbers meet
+    for (const char* column : {"REZERVASYON_NO", "SOZLESME_NO"})
+        o.a->run(QStringLiteral("UPDATE OR INSERT INTO NUMARA_KILIT (ALAN, NUMARA) VALUES ('%1', '000001')"
+                                " MATCHING (ALAN, NUMARA)").arg(QLatin1String(column)));
+    o.a->run(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = '000001', SOZLESME_NO = '000001'"));
+    const booking::SaveResult b = booking::save(o.b->dm, RezMod::Add);
+    QCOMPARE(int(b.outcome), int(booking::SaveOutcome::Saved));
+    QCOMPARE(b.replaced, (QStringList{"Rezervasyon numarası 000002 olarak değiştirildi.",
+                                      "Sözleşme numarası 000002 olarak değiştirildi."}));
     QCOMPARE(int(booking::save(o.a->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
-    QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
-    QCOMPARE(o.committed(QStringLiteral("select list(REZERVASYON_NO) from (select REZERVASYON_NO from REZERVASYON"
-                                        " where ID > 100 order by ID)")).toString(),
-             QStringLiteral("000001,000002"));
+    QCOMPARE(o.committed(QStringLiteral("select list(REZERVASYON_NO || '/' || SOZLESME_NO) from (select REZERVASYON_NO,"
+                                        " SOZLESME_NO from REZERVASYON where ID > 100 order by ID)")).toString(),
+             QStringLiteral("000001/000001,000002/000002"));
+    // The counter was A's to write while B saved; the next reservation still steps over both.
+    Workstation d(o.c.dm.Database.database());
+    d.newBooking(2, t(12), t(13));
+    QCOMPARE(int(booking::save(d.dm, RezMod::Add).outcome), int(booking::SaveOutcome::Saved));
+    QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO from REZERVASYON where ID = 103")).toString(), QStringLiteral("000003"));
+    QCOMPARE(o.committed(QStringLiteral("select REZERVASYON_NO || '/' || SOZLESME_NO from TANIMLAR")).toString(),
+             QStringLiteral("000003/000003"));
 }
 
 // A and B book the same hall and date at overlapping times. However their saves interleave,
