@@ -217,12 +217,18 @@ bool takeNumber(TFrm_DataModule& dm, const QString& column, QString& issued)
     return true;
 }
 
+// Writes the issued numbers into the counter, unless it already stands on them or further.
 void writeCounter(TFrm_DataModule& dm, db::Transaction& tr)
 {
+    const QVariant r = singleValue(dm, tr, QStringLiteral("select REZERVASYON_NO from TANIMLAR"));
+    const QVariant s = singleValue(dm, tr, QStringLiteral("select SOZLESME_NO from TANIMLAR"));
+    const QString laterR = laterOf(dm.Yeni_Rez_No, r), laterS = laterOf(dm.Yeni_Soz_No, s);
+    if (!r.isNull() && !s.isNull() && laterR == r.toString() && laterS == s.toString())
+        return;
     db::Statement w(dm.Database, tr);
     w.prepare(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = :r, SOZLESME_NO = :s"));
-    w.setParameter(QStringLiteral("r"), laterOf(dm.Yeni_Rez_No, singleValue(dm, tr, QStringLiteral("select REZERVASYON_NO from TANIMLAR"))));
-    w.setParameter(QStringLiteral("s"), laterOf(dm.Yeni_Soz_No, singleValue(dm, tr, QStringLiteral("select SOZLESME_NO from TANIMLAR"))));
+    w.setParameter(QStringLiteral("r"), laterR);
+    w.setParameter(QStringLiteral("s"), laterS);
     w.execute();
 }
 

@@ -56,6 +56,15 @@ struct Office {
     QVariant committed(const QString& sql) { return testdb::committed(c.dm.Database, sql); }
 };
 
+// What a save of a new reservation holds between taking its numbers and its commit.
+void holdNumbersAndCounter(Workstation& w, const QString& number)
+{
+    for (const char* column : {"REZERVASYON_NO", "SOZLESME_NO"})
+        w.run(QStringLiteral("UPDATE OR INSERT INTO NUMARA_KILIT (ALAN, NUMARA) VALUES ('%1', '%2') MATCHING (ALAN, NUMARA)")
+                  .arg(QLatin1String(column), number));
+    w.run(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = '%1', SOZLESME_NO = '%1'").arg(number));
+}
+
 }  // namespace
 
 class TstConcurrency : public QObject {
@@ -162,10 +171,7 @@ void TstConcurrency::savingDoesNotWaitOnConcurrentNumbering()
     Office o;
     o.a->newBooking(1, t(10), t(11));
     o.b->newBooking(2, t(10), t(11));  // another hall: only the numbers meet
-    for (const char* column : {"REZERVASYON_NO", "SOZLESME_NO"})
-        o.a->run(QStringLiteral("UPDATE OR INSERT INTO NUMARA_KILIT (ALAN, NUMARA) VALUES ('%1', '000001')"
-                                " MATCHING (ALAN, NUMARA)").arg(QLatin1String(column)));
-    o.a->run(QStringLiteral("UPDATE TANIMLAR SET REZERVASYON_NO = '000001', SOZLESME_NO = '000001'"));
+    holdNumbersAndCounter(*o.a, QStringLiteral("000001"));
     const booking::SaveResult b = booking::save(o.b->dm, RezMod::Add);
     QCOMPARE(int(b.outcome), int(booking::SaveOutcome::Saved));
     QCOMPARE(b.replaced, (QStringList{"Rezervasyon numarası 000002 olarak değiştirildi.",
@@ -297,7 +303,10 @@ void TstConcurrency::savesOfOtherDaysGoOnAtOnce()
     testdb::fillBooking(o.a->dm, kDay.addDays(aDay), 1, aStart, aEnd);
     booking::beginNew(o.b->dm);
     testdb::fillBooking(o.b->dm, kDay.addDays(bDay), 1, bStart, bEnd);
+    // A's save under way, short of its commit: it holds its hall and days, its numbers and the
+    // counter.
     QVERIFY(booking::lockHall(o.a->dm));
+    holdNumbersAndCounter(*o.a, QStringLiteral("000001"));
     // Both run in this one thread: had B waited for A's commit, it would have run out of time.
     QCOMPARE(int(booking::save(o.b->dm, RezMod::Add).outcome),
              int(bWaits ? booking::SaveOutcome::Busy : booking::SaveOutcome::Saved));
