@@ -169,8 +169,9 @@ public:
         const auto blocks = w_.blocks(index.row(), day);
         const bool current = w_.view()->currentIndex() == index;
         p->save();
+        // Small enough that a slot's name fits a day's column on a 1366-pixel screen.
         QFont small = option.font;
-        small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+        small.setPointSizeF(std::min(7.5, small.pointSizeF()));
         p->setFont(small);
         QRect r(option.rect.left() + kPad, option.rect.top() + kPad, option.rect.width() - 2 * kPad, kBlockHeight - 2);
         for (int i = 0; i < blocks.size(); ++i, r.translate(0, kBlockHeight)) {
@@ -180,15 +181,16 @@ public:
             p->setPen(QPen(c.frame, current && i == w_.currentBlock() ? 2 : 1));
             p->setBrush(b.ertesiGun ? c.fill.lighter(110) : c.fill);
             p->drawRoundedRect(r.adjusted(0, 0, -1, -1), 3, 3);
-            QRect text = r.adjusted(3, 0, -2, 0);
-            if (r.width() >= 40) {
-                const QIcon icon = status::icon(status);
-                icon.paint(p, QRect(text.left(), r.top() + (r.height() - 12) / 2, 12, 12));
+            QRect text = r.adjusted(2, 0, -1, 0);
+            const QString label = w_.blockLabel(b);
+            // The status icon where the label still fits beside it; the colour says it anyway.
+            if (p->fontMetrics().horizontalAdvance(label) + 14 <= text.width()) {
+                status::icon(status).paint(p, QRect(text.left(), r.top() + (r.height() - 12) / 2, 12, 12));
                 text.setLeft(text.left() + 14);
             }
             p->setPen(status == 2 ? QColor(90, 90, 90) : Qt::black);
             p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                        p->fontMetrics().elidedText(w_.blockLabel(b), Qt::ElideRight, text.width()));
+                        p->fontMetrics().elidedText(label, Qt::ElideRight, text.width()));
         }
         if (day == QDate::currentDate()) {
             p->setBrush(Qt::NoBrush);
@@ -267,7 +269,8 @@ TFrm_Doluluk_Takvimi::TFrm_Doluluk_Takvimi(TFrm_DataModule& dm, TFrm_DataModule_
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view_->horizontalHeader()->setMinimumSectionSize(26);
     view_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->horizontalHeader()->setHighlightSections(false);  // bold is today's day
     view_->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
@@ -407,6 +410,11 @@ void TFrm_Doluluk_Takvimi::rebuild()
     hucreler_.build(Tbl_Takvim, ay_, iptalleriGoster_);
     if (!model_)
         return;
+    int most = 1;
+    for (int h = 0; h < hallCount(); ++h)
+        most = std::max(most, hucreler_.mostIn(hallId(h)));
+    // Every hall as high as the fullest day of the month, so the rows read as one table.
+    view_->verticalHeader()->setDefaultSectionSize(std::max(44, most * kBlockHeight + 2 * kPad + 2));
     model_->reset();
     if (at.isValid() && at.row() < model_->rowCount() && at.column() < model_->columnCount())
         setCurrent(at.row(), model_->dayOf(at.column()), block);
