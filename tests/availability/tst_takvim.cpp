@@ -268,6 +268,11 @@ void TstTakvim::monthHoldsExactlyItsBookings()
     for (const QString& cell : cells)
         QVERIFY2(!cell.contains(QStringLiteral("Temmuz")) && !cell.contains(QStringLiteral("Öğlen")), qPrintable(cell));
     QCOMPARE(w->view()->model()->columnCount(), 30);
+    // The pointer on a cell tells each booking's number, renter, times, type, guests and money.
+    const QString tip = w->view()->model()->index(0, 18).data(Qt::ToolTipRole).toString();
+    for (const char* part : {"Rezervasyon No: 000031", "Kiralayan: Işıl Şahin", "Saat: 19:00–23:30", "Rezervasyon Türü: Düğün",
+                             "Kişi Sayısı: 250", "Toplam Tutar: 1.000,00", "Bakiye: 1.000,00", "Rezervasyon No: 000032"})
+        QVERIFY2(tip.contains(QString::fromUtf8(part)), qPrintable(tip));
 }
 
 void TstTakvim::commandBarOpensIt()
