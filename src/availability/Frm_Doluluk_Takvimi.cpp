@@ -549,12 +549,14 @@ QString TFrm_Doluluk_Takvimi::printHtml() const
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><meta name=\"sayfa-yonu\" content=\"yatay\"></head><body>");
     html += QStringLiteral("<p style=\"font-size:12pt\"><b>Doluluk Takvimi – %1</b></p>").arg(htmlText(monthCaption()));
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\" style=\"border-collapse:collapse\">");
-    html += QStringLiteral("<tr><th style=\"font-size:7pt\">Salon</th>");
+    // Every day as wide as the others, busy or not; the halls' names take what is left.
+    const QString dayWidth = QStringLiteral("3");  // the layout takes whole percents only
+    html += QStringLiteral("<tr><th width=\"7%\" style=\"font-size:7pt\">Salon</th>");
     for (QDate d = ay_.ilk; d <= ay_.son; d = d.addDays(1))
-        html += QStringLiteral("<th style=\"font-size:7pt\"%1>%2<br>%3</th>")
+        html += QStringLiteral("<th width=\"%4%\" style=\"font-size:7pt\"%1>%2<br>%3</th>")
                     .arg(weekend(d) ? QStringLiteral(" bgcolor=\"#c8d8ee\"") : QString())
                     .arg(d.day())
-                    .arg(htmlText(kTurkish.dayName(d.dayOfWeek(), QLocale::ShortFormat)));
+                    .arg(htmlText(kTurkish.dayName(d.dayOfWeek(), QLocale::ShortFormat)), dayWidth);
     html += QStringLiteral("</tr>");
     for (int h = 0; h < hallCount(); ++h) {
         html += QStringLiteral("<tr><td style=\"font-size:7pt; white-space:nowrap\"><b>%1</b></td>").arg(htmlText(hallName(h)));
@@ -563,7 +565,7 @@ QString TFrm_Doluluk_Takvimi::printHtml() const
             for (const takvim::Blok& b : blocks(h, d))
                 labels << QStringLiteral("<span style=\"background-color:%1\">%2</span>")
                               .arg(coloursOf(statusOf(b)).fill.name(), htmlText(blockLabel(b)));
-            html += QStringLiteral("<td style=\"font-size:6pt\"%1>%2</td>")
+            html += QStringLiteral("<td style=\"font-size:5pt; white-space:nowrap\"%1>%2</td>")
                         .arg(weekend(d) ? QStringLiteral(" bgcolor=\"#e8f0fa\"") : QString(), labels.join(QStringLiteral("<br>")));
         }
         html += QStringLiteral("</tr>");
