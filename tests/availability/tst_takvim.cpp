@@ -199,6 +199,8 @@ private slots:
     void paging();
     void keysAndRights_data();
     void keysAndRights();
+    void doubleClick_data();
+    void doubleClick();
     void savingShowsTheChange();
     void printsOnePage();
     void exportsTheMonth();
@@ -423,6 +425,42 @@ void TstTakvim::keysAndRights()
     const bool retired = key == Qt::Key_Delete && !rights.contains("YONETICI") && rights.contains("SIL") && answers == QList<bool>{true};
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where ID = 31 and SIL = 1")).toInt(), retired ? 1 : 0);
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON where ID > 100")).toInt(), 0);  // given up
+}
+
+void TstTakvim::doubleClick_data()
+{
+    QTest::addColumn<QString>("hall");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("block");  // the block clicked; -1: the cell's empty part
+    QTest::addColumn<QVariant>("openedOn");
+    QTest::newRow("the first booking") << "Kristal Salon" << QDate(2027, 6, 19) << 0 << QVariant(32);
+    QTest::newRow("the second booking") << "Kristal Salon" << QDate(2027, 6, 19) << 1 << QVariant(31);
+    QTest::newRow("an empty cell") << "Teras" << QDate(2027, 6, 19) << -1 << QVariant("new");
+}
+
+void TstTakvim::doubleClick()
+{
+    QFETCH(QString, hall);
+    QFETCH(QDate, day);
+    QFETCH(int, block);
+    QFETCH(QVariant, openedOn);
+    Fixture f;
+    TFrm_Doluluk_Takvimi* w = f.calendar();
+    const QModelIndex cell = w->view()->model()->index(hallRow(hall), int(w->month().daysTo(day)));
+    w->view()->scrollTo(cell);
+    const QRect r = w->view()->visualRect(cell);
+    const QPoint at(r.center().x(), block < 0 ? r.bottom() - 2 : r.top() + 2 + block * 18 + 9);
+    const auto watch = watchEditor();
+    QTest::mouseDClick(w->view()->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QVERIFY(watch->seen);
+    if (openedOn == QVariant("new")) {
+        QVERIFY(watch->id.toInt() > 100);
+        QCOMPARE(watch->hall.toInt(), hallRow(hall) + 1);
+        QCOMPARE(watch->day.toDate(), day);
+    } else {
+        QCOMPARE(watch->id.toInt(), openedOn.toInt());
+    }
 }
 
 // The customer's name typed into the editor opened from the calendar, stored with "Kaydet": the
