@@ -307,6 +307,8 @@ TFrm_Doluluk_Takvimi::TFrm_Doluluk_Takvimi(TFrm_DataModule& dm, TFrm_DataModule_
     connect(&halls, &Dataset::rowRemoved, model_, &TakvimModel::reset);
     connect(&halls, &Dataset::rowChanged, model_, &TakvimModel::reset);
 
+    followBoard();
+
     setTabOrder(view_, previous);
     setTabOrder(previous, next);
     setTabOrder(next, today);
@@ -504,6 +506,30 @@ void TFrm_Doluluk_Takvimi::afterEditor(const QVariant& id)
 {
     if (!id.isNull() && id.isValid() && Tbl_Takvim.isOpen())
         Tbl_Takvim.rereadRow(id);
+}
+
+// What the board's own commands change shows here too: the board reads a booking's row again
+// after its editor closes, and retires or deletes its current row; the calendar reads the same
+// booking's row again.
+void TFrm_Doluluk_Takvimi::followBoard()
+{
+    Dataset& board = dm_.Tbl_Rezervasyon_Liste;
+    const auto keyAt = [&board](int row) {
+        const int id = board.fieldIndex(QStringLiteral("ID"));
+        return row >= 0 && row < board.recordCount() && id >= 0 ? board.value(row, id) : QVariant();
+    };
+    // The board's row changes before its command commits; the calendar reads what is committed,
+    // so it reads once the command is through.
+    const auto later = [this](const QVariant& id) {
+        QMetaObject::invokeMethod(this, [this, id] { ui::runCommand(this, [this, id] { afterEditor(id); }); }, Qt::QueuedConnection);
+    };
+    connect(&board, &Dataset::rowAboutToChange, this, [this, keyAt](int row) { boardKey_ = keyAt(row); });
+    connect(&board, &Dataset::rowReread, this, [later, keyAt](int row) { later(keyAt(row)); });
+    connect(&board, &Dataset::rowChanged, this, [later, keyAt](int row) { later(keyAt(row)); });
+    connect(&board, &Dataset::rowRemoved, this, [this, later] {
+        later(boardKey_);
+        boardKey_.clear();
+    });
 }
 
 void TFrm_Doluluk_Takvimi::ac()

@@ -75,6 +75,7 @@ protected:
 private:
     void rebuild();
     void afterEditor(const QVariant& id);
+    void followBoard();
     void currentMoved();
     bool key(int key);
     int blockAt(const QPoint& viewportPos) const;
@@ -87,6 +88,7 @@ private:
     takvim::Hucreler hucreler_;
     bool iptalleriGoster_ = false;
     int block_ = 0;
+    QVariant boardKey_;  // the board's booking about to change or go
     TakvimModel* model_ = nullptr;
     QTableView* view_ = nullptr;
     QLabel* monthLabel_ = nullptr;

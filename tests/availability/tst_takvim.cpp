@@ -202,6 +202,8 @@ private slots:
     void doubleClick_data();
     void doubleClick();
     void savingShowsTheChange();
+    void followsTheBoard_data();
+    void followsTheBoard();
     void printsOnePage();
     void exportsTheMonth();
 };
@@ -492,6 +494,31 @@ void TstTakvim::savingShowsTheChange()
     QCOMPARE(f.committed(QStringLiteral("select AD_UNVAN from REZERVASYON where ID = 31")).toString(), QStringLiteral("Işıl Yılmaz"));
     QVERIFY2(spoken(w, 0, d19).contains(QStringLiteral("000031 Onaylandı, Işıl Yılmaz, Akşam")), qPrintable(spoken(w, 0, d19)));
     QCOMPARE(w->currentDay(), d19);
+}
+
+// "Rezervasyon Sil" on the board, by an administrator or a user, while the calendar is open.
+void TstTakvim::followsTheBoard_data()
+{
+    QTest::addColumn<QStringList>("rights");
+    QTest::newRow("deleted") << QStringList{"EKLE", "SIL", "DEGISTIR", "YONETICI"};
+    QTest::newRow("retired") << QStringList{"SIL"};
+}
+
+void TstTakvim::followsTheBoard()
+{
+    QFETCH(QStringList, rights);
+    Fixture f(rights);
+    TFrm_Doluluk_Takvimi* w = f.calendar();
+    const QDate d19(2027, 6, 19);
+    QVERIFY(spoken(w, 0, d19).contains(QStringLiteral("000031")));
+    f.main->Liste_Sorgula(ListeMode::All);
+    QVERIFY(f.c.dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 31));
+    f.messages.answers = {true};
+    f.main->rezervasyonSil();
+    QCoreApplication::processEvents();  // the calendar reads once the command is through
+    QCOMPARE(f.messages.texts(), QStringList{"Bu kaydı silmek istiyor musunuz ?"});
+    QVERIFY2(!spoken(w, 0, d19).contains(QStringLiteral("000031")), qPrintable(spoken(w, 0, d19)));
+    QVERIFY(spoken(w, 0, d19).contains(QStringLiteral("000032")));
 }
 
 void TstTakvim::printsOnePage()
