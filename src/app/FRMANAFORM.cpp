@@ -1,5 +1,6 @@
 #include "FRMANAFORM.h"
 
+#include "Availability.h"
 #include "Booking.h"
 
 #include "Command.h"
@@ -15,6 +16,7 @@
 #include "Frm_Yedek.h"
 #include "Frm_Kullanici.h"
 #include "Frm_Bos_Salon.h"
+#include "Frm_Doluluk_Takvimi.h"
 #include "Frm_Alacak_Sorgu.h"
 #include "Frm_Gelir_Gider.h"
 #include "Frm_Genel_Durum.h"
@@ -468,6 +470,10 @@ void TFRMANAFORM::buildCommandBar()
     action(QStringLiteral("&Fihrist"), ui::Icon::Fihrist, [this] { fihrist(); })->setObjectName(QStringLiteral("fihrist"));
     action(QStringLiteral("&Gider"), ui::Icon::Gider, [this] { gider(); })->setObjectName(QStringLiteral("gider"));
     action(QStringLiteral("&Uyarı Listesi"), ui::Icon::Uyari, [this] { uyariListesi(); });
+    QAction* calendar = action(QStringLiteral("Ta&kvim"), ui::Icon::Rezervasyon, [this] { takvim(); });
+    calendar->setObjectName(QStringLiteral("takvim"));
+    calendar->setShortcut(QKeySequence(Qt::Key_F3));
+    calendar->setToolTip(QStringLiteral("Takvim (F3)"));
     raporlar_ = new QMenu(this);
     const auto report = [this](const char* entry, std::function<void()> open) {
         ui::onCommand(raporlar_->addAction(QString::fromUtf8(entry)), &QAction::triggered, this, open);
@@ -840,6 +846,53 @@ void TFRMANAFORM::rezervasyonSil()
     }
     booking::removeOrRetire(company_, granted("YONETICI"));
 }
+
+// The calendar's commands are the board's: the same rights, questions and editor, on the hall and
+// day or the booking the calendar's cursor is on instead of the board's row.
+void TFRMANAFORM::takvim()
+{
+    if (!takvim_) {
+        TFrm_Doluluk_Takvimi::Komutlar komutlar;
+        komutlar.ekle = [this](QWidget* parent, const QVariant& hall, const QDate& day) -> QVariant {
+            if (!granted("EKLE")) {
+                ui::message(parent, kYetkiYok, kBilgi, MessageService::Icon::Information);
+                return {};
+            }
+            // Numbered and dated as "Rezervasyon Ekle" does; the time slot is the user's to choose.
+            availability::startReservation(company_, hall, {day, {}, {}, {}});
+            const QVariant id = company_.Tbl_Rezervasyon.field(QStringLiteral("ID"));
+            TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
+            TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, parent);
+            return id;
+        };
+        komutlar.degistir = [this](QWidget* parent, const QVariant& id) {
+            if (!granted("DEGISTIR")) {
+                ui::message(parent, kYetkiYok, kBilgi, MessageService::Icon::Information);
+                return;
+            }
+            company_.positionRezervasyon(id);  // one gone meanwhile: the editor says so
+            TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
+            TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, parent);
+        };
+        komutlar.sil = [this](QWidget* parent, const QVariant& id) {
+            if (!ui::question(parent, QStringLiteral("Bu kaydı silmek istiyor musunuz ?"), QStringLiteral("Dikkat"),
+                              MessageService::Icon::Warning))
+                return;
+            if (!granted("SIL")) {
+                ui::message(parent, kYetkiYok, kBilgi, MessageService::Icon::Information);
+                return;
+            }
+            booking::removeOrRetire(company_, id, granted("YONETICI"));
+        };
+        takvim_ = new TFrm_Doluluk_Takvimi(company_, reports_, std::move(komutlar), this);
+        takvim_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    takvim_->show();
+    takvim_->raise();
+    takvim_->activateWindow();
+}
+
+TFrm_Doluluk_Takvimi* TFRMANAFORM::takvimWindow() const { return static_cast<TFrm_Doluluk_Takvimi*>(takvim_.data()); }
 
 // The list opens in its normal mode: it reset its opening mark when it last closed.
 void TFRMANAFORM::fihrist() { TFrm_Rehber_Liste::Ac(company_, this); }

@@ -4,6 +4,7 @@
 #include "Codes.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 
@@ -21,6 +22,7 @@ class QTimer;
 class QToolButton;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
+class TFrm_Doluluk_Takvimi;
 class TFrm_DataModule_Rapor;
 
 class TFRMANAFORM : public QMainWindow {
@@ -42,6 +44,10 @@ public:
     void Liste_Sorgula(ListeMode mode);
     // The range of the reminder period: today to today + HATIRLATMA_GUN, then the board.
     void uyariListesi();
+    // "Takvim" (F3): the occupancy calendar beside the board, one for the run; pressed again it
+    // comes to the front.
+    void takvim();
+    TFrm_Doluluk_Takvimi* takvimWindow() const;
     // F5: Liste_Sorgula again in the mode it last ran in.
     void listeyiYenile();
 
@@ -128,4 +134,5 @@ private:
     QMenu* raporlar_ = nullptr;
     std::array<QLabel*, 8> panels_{};
     QTimer* clock_ = nullptr;
+    QPointer<QWidget> takvim_;  // the calendar while it is open
 };

@@ -676,6 +676,19 @@ Removal removeOrRetire(TFrm_DataModule& dm, bool administrator)
     return done;
 }
 
+Removal removeOrRetire(TFrm_DataModule& dm, const QVariant& id, bool administrator)
+{
+    db::Savepoint scope(dm.Transaction);
+    run(dm, dm.Transaction,
+        administrator ? QStringLiteral("DELETE FROM REZERVASYON WHERE ID = :id")
+                      : QStringLiteral("UPDATE REZERVASYON SET SIL = 1 WHERE ID = :id"),
+        {{QStringLiteral("id"), id}});
+    dm.Transaction.commitRetaining();
+    if (dm.Tbl_Rezervasyon_Liste.isOpen())
+        dm.Tbl_Rezervasyon_Liste.rereadRow(id);
+    return administrator ? Removal::Deleted : Removal::Retired;
+}
+
 void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from, const QDate& to, const QVariant& hall)
 {
     Dataset& list = dm.Tbl_Rezervasyon_Liste;

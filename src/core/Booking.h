@@ -106,6 +106,9 @@ bool setStatus(TFrm_DataModule& dm, RezervasyonOnay status, QString* clashWith =
 // administrator deletes it with its lines, anyone else retires it (SIL = 1); committed at once.
 enum class Removal { Deleted, Retired };
 Removal removeOrRetire(TFrm_DataModule& dm, bool administrator);
+// The same for a booking chosen by its key where the board may not show it (the occupancy
+// calendar); the board's row of it, if it has one, is read again as after the editor.
+Removal removeOrRetire(TFrm_DataModule& dm, const QVariant& id, bool administrator);
 
 // Liste_Sorgula: recomposes and reopens the board, and gives it the same statement narrowed to
 // one reservation as its refresh statement. The dates and the hall are bound values.

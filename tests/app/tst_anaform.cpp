@@ -807,7 +807,7 @@ void TstAnaForm::accessLettersAreUniqueAndWork()
     names.sort();
     QCOMPARE(names, (QStringList{"Boş Salon Ara", "Excel'e Aktar", "Fihrist", "Gider", "Hakkında", "Listeyi Yazdır",
                                  "Programdan Çıkış", "Raporlar", "Rezervasyon Değiştir", "Rezervasyon Ekle", "Rezervasyon Sil",
-                                 "Rezervasyon Sorgula", "Tanımlar", "Tüm Rezervasyonlar", "Uyarı Listesi"}));
+                                 "Rezervasyon Sorgula", "Takvim", "Tanımlar", "Tüm Rezervasyonlar", "Uyarı Listesi"}));
     // "Tüm Rezervasyonlar" by its letter, from the board.
     QTest::keyClick(w->board()->view(GridColumn::Band::Middle), Qt::Key_M, Qt::AltModifier);
     QTRY_COMPARE(f.board().size(), 5);
