@@ -269,8 +269,7 @@ void ChartPage::setFigures(const ChartFigures& f)
     }
     connect(bars, &QAbstractBarSeries::hovered, this, [this, bars, barRows](bool on, int index, QBarSet* set) {
         const int r = bars->barSets().indexOf(set);
-        if (r >= 0)
-            hover(barRows[r], index, on);
+        hover(r >= 0 ? barRows[r] : -1, index, on);
     });
     chart->addSeries(bars);
     bars->attachAxis(x);
