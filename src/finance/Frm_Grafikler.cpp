@@ -198,14 +198,15 @@ ChartPage::ChartPage(const QString& name, QWidget* parent) : QWidget(parent)
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setAccessibleName(name);
     view_->setMinimumHeight(300);
-    layout->addWidget(view_, 3);
+    layout->addWidget(view_, 1);
     table_ = new QTableWidget(this);
     table_->setAccessibleName(name + QStringLiteral(" tablosu"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    layout->addWidget(table_, 1);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    layout->addWidget(table_);
     scope_ = new QLabel(this);
     scope_->setObjectName(QStringLiteral("kapsam"));
     scope_->setStyleSheet(QStringLiteral("color: #505050; font-style: italic;"));
@@ -333,6 +334,9 @@ void ChartPage::setFigures(const ChartFigures& f)
             table_->setItem(r, c, item);
         }
     }
+    // The table as tall as its rows, so the chart keeps the rest of the page.
+    table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
+                           table_->rowCount() * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth() + 2);
     scope_->setText(f.scope);
 }
 
