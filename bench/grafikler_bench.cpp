@@ -1,5 +1,5 @@
-// "Grafikler" drawing a year of a company of 1,000,000 bookings (with as many collections and
-// instalments, and 200,000 expenses, over ten years), against the bare fetch of the same four
+// "Grafikler" drawing a year of a company of 1,000,000 bookings (half of them with a collection, the
+// other half with an instalment, and 100,000 expenses, over ten years), against the bare fetch of the same four
 // grouped statements through the client API in the same run. The last line prints oran: the
 // window's time (the four charts and their tables made and the shown one drawn) / the bare time.
 #include "DataFolder.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,11 +77,13 @@ void generate(TFrm_DataModule& dm, int bookings)
                                "      SALON_ID, SALON_TUTAR, TOPLAM_TUTAR, TAHSILAT_TUTAR, BAKIYE_TUTAR)\n"
                                "    values (:i, :i, :gun, mod(:i, 3), iif(mod(:i, 50) = 0, 1, 0), 1 + mod(:i, %5),\n"
                                "      30000, 30000, 10000, 20000);\n"
-                               "    insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TARIH, TUTAR, EVRAK_TIPI)\n"
-                               "    values (:i, :i, dateadd(-30 day to :gun), 10000 + mod(:i, 997) * 1.25, 'NAKİT');\n"
-                               "    insert into TAKSIT (ID, REZERVASYON_ID, VADE_TARIHI, TUTAR, ODENDIMI, EVRAK_TIPI)\n"
-                               "    values (:i, :i, dateadd(-7 day to :gun), 20000 - mod(:i, 89) * 0.5, 1 + mod(:i, 2), 'SENET');\n"
-                               "    if (mod(:i, 5) = 0) then\n"
+                               "    if (mod(:i, 2) = 0) then\n"
+                               "      insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TARIH, TUTAR, EVRAK_TIPI)\n"
+                               "      values (:i, :i, dateadd(-30 day to :gun), 10000 + mod(:i, 997) * 1.25, 'NAKİT');\n"
+                               "    else\n"
+                               "      insert into TAKSIT (ID, REZERVASYON_ID, VADE_TARIHI, TUTAR, ODENDIMI, EVRAK_TIPI)\n"
+                               "      values (:i, :i, dateadd(-7 day to :gun), 20000 - mod(:i, 89) * 0.5, 1 + mod(:i / 2, 2), 'SENET');\n"
+                               "    if (mod(:i, 10) = 0) then\n"
                                "      insert into GIDER (ID, GIDER_TURU, TARIH, MIKTAR, BIRIM_FIYAT, TUTAR)\n"
                                "      values (:i, 1, :gun, 1, 1500.75, 1500.75);\n"
                                "  end\n"
@@ -127,17 +130,26 @@ double window(TFrm_Grafikler& w, int year)
     return w.page(0)->figures().totals.value(0);
 }
 
-double medianMs(int rounds, const std::function<void()>& run)
+double median(std::vector<qint64> times)
 {
-    std::vector<qint64> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        times.push_back(t.nsecsElapsed());
-    }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2] / 1e6;
+}
+
+// The medians of `rounds` runs of each, in milliseconds, the two taking turns so that both meet
+// the same state of the machine.
+std::pair<double, double> medianMs(int rounds, const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::vector<qint64> a, b;
+    for (int i = 0; i < rounds; ++i) {
+        for (auto [run, times] : {std::pair{&first, &a}, std::pair{&second, &b}}) {
+            QElapsedTimer t;
+            t.start();
+            (*run)();
+            times->push_back(t.nsecsElapsed());
+        }
+    }
+    return {median(a), median(b)};
 }
 
 }  // namespace
@@ -148,7 +160,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int bookings = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
-    const int rounds = 5;
+    const int rounds = 7;
     QTemporaryDir dir;
     try {
         const QString path = dir.filePath(QStringLiteral("GRAFIK.FDB"));
@@ -171,8 +183,7 @@ int main(int argc, char* argv[])
             double fromWindow = 0, fromBare = 0;
             bare(dm, year);  // warm the page cache
             window(w, year);
-            const double b = medianMs(rounds, [&] { fromBare = bare(dm, year); });
-            const double t = medianMs(rounds, [&] { fromWindow = window(w, year); });
+            const auto [b, t] = medianMs(rounds, [&] { fromBare = bare(dm, year); }, [&] { fromWindow = window(w, year); });
             if (qRound64(fromWindow * 100) != qRound64(fromBare * 100)) {
                 std::fprintf(stderr, "tahsilatlar tutmuyor: %.2f / %.2f\n", fromWindow, fromBare);
                 return 1;

@@ -32,17 +32,22 @@ const QString kRezervasyonlar = QStringLiteral(
     "AND REZERVASYON_TARIHI >=:T1 AND REZERVASYON_TARIHI <=:T2\n"
     "group by 1, 2, 3");
 
-// Live bookings as the clash check and the free hall search count them. The conditions stand in
-// the join so that a hall without a booking in the year still comes, once, with no month.
+// Live bookings as the clash check and the free hall search count them, grouped straight from the
+// bookings of the year; every hall of the catalogue comes once more without a month, so that a
+// hall without a booking in the year still has its row.
 const QString kSalonDolulugu = QStringLiteral(
-    "select salon_tanim.ID, salon_tanim.SALON, extract(year from rezervasyon.REZERVASYON_TARIHI),\n"
-    "  extract(month from rezervasyon.REZERVASYON_TARIHI), count(distinct rezervasyon.REZERVASYON_TARIHI)\n"
-    "from salon_tanim\n"
-    "left outer join rezervasyon on (salon_tanim.id = rezervasyon.salon_id AND rezervasyon.sil <> 1\n"
-    "  AND rezervasyon.REZERVASYON_ONAY <> 2\n"
-    "  AND rezervasyon.REZERVASYON_TARIHI >=:T1 AND rezervasyon.REZERVASYON_TARIHI <=:T2)\n"
-    "group by 1, 2, 3, 4\n"
-    "order by 2, 1");
+    "select ID, SALON, YIL, AY, GUN from (\n"
+    "  select salon_tanim.ID, salon_tanim.SALON, cast(null as smallint) YIL, cast(null as smallint) AY, 0 GUN\n"
+    "  from salon_tanim\n"
+    "  union all\n"
+    "  select salon_tanim.ID, salon_tanim.SALON, extract(year from rezervasyon.REZERVASYON_TARIHI),\n"
+    "    extract(month from rezervasyon.REZERVASYON_TARIHI), count(distinct rezervasyon.REZERVASYON_TARIHI)\n"
+    "  from rezervasyon\n"
+    "  join salon_tanim on (salon_tanim.id = rezervasyon.salon_id)\n"
+    "  where rezervasyon.sil <> 1 AND rezervasyon.REZERVASYON_ONAY <> 2\n"
+    "  AND rezervasyon.REZERVASYON_TARIHI >=:T1 AND rezervasyon.REZERVASYON_TARIHI <=:T2\n"
+    "  group by 1, 2, 3, 4\n"
+    ") order by SALON, ID, YIL nulls first, AY");
 
 const QString kTahsilatBeklentisi = QStringLiteral(
     "select extract(year from taksit.VADE_TARIHI), extract(month from taksit.VADE_TARIHI), sum(taksit.TUTAR), count(*)\n"
