@@ -16,6 +16,8 @@ DEMO="${NIVORA_DEMO:-$BUILD/demo-veri}"
 PACKAGES=(
   cmake g++ make pkg-config                          # toolchain
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n # Qt Widgets, PrintSupport, Test; Turkish Qt texts
+  qt6-charts-dev libqt6opengl6-dev                   # the charts of "Grafikler" (Qt Charts, GPL-3; its CMake
+                                                     # package needs Qt6OpenGL, which qt6-charts-dev lacks)
   libgl-dev                                          # needed by Qt6Gui's CMake package
   libx11-dev libxtst-dev                             # Caps Lock switched on through XTest on X11
   firebird-dev libfbclient2                          # Firebird object API and client
@@ -120,7 +122,7 @@ case "$cmd" in
   start) install_missing; build; start ;;
   bench) install_missing; build; "$BUILD/bin/bench_board" "$@"; "$BUILD/bin/bench_export"; "$BUILD/bin/bench_availability"
          "$BUILD/bin/bench_genel_durum"; "$BUILD/bin/bench_backup"; "$BUILD/bin/bench_workstations"
-         "$BUILD/bin/bench_takvim" ;;
+         "$BUILD/bin/bench_takvim"; "$BUILD/bin/bench_grafikler" ;;
   screenshot) install_missing; build; screenshot "$@" ;;
   paket) install_missing
          cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

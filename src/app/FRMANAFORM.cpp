@@ -19,6 +19,7 @@
 #include "Frm_Doluluk_Takvimi.h"
 #include "Frm_Alacak_Sorgu.h"
 #include "Frm_Gelir_Gider.h"
+#include "Frm_Grafikler.h"
 #include "Frm_Genel_Durum.h"
 #include "Frm_Toplamlar.h"
 #include "Frm_Gider_Liste.h"
@@ -486,6 +487,7 @@ void TFRMANAFORM::buildCommandBar()
     report("Genel Toplam Raporu", [this, inspect] { TFrm_Toplamlar::Ac(company_, inspect, this); });
     report("Genel Durum Raporu", [this] { TFrm_Genel_Durum::Ac(company_, this); });
     report("Kar/Zarar Raporu", [this] { TFrm_Gelir_Gider::Ac(company_, this); });
+    report("Grafikler", [this] { TFrm_Grafikler::Ac(company_, this); });
     menuButton(QStringLiteral("&Raporlar"), ui::Icon::Raporlar, raporlar_);
     bar->addSeparator();
     tanimlar_ = new QMenu(this);

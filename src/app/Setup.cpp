@@ -14,7 +14,10 @@
 #include <QTextStream>
 #include <QTime>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -254,14 +257,14 @@ void addSamples(const QString& companyPath, const DbLogin& login)
     };
     const QVariant salonA = add(m.Tbl_Salon_Tanim, {{"SALON", QStringLiteral("Kristal Salon")}, {"FIYAT", 45000.0}});
     const QVariant salonB = add(m.Tbl_Salon_Tanim, {{"SALON", QStringLiteral("Bahçe Salonu")}, {"FIYAT", 30000.0}});
-    add(m.Tbl_Salon_Tanim, {{"SALON", QStringLiteral("Toplantı Salonu")}, {"FIYAT", 8000.0}});
+    const QVariant salonC = add(m.Tbl_Salon_Tanim, {{"SALON", QStringLiteral("Toplantı Salonu")}, {"FIYAT", 8000.0}});
     const QVariant aksam = add(m.Tbl_Zaman, {{"ZAMAN", QStringLiteral("Akşam")},
                                              {"BASLAMA_SAAT", QTime(19, 0)}, {"BITIS_SAAT", QTime(23, 30)}});
     const QVariant gunduz = add(m.Tbl_Zaman, {{"ZAMAN", QStringLiteral("Gündüz")},
                                               {"BASLAMA_SAAT", QTime(12, 0)}, {"BITIS_SAAT", QTime(17, 0)}});
     const QVariant dugun = add(m.Tbl_Banket, {{"BANKET", QStringLiteral("Düğün")}});
     const QVariant nisan = add(m.Tbl_Banket, {{"BANKET", QStringLiteral("Nişan")}});
-    add(m.Tbl_Banket, {{"BANKET", QStringLiteral("Toplantı")}});
+    const QVariant toplanti = add(m.Tbl_Banket, {{"BANKET", QStringLiteral("Toplantı")}});
     const QVariant duzen = add(m.Tbl_Salon_Duzeni, {{"SALON_DUZENI", QStringLiteral("Yuvarlak Masa")}});
     add(m.Tbl_Salon_Duzeni, {{"SALON_DUZENI", QStringLiteral("Tiyatro Düzeni")}});
     add(m.Tbl_Menu_Tanim, {{"MENU", QStringLiteral("Klasik Menü")}, {"KISI_FIYAT", 950.0},
@@ -302,7 +305,86 @@ void addSamples(const QString& companyPath, const DbLogin& login)
         m.Tbl_Tanimlar.setField(QStringLiteral("SOZLESME_NO"), soz);
         m.Tbl_Tanimlar.post();
     }
+
+    // The rest of a year around today, six months back and six ahead, so that "Grafikler" has a
+    // year to show: weekends and summers busy, meetings on weekdays, money collected up to today,
+    // instalments still open after it, and the month's expenses. The month of the board above is
+    // left as it is, so no hall is booked twice.
+    const QDate today = QDate::currentDate();
+    const QVariant personel = add(m.Tbl_Gider_Turu, {{"GIDER_TURU", QStringLiteral("Personel")}});
+    const QVariant elektrik = add(m.Tbl_Gider_Turu, {{"GIDER_TURU", QStringLiteral("Elektrik")}});
+    const QVariant gida = add(m.Tbl_Gider_Turu, {{"GIDER_TURU", QStringLiteral("Gıda Malzemesi")}});
+    struct Hall {
+        QVariant id;
+        double price;
+    };
+    const Hall yearHalls[] = {{salonA, 45000.0}, {salonB, 30000.0}, {salonC, 8000.0}};
+    int made = 0;
+    for (QDate day = today.addMonths(-6); day < today.addMonths(6); day = day.addDays(1)) {
+        if (day >= today.addDays(-8) && day <= today.addDays(21))
+            continue;
+        const qint64 j = day.toJulianDay();
+        const bool weekend = day.dayOfWeek() >= 5;
+        const bool summer = day.month() >= 5 && day.month() <= 9;
+        const bool booked[] = {weekend ? summer || j % 3 != 0 : j % 6 == 0, summer ? weekend || j % 4 == 0 : weekend && j % 2 == 0,
+                               !weekend && j % 3 == 0};
+        for (int h = 0; h < 3; ++h) {
+            if (!booked[h])
+                continue;
+            const bool meeting = h == 2;
+            const bool past = day < today;
+            const int onay = j % 11 == h ? 2 : !past && j % 3 == 0 ? 0 : 1;
+            const double price = yearHalls[h].price + 2500.0 * double(j % 4);
+            const QString no = m.Rez_No();
+            const QString soz = m.Soz_No();
+            const QDate entered = std::min(day.addDays(-75 - j % 40), today);
+            const QVariant id = add(
+                m.Tbl_Rezervasyon,
+                {{"REZERVASYON_NO", no}, {"SOZLESME_NO", soz}, {"ISLEM_TARIHI", entered}, {"REZERVASYON_TARIHI", day},
+                 {"ZAMAN_ID", meeting ? gunduz : aksam}, {"SALON_ID", yearHalls[h].id},
+                 {"BANKET_ID", meeting ? toplanti : types[j % 2]}, {"SALON_DUZENI_ID", duzen},
+                 {"AD_UNVAN", QStringLiteral("%1 Ailesi (örnek)").arg(families[(made + h) % families.size()])},
+                 {"TELEFON", QStringLiteral("(212)555-%1").arg(2000 + made % 8000, 4, 10, QLatin1Char('0'))},
+                 {"TOPLAM_KISI", meeting ? 40 + 5 * int(j % 6) : 150 + 25 * int(j % 8)}, {"SALON_TUTAR", price},
+                 {"REZERVASYON_ONAY", onay}, {"SIL", j % 37 == 0 ? 1 : 0},
+                 {"BASLAMA_SAATI", meeting ? QTime(12, 0) : QTime(19, 0)},
+                 {"BITIS_SAATI", meeting ? QTime(17, 0) : QTime(23, 30)}});
+            ++made;
+            m.Tbl_Tanimlar.edit();
+            m.Tbl_Tanimlar.setField(QStringLiteral("REZERVASYON_NO"), no);
+            m.Tbl_Tanimlar.setField(QStringLiteral("SOZLESME_NO"), soz);
+            m.Tbl_Tanimlar.post();
+            if (onay == 2)
+                continue;
+            // A third down when it was booked, the rest in two instalments before the day.
+            const double down = std::round(price / 3.0);
+            add(m.Tbl_Rezervasyon_Tahsilat, {{"REZERVASYON_ID", id}, {"TARIH", entered}, {"ACIKLAMA", QStringLiteral("PEŞİNAT")},
+                                             {"EVRAK_TIPI", QStringLiteral("NAKİT")}, {"TUTAR", down}});
+            const double part = (price - down) / 2.0;
+            for (const QDate& due : {day.addDays(-30), day.addDays(-3)}) {
+                const bool paid = due < today;
+                add(m.Tbl_Taksit, {{"REZERVASYON_ID", id}, {"TARIH", entered}, {"VADE_TARIHI", due},
+                                   {"EVRAK_TIPI", QStringLiteral("SENET")}, {"TUTAR", part}, {"ODENDIMI", paid ? 2 : 1}});
+                if (paid)
+                    add(m.Tbl_Rezervasyon_Tahsilat, {{"REZERVASYON_ID", id}, {"TARIH", due}, {"ACIKLAMA", QStringLiteral("TAKSİT")},
+                                                     {"EVRAK_TIPI", QStringLiteral("HAVALE")}, {"TUTAR", part}});
+            }
+        }
+    }
+    for (QDate month = QDate(today.year(), today.month(), 1).addMonths(-6); month <= today; month = month.addMonths(1)) {
+        const bool summer = month.month() >= 5 && month.month() <= 9;
+        const std::tuple<int, QVariant, const char*, double> bills[] = {
+            {5, personel, "Maaşlar", 180000.0}, {12, elektrik, "Elektrik faturası", summer ? 26500.0 : 18750.0},
+            {20, gida, "Mutfak alımı", summer ? 145000.0 : 82500.0}};
+        for (const auto& [dayOfMonth, type, text, amount] : bills) {
+            const QDate day = month.addDays(dayOfMonth - 1);
+            if (day <= today)
+                add(m.Tbl_Gider, {{"GIDER_TURU", type}, {"TARIH", day}, {"ACIKLAMA", QString::fromUtf8(text)},
+                                  {"MIKTAR", 1.0}, {"BIRIM_FIYAT", amount}});
+        }
+    }
     m.Transaction.commit();
+    m.Transaction1.commit();
     m.TR_TANIM.commit();
     m.Database.close();
 }

@@ -510,7 +510,7 @@ void TstAnaForm::statusPanelsAndCaption()
     QCOMPARE(entries, (QStringList{"Salon", "Rezervasyon Türü", "Zaman", "Salon Düzeni", "Menü", "Özel İstek", "Servis/Hizmet",
                                    "Ekipman", "Özel Süsleme", "Genel Tanımlar", "Kullanıcı Tanımları", "Şirketim",
                                    "Yedekle", "Geri Yükle"}));
-    QCOMPARE(w->raporlarMenu()->actions().size(), 6);
+    QCOMPARE(w->raporlarMenu()->actions().size(), 7);
 }
 
 void TstAnaForm::directoryAndExpenses_data()
@@ -569,7 +569,8 @@ void TstAnaForm::reportsMenuOpensItsWindows()
                                   "Bakiyesi Olanlar: Frm_Bakiye_Sorgu, Bakiyesi Olanlar",
                                   "Genel Toplam Raporu: Frm_Toplamlar, Genel Toplam Raporu",
                                   "Genel Durum Raporu: Frm_Genel_Durum, Genel Durum Raporu",
-                                  "Kar/Zarar Raporu: Frm_Gelir_Gider, Kar/Zarar Raporu"}));
+                                  "Kar/Zarar Raporu: Frm_Gelir_Gider, Kar/Zarar Raporu",
+                                  "Grafikler: Frm_Grafikler, Grafikler"}));
     QVERIFY(f.messages.shown.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }

@@ -420,6 +420,17 @@ void TstSetup::setupMakesDataFolder()
     dm.Database.open();
     dm.Tbl_Salon_Tanim.open();
     QVERIFY(dm.Tbl_Salon_Tanim.recordCount() >= 2);  // the samples
+    // A year of bookings around today, money collected and still due, and expenses: the charts
+    // of a demo are not empty.
+    const QString months = QStringLiteral(
+        "select count(distinct extract(year from REZERVASYON_TARIHI) * 100 + extract(month from REZERVASYON_TARIHI))"
+        " from REZERVASYON where SIL <> 1 and REZERVASYON_ONAY <> 2 and REZERVASYON_TARIHI %1 current_date");
+    QVERIFY(testdb::value(dm.Database, dm.Transaction, months.arg(QLatin1String("<"))).toInt() >= 6);
+    QVERIFY(testdb::value(dm.Database, dm.Transaction, months.arg(QLatin1String(">"))).toInt() >= 6);
+    QVERIFY(testdb::value(dm.Database, dm.Transaction, QStringLiteral("select count(*) from GIDER")).toInt() > 0);
+    QVERIFY(testdb::value(dm.Database, dm.Transaction,
+                          QStringLiteral("select count(*) from TAKSIT where ODENDIMI = 1 and VADE_TARIHI > current_date"))
+                .toInt() > 0);
     dm.Tbl_Tanimlar.open();
     QVERIFY(dm.Tbl_Tanimlar.field(QStringLiteral("REZERVASYON_NO")).toString() > QStringLiteral("000000"));
 }
