@@ -316,12 +316,12 @@ QWidget* PropertyGrid::makeDate(Row& r)
     QToolButton* button = dropButton(r.caption + QStringLiteral(" takvim"), calendar);
     QMenu* menu = button->menu();
     connect(menu, &QMenu::aboutToShow, calendar, [&r, calendar] {
-        const auto d = fmt::parseDate(r.line->text());
-        calendar->setSelectedDate(d ? *d : QDate::currentDate());
+        const QVariant d = codec::read(codec::Kind::Date, r.line->text()).value;
+        calendar->setSelectedDate(codec::isEmpty(d) ? QDate::currentDate() : d.toDate());
     });
     connect(calendar, &QCalendarWidget::clicked, this, [this, &r, menu](const QDate& d) {
         menu->hide();
-        r.line->setText(fmt::date(d));
+        r.line->setText(codec::typing(codec::Kind::Date, d));
         r.dirty = true;
         commit(r);
     });
@@ -337,8 +337,7 @@ QWidget* PropertyGrid::makeNumber(Row& r)
     r.line->installEventFilter(new OnFocusIn(r.line, [&r] {
         if (r.readOnly || r.dirty)
             return;
-        const auto v = fmt::parseAmount(r.line->text());
-        r.line->setText(v ? codec::typing(valueKind(r.kind), *v) : QString());
+        r.line->setText(codec::typing(valueKind(r.kind), codec::read(valueKind(r.kind), r.line->text()).value));
     }));
     return r.line;
 }
