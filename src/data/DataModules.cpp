@@ -131,7 +131,6 @@ void bindRezervasyonListe(TFrm_DataModule& m)
          QStringLiteral("TELEFON"), QStringLiteral("GSM"), QStringLiteral("TOPLAM_KISI"),
          QStringLiteral("TAHSILAT_TUTAR"), QStringLiteral("BAKIYE_TUTAR"), QStringLiteral("TOPLAM_TUTAR"),
          QStringLiteral("NOTLAR"), QStringLiteral("ADRES"), QStringLiteral("SIL")}));
-    m.Tbl_Rezervasyon_Liste.setTimeFormat(QStringLiteral("hh:mm "));
 }
 
 // The reservation's lines, collections and instalments follow Tbl_Rezervasyon's current row.
@@ -188,7 +187,6 @@ void bindCatalogues(TFrm_DataModule& m)
     };
     for (auto [ds, table] : catalogues)
         bindTable(*ds, QLatin1String(table), all(QLatin1String(table)));
-    m.Tbl_Zaman.setTimeFormat(QStringLiteral("hh:mm "));
 }
 
 // Settings, contract templates, the directory, expenses and the report datasets.

@@ -1,28 +1,8 @@
 #include "Dataset.h"
 
-#include <firebird/Interface.h>
-
-#include <QDate>
-#include <QDateTime>
 #include <QRegularExpression>
-#include <QTime>
-#include <algorithm>
-#include <cstring>
 
 namespace {
-
-constexpr char kBlobId = 0;      // packed blob: its 8-byte id follows, contents not read yet
-constexpr char kBlobInline = 1;  // packed blob: the index of its read contents follows
-constexpr quint32 kBlobSize = 1 + 8;
-constexpr size_t kBlock = size_t(1) << 18;
-
-// Kept among the variable-length values: what a packed row stores of a value varies in length.
-bool isVariable(const db::Field& f) { return f.isBlob() || f.type == SQL_VARYING || f.type == SQL_TEXT; }
-
-bool isIntegerKey(const db::Field& f)
-{
-    return f.scale == 0 && (f.type == SQL_SHORT || f.type == SQL_LONG || f.type == SQL_INT64);
-}
 
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -35,11 +15,6 @@ bool sameValue(const QVariant& a, const QVariant& b)
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
         return a.toString() == b.toString();
     return a == b;
-}
-
-QByteArray blobBytes(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
 }
 
 }  // namespace
@@ -152,23 +127,20 @@ void Dataset::open()
     for (const QString& p : s.parameterNames())
         s.setParameter(p, paramValue(p));
     s.open();
-    fields_ = s.columns();
-    planRows();
+    store_.reset(s.columns());
+    indexFields();
     try {
         while (s.fetch())
-            rows_.push_back(pack(s));
+            store_.append(s);
         s.closeCursor();
     } catch (...) {
-        rows_.clear();
-        blocks_.clear();
-        block_ = nullptr;
-        blockUsed_ = 0;
+        store_.clearRows();
         throw;
     }
-    rows_.shrink_to_fit();
-    current_ = rows_.empty() ? -1 : 0;
+    store_.shrink();
+    current_ = store_.empty() ? -1 : 0;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = store_.empty();
     state_ = State::Browse;
     emit rowsReset();
     emit currentChanged(current_);
@@ -181,15 +153,7 @@ void Dataset::close()
         return;
     buffer_.clear();
     original_.clear();
-    rows_.clear();
-    rows_.shrink_to_fit();
-    blocks_.clear();
-    block_ = nullptr;
-    blockUsed_ = 0;
-    blobContents_.clear();
-    blobContents_.shrink_to_fit();
-    dictionaries_.clear();
-    fields_.clear();
+    store_.clear();
     fieldIndex_.clear();
     current_ = -1;
     bof_ = eof_ = true;
@@ -199,372 +163,27 @@ void Dataset::close()
     emit stateChanged(state_);
 }
 
-// ---------------------------------------------------------------- packing
+// ---------------------------------------------------------------- rows
 
-// A packed row:
-//   one byte telling the width of the ends below (1, 2 or 4 bytes: as few as the row needs),
-//   a bit per column for NULL, a bit per variable-length column for "a repeated text",
-//   the fixed-length values at fixed places,
-//   the end of each variable-length value, counted from where those values begin,
-//   the variable-length values: a text's bytes, a repeated text's number, a blob's id.
-// Texts a column repeats (the names a join brings, a few addresses) are kept once in the
-// column's dictionary; a row holds a one-byte number for them.
-void Dataset::planRows()
+// Of two equal names the first is the one a name finds.
+void Dataset::indexFields()
 {
-    const int n = int(fields_.size());
-    slots_.assign(size_t(n), Slot());
     fieldIndex_.clear();
-    fieldIndex_.reserve(n);
-    fixedSize_ = 0;
-    variables_ = 0;
-    for (int i = 0; i < n; ++i) {
-        const db::Field& f = fields_[size_t(i)];
-        const QString key = f.name.toUpper();
+    fieldIndex_.reserve(store_.columnCount());
+    for (int i = 0; i < store_.columnCount(); ++i) {
+        const QString key = store_.columns()[size_t(i)].name.toUpper();
         if (!fieldIndex_.contains(key))
-            fieldIndex_.insert(key, i);  // of two equal names the first is the one a name finds
-        if (isVariable(f)) {
-            slots_[size_t(i)].variable = variables_++;
-        } else {
-            slots_[size_t(i)].fixed = int(fixedSize_);
-            fixedSize_ += f.length;
-        }
+            fieldIndex_.insert(key, i);
     }
-    nullBytes_ = (n + 7) / 8;
-    fixedBegin_ = quint32(1 + nullBytes_ + (variables_ + 7) / 8);
-    endsBegin_ = fixedBegin_ + fixedSize_;
-    dictionaries_.assign(size_t(variables_), Dictionary());
-    for (int i = 0; i < n; ++i)
-        if (slots_[size_t(i)].variable >= 0 && !fields_[size_t(i)].isBlob())
-            dictionaries_[size_t(slots_[size_t(i)].variable)].open = true;
-}
-
-// Rows are cut from large blocks: a row costs its bytes and a pointer, nothing more. A row
-// replaced by an edit leaves its old bytes in the block until the dataset closes.
-char* Dataset::allocateRow(size_t size)
-{
-    if (size > kBlock / 4) {  // a wide row of its own
-        blocks_.push_back(std::make_unique<char[]>(size));
-        return blocks_.back().get();
-    }
-    if (!block_ || blockUsed_ + size > kBlock) {
-        blocks_.push_back(std::make_unique<char[]>(kBlock));
-        block_ = blocks_.back().get();
-        blockUsed_ = 0;
-    }
-    char* at = block_ + blockUsed_;
-    blockUsed_ += size;
-    return at;
-}
-
-namespace {
-
-bool bitAt(const char* bits, int i) { return (quint8(bits[i >> 3]) >> (i & 7)) & 1; }
-void setBit(char* bits, int i) { bits[i >> 3] = char(quint8(bits[i >> 3]) | (1u << (i & 7))); }
-
-quint32 readEnd(const char* at, int width)
-{
-    switch (width) {
-    case 1:
-        return quint8(*at);
-    case 2: {
-        quint16 e;
-        std::memcpy(&e, at, 2);
-        return e;
-    }
-    default: {
-        quint32 e;
-        std::memcpy(&e, at, 4);
-        return e;
-    }
-    }
-}
-
-void writeEnd(char* at, int width, quint32 end)
-{
-    if (width == 1) {
-        *at = char(quint8(end));
-    } else if (width == 2) {
-        const quint16 e = quint16(end);
-        std::memcpy(at, &e, 2);
-    } else {
-        std::memcpy(at, &end, 4);
-    }
-}
-
-int widthFor(quint64 variableBytes) { return variableBytes <= 0xFF ? 1 : variableBytes <= 0xFFFF ? 2 : 4; }
-
-// What a packed row keeps of a variable-length value in the engine's message: the text without
-// its length word (a CHAR without its trailing blanks, which reading drops anyway), a blob's id.
-std::pair<const char*, quint32> variablePart(const db::Field& f, const unsigned char* data)
-{
-    const char* text = reinterpret_cast<const char*>(data);
-    if (f.isBlob())
-        return {text, 8};
-    if (f.type == SQL_VARYING) {
-        quint16 n;
-        std::memcpy(&n, data, 2);
-        return {text + 2, n};
-    }
-    quint32 n = f.length;
-    while (n > 0 && text[n - 1] == ' ')
-        --n;
-    return {text, n};
-}
-
-}  // namespace
-
-bool Dataset::isNullAt(const char* row, int column) const { return bitAt(row + 1, column); }
-
-std::pair<quint32, quint32> Dataset::span(const char* row, int variable) const
-{
-    const int width = row[0];
-    const char* ends = row + endsBegin_;
-    const quint32 base = endsBegin_ + quint32(width * variables_);
-    return {base + (variable == 0 ? 0 : readEnd(ends + width * (variable - 1), width)), base + readEnd(ends + width * variable, width)};
-}
-
-// The number of a text in its column's dictionary, -1 when it is not kept there. A column keeps
-// up to 255 short texts; once full, it stops looking when most of its texts are not among them.
-int Dataset::Dictionary::code(const char* data, quint32 size)
-{
-    if (!open || size > 64)
-        return -1;
-    if (table.empty())
-        table.resize(kSlots);
-    const quint32 h = quint32(qHash(QByteArrayView(data, qsizetype(size)))) | 1u;
-    quint32 at = h & (kSlots - 1);
-    for (; table[at].hash != 0; at = (at + 1) & (kSlots - 1)) {
-        const Entry& e = table[at];
-        if (e.hash == h && bytes[e.code].size() == qsizetype(size) && std::memcmp(bytes[e.code].constData(), data, size) == 0) {
-            ++hits;
-            return e.code;
-        }
-    }
-    if (bytes.size() < 255) {
-        table[at] = {h, quint8(bytes.size())};
-        bytes.emplace_back(data, qsizetype(size));
-        texts.push_back(QString::fromUtf8(bytes.back()));
-        return int(bytes.size()) - 1;
-    }
-    if (++misses >= 4096 && misses > hits)
-        open = false;
-    return -1;
-}
-
-Dataset::Row Dataset::pack(const db::Statement& s)
-{
-    const std::vector<db::Field>& cols = s.columns();
-    const unsigned char* buf = s.rowBuffer();
-    const int n = int(cols.size());
-    auto isNull = [&](const db::Field& f) {
-        short flag;
-        std::memcpy(&flag, buf + f.nullOffset, sizeof flag);
-        return flag != 0;
-    };
-    // First where each variable-length value comes from and how much of it the row keeps.
-    parts_.assign(size_t(variables_), Part());
-    quint64 variableBytes = 0;
-    for (int i = 0; i < n; ++i) {
-        const db::Field& f = cols[size_t(i)];
-        const int v = slots_[size_t(i)].variable;
-        if (v < 0 || isNull(f))
-            continue;
-        Part& p = parts_[size_t(v)];
-        const auto [data, size] = variablePart(f, buf + f.offset);
-        p.present = true;
-        p.data = data;
-        p.size = f.isBlob() ? kBlobSize : size;
-        p.code = f.isBlob() ? -1 : dictionaries_[size_t(v)].code(data, size);
-        variableBytes += p.code >= 0 ? 1 : p.size;
-    }
-    const int width = widthFor(variableBytes);
-    const quint32 begin = endsBegin_ + quint32(width * variables_);
-    char* row = allocateRow(begin + variableBytes);
-    std::memset(row, 0, begin);
-    row[0] = char(width);
-    for (int i = 0; i < n; ++i) {
-        const db::Field& f = cols[size_t(i)];
-        if (isNull(f))
-            setBit(row + 1, i);
-        else if (slots_[size_t(i)].fixed >= 0)
-            std::memcpy(row + fixedBegin_ + slots_[size_t(i)].fixed, buf + f.offset, f.length);
-    }
-    writeParts(row, width, begin);
-    return row;
-}
-
-// The variable-length values of parts_ into a row laid out up to `begin`.
-void Dataset::writeParts(char* row, int width, quint32 begin)
-{
-    quint32 pos = begin;
-    char* coded = row + 1 + nullBytes_;
-    for (int i = 0; i < int(fields_.size()); ++i) {
-        const int v = slots_[size_t(i)].variable;
-        if (v < 0)
-            continue;
-        const Part& p = parts_[size_t(v)];
-        if (p.present) {
-            if (p.code >= 0) {
-                setBit(coded, v);
-                row[pos++] = char(quint8(p.code));
-            } else if (fields_[size_t(i)].isBlob()) {
-                row[pos] = p.inlineBlob ? kBlobInline : kBlobId;
-                if (p.inlineBlob)
-                    std::memcpy(row + pos + 1, &p.blobIndex, sizeof p.blobIndex);
-                else
-                    std::memcpy(row + pos + 1, p.data, 8);
-                pos += kBlobSize;
-            } else {
-                std::memcpy(row + pos, p.data, p.size);
-                pos += p.size;
-            }
-        }
-        writeEnd(row + endsBegin_ + width * v, width, pos - begin);
-    }
-}
-
-Dataset::Row Dataset::pack(const std::vector<QVariant>& values)
-{
-    const int n = int(fields_.size());
-    // Each value in the engine's format first, then packed as a fetched row would be.
-    std::vector<std::vector<unsigned char>> encoded(fields_.size());
-    parts_.assign(size_t(variables_), Part());
-    quint64 variableBytes = 0;
-    for (int i = 0; i < n; ++i) {
-        const db::Field& f = fields_[size_t(i)];
-        const QVariant& v = values[size_t(i)];
-        if (v.isNull() || !v.isValid())
-            continue;
-        const int var = slots_[size_t(i)].variable;
-        if (f.isBlob()) {
-            Part& p = parts_[size_t(var)];
-            p.present = true;
-            p.inlineBlob = true;
-            p.blobIndex = quint32(blobContents_.size());
-            p.size = kBlobSize;
-            blobContents_.push_back(blobBytes(v));
-            variableBytes += kBlobSize;
-            continue;
-        }
-        std::vector<unsigned char>& e = encoded[size_t(i)];
-        e.assign(f.length + 2, 0);
-        db::encodeValue(f, v, e.data(), nullptr);
-        if (var >= 0) {
-            Part& p = parts_[size_t(var)];
-            const auto [data, size] = variablePart(f, e.data());
-            p.present = true;
-            p.data = data;
-            p.size = size;
-            p.code = dictionaries_[size_t(var)].code(data, size);
-            variableBytes += p.code >= 0 ? 1 : p.size;
-        }
-    }
-    const int width = widthFor(variableBytes);
-    const quint32 begin = endsBegin_ + quint32(width * variables_);
-    char* row = allocateRow(begin + variableBytes);
-    std::memset(row, 0, begin);
-    row[0] = char(width);
-    for (int i = 0; i < n; ++i) {
-        const QVariant& v = values[size_t(i)];
-        if (v.isNull() || !v.isValid())
-            setBit(row + 1, i);
-        else if (slots_[size_t(i)].fixed >= 0)
-            std::memcpy(row + fixedBegin_ + slots_[size_t(i)].fixed, encoded[size_t(i)].data(), fields_[size_t(i)].length);
-    }
-    writeParts(row, width, begin);
-    return row;
-}
-
-// A blob's contents, once read, stay with the dataset; the row keeps where to find them.
-void Dataset::inlineBlob(int row, int column, const QByteArray& contents)
-{
-    char* r = rows_[size_t(row)];
-    const quint32 at = span(r, slots_[size_t(column)].variable).first;
-    const quint32 index = quint32(blobContents_.size());
-    blobContents_.push_back(contents);
-    r[at] = kBlobInline;
-    std::memcpy(r + at + 1, &index, sizeof index);
-}
-
-// The row may carry blob versions only this transaction can see: read them now.
-void Dataset::readBlobsNow(int row, const db::BlobAccess& blobs)
-{
-    const char* r = rows_[size_t(row)];
-    for (int i = 0; i < int(fields_.size()); ++i) {
-        if (!fields_[size_t(i)].isBlob() || isNullAt(r, i))
-            continue;
-        const quint32 at = span(r, slots_[size_t(i)].variable).first;
-        if (r[at] == kBlobId)
-            inlineBlob(row, i, blobs.read(r + at + 1));
-    }
-}
-
-QVariant Dataset::decode(int row, int column)
-{
-    const char* r = rows_[size_t(row)];
-    if (!r || isNullAt(r, column))
-        return {};
-    const db::Field& f = fields_[size_t(column)];
-    const Slot& slot = slots_[size_t(column)];
-    if (slot.fixed >= 0)
-        return db::decodeValue(f, reinterpret_cast<const unsigned char*>(r) + fixedBegin_ + slot.fixed, nullptr);
-    const auto [begin, end] = span(r, slot.variable);
-    if (bitAt(r + 1 + nullBytes_, slot.variable))
-        return dictionaries_[size_t(slot.variable)].texts[quint8(r[begin])];
-    if (!f.isBlob())
-        return QString::fromUtf8(r + begin, qsizetype(end - begin));
-    QByteArray bytes;
-    if (r[begin] == kBlobInline) {
-        quint32 index;
-        std::memcpy(&index, r + begin + 1, sizeof index);
-        bytes = blobContents_[index];
-    } else {
-        const db::BlobAccess blobs{&attachment_, readTr_};
-        bytes = blobs.read(r + begin + 1);
-        inlineBlob(row, column, bytes);
-    }
-    return f.subType == 1 ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes);
-}
-
-std::vector<QVariant> Dataset::decodeRow(int row)
-{
-    std::vector<QVariant> values(fields_.size());
-    for (int i = 0; i < int(fields_.size()); ++i)
-        values[size_t(i)] = decode(row, i);
-    return values;
-}
-
-bool Dataset::rawEquals(const char* row, int column, const std::vector<unsigned char>& key) const
-{
-    return row && !isNullAt(row, column)
-        && std::memcmp(row + fixedBegin_ + slots_[size_t(column)].fixed, key.data(), key.size()) == 0;
 }
 
 std::function<bool(int row)> Dataset::matcher(int column, const QVariant& wanted)
 {
-    const db::Field& f = fields_[size_t(column)];
-    bool ok = false;
-    const qlonglong whole = wanted.isNull() || !wanted.isValid() ? 0 : wanted.toLongLong(&ok);
-    if (isIntegerKey(f) && ok && double(whole) == wanted.toDouble()) {
-        // A key column is searched in its stored form: no value decoded on the way.
-        std::vector<unsigned char> key(f.length);
-        const bool fits = (f.type == SQL_SHORT && whole == qint16(whole)) || (f.type == SQL_LONG && whole == qint32(whole))
-            || f.type == SQL_INT64;
-        if (!fits)
-            return [](int) { return false; };
-        if (f.type == SQL_SHORT) {
-            const qint16 v = qint16(whole);
-            std::memcpy(key.data(), &v, 2);
-        } else if (f.type == SQL_LONG) {
-            const qint32 v = qint32(whole);
-            std::memcpy(key.data(), &v, 4);
-        } else {
-            std::memcpy(key.data(), &whole, 8);
-        }
-        return [this, column, key = std::move(key), wanted](int r) {
+    if (auto stored = store_.storedForm(column, wanted)) {
+        return [this, column, key = std::move(*stored), wanted](int r) {
             if (r == current_ && isEditing())
                 return sameValue(buffer_[size_t(column)], wanted);
-            return rawEquals(rows_[size_t(r)], column, key);
+            return store_.holds(r, column, key);
         };
     }
     return [this, column, wanted](int r) { return sameValue(value(r, column), wanted); };
@@ -573,29 +192,18 @@ std::function<bool(int row)> Dataset::matcher(int column, const QVariant& wanted
 int Dataset::findRow(int column, const QVariant& wanted)
 {
     requireOpen();
-    if (column < 0 || column >= int(fields_.size()))
+    if (column < 0 || column >= store_.columnCount())
         return -1;
-    const db::Field& f = fields_[size_t(column)];
-    bool whole = false;
-    const qlonglong key = wanted.isNull() || !wanted.isValid() ? 0 : wanted.toLongLong(&whole);
-    if (f.type == SQL_LONG && f.scale == 0 && whole && key == qint32(key) && double(key) == wanted.toDouble()) {
-        // The common case, a row by its ID, in a tight loop over the stored bytes.
-        const qint32 stored = qint32(key);
-        const size_t at = fixedBegin_ + size_t(slots_[size_t(column)].fixed);
-        for (int r = 0; r < int(rows_.size()); ++r) {
-            if (r == current_ && isEditing()) {
-                if (sameValue(buffer_[size_t(column)], wanted))
-                    return r;
-                continue;
-            }
-            const char* row = rows_[size_t(r)];
-            if (row && !isNullAt(row, column) && std::memcmp(row + at, &stored, sizeof stored) == 0)
-                return r;
-        }
-        return -1;
+    if (const auto stored = store_.storedForm(column, wanted)) {
+        // The row being edited holds its values in the edit buffer, not in the store.
+        const int editing = isEditing() ? current_ : -1;
+        const int at = store_.find(column, *stored, editing);
+        if (editing >= 0 && (at < 0 || editing < at) && sameValue(buffer_[size_t(column)], wanted))
+            return editing;
+        return at;
     }
     const auto matches = matcher(column, wanted);
-    for (int r = 0; r < int(rows_.size()); ++r)
+    for (int r = 0; r < store_.size(); ++r)
         if (matches(r))
             return r;
     return -1;
@@ -638,7 +246,7 @@ void Dataset::setRowFilter(std::function<bool(int)> accepts)
 
 int Dataset::acceptedFrom(int row, int step) const
 {
-    for (; row >= 0 && row < int(rows_.size()); row += step)
+    for (; row >= 0 && row < store_.size(); row += step)
         if (accepts(row))
             return row;
     return -1;
@@ -687,7 +295,7 @@ void Dataset::last()
 {
     requireOpen();
     storePending();
-    const int row = acceptedFrom(int(rows_.size()) - 1, -1);
+    const int row = acceptedFrom(store_.size() - 1, -1);
     if (row >= 0)
         setCurrent(row);
     eof_ = true;
@@ -697,7 +305,7 @@ void Dataset::last()
 void Dataset::moveTo(int row)
 {
     requireOpen();
-    if (row < 0 || row >= int(rows_.size()))
+    if (row < 0 || row >= store_.size())
         return;
     storePending();
     setCurrent(row);
@@ -712,7 +320,7 @@ bool Dataset::locate(const QString& field, const QVariant& value)
         throw err::MisuseError(QStringLiteral("%1: alan bulunamadı: %2").arg(name_, field));
     storePending();
     const auto matches = matcher(column, value);
-    for (int r = 0; r < int(rows_.size()); ++r) {
+    for (int r = 0; r < store_.size(); ++r) {
         if (accepts(r) && matches(r)) {
             moveTo(r);
             return true;
@@ -730,12 +338,12 @@ void Dataset::beginNewRow(int at)
     QVariant key;
     if (!generator_.isEmpty())
         key = attachment_.generatorValue(generator_, *updateTr_);
-    buffer_.assign(fields_.size(), QVariant());
+    buffer_.assign(size_t(store_.columnCount()), QVariant());
     const int keyColumn = fieldIndex(keyField_);
     if (keyColumn >= 0 && key.isValid())
         buffer_[size_t(keyColumn)] = key;
     original_ = buffer_;
-    rows_.insert(rows_.begin() + at, Row());
+    store_.insertBlank(at);
     insertedFrom_ = current_;
     emit rowInserted(at);
     current_ = at;
@@ -749,7 +357,7 @@ void Dataset::beginNewRow(int at)
 void Dataset::append()
 {
     requireOpen();
-    beginNewRow(int(rows_.size()));
+    beginNewRow(store_.size());
 }
 
 void Dataset::insert()
@@ -763,11 +371,11 @@ void Dataset::edit()
     requireOpen();
     if (isEditing())
         return;
-    if (rows_.empty()) {
+    if (store_.empty()) {
         append();
         return;
     }
-    buffer_ = decodeRow(current_);
+    buffer_ = store_.values(current_, blobs());
     original_ = buffer_;
     setState(State::Edit);
 }
@@ -779,11 +387,11 @@ void Dataset::cancel()
         emit rowAboutToChange(at);
         buffer_.clear();
         original_.clear();
-        rows_.erase(rows_.begin() + at);
+        store_.remove(at);
         state_ = State::Browse;
         emit rowRemoved(at);
-        current_ = rows_.empty() ? -1 : qBound(0, insertedFrom_, int(rows_.size()) - 1);
-        eof_ = rows_.empty();
+        current_ = store_.empty() ? -1 : qBound(0, insertedFrom_, store_.size() - 1);
+        eof_ = store_.empty();
         emit currentChanged(current_);
         emit stateChanged(state_);
     } else if (state_ == State::Edit) {
@@ -824,7 +432,7 @@ void Dataset::post()
     requireEditing("post");
     if (inMemory_) {
         emit rowAboutToChange(current_);
-        rows_[size_t(current_)] = pack(buffer_);
+        store_.replace(current_, buffer_);
         buffer_.clear();
         original_.clear();
         setState(State::Browse);
@@ -851,7 +459,7 @@ void Dataset::post()
         throw StoreRefused(e);
     }
     emit rowAboutToChange(current_);
-    rows_[size_t(current_)] = pack(buffer_);
+    store_.replace(current_, buffer_);
     buffer_.clear();
     original_.clear();
     setState(State::Browse);
@@ -914,7 +522,7 @@ void Dataset::remove()
         cancel();
         return;
     }
-    if (rows_.empty())
+    if (store_.empty())
         throw err::MisuseError(QStringLiteral("%1: silinecek kayıt yok").arg(name_));
     if (state_ == State::Edit)
         cancel();
@@ -929,11 +537,11 @@ void Dataset::dropCurrentRow()
 {
     const int at = current_;
     emit rowAboutToChange(at);
-    rows_.erase(rows_.begin() + at);
+    store_.remove(at);
     emit rowRemoved(at);
     current_ = -2;  // force the notification: the row under the cursor is a different one now
-    setCurrent(rows_.empty() ? -1 : qMin(at, int(rows_.size()) - 1));
-    eof_ = rows_.empty();
+    setCurrent(store_.empty() ? -1 : qMin(at, store_.size() - 1));
+    eof_ = store_.empty();
 }
 
 // A row other than the current one leaves; the cursor stays on its row, whose place may move up.
@@ -944,7 +552,7 @@ void Dataset::removeRow(int at)
         return;
     }
     emit rowAboutToChange(at);
-    rows_.erase(rows_.begin() + at);
+    store_.remove(at);
     emit rowRemoved(at);
     if (at < current_) {
         const int same = current_ - 1;
@@ -979,10 +587,9 @@ bool Dataset::rereadCurrent()
     s.open();
     const bool found = s.fetch();
     if (found) {
-        Row row = pack(s);
         emit rowAboutToChange(current_);
-        rows_[size_t(current_)] = row;
-        readBlobsNow(current_, s.blobAccess());
+        store_.replace(current_, s);
+        store_.readBlobsNow(current_, s.blobAccess());
     }
     s.closeCursor();
     if (found)
@@ -1021,16 +628,15 @@ int Dataset::rereadRow(const QVariant& key)
     const bool found = s.fetch();
     bool appended = false;
     if (found) {
-        Row row = pack(s);
         if (at >= 0) {
             emit rowAboutToChange(at);
-            rows_[size_t(at)] = row;
+            store_.replace(at, s);
         } else {
-            at = int(rows_.size());
-            rows_.push_back(row);
+            at = store_.size();
+            store_.append(s);
             appended = true;
         }
-        readBlobsNow(at, s.blobAccess());
+        store_.readBlobsNow(at, s.blobAccess());
     }
     s.closeCursor();
     if (!found) {
@@ -1096,15 +702,15 @@ int Dataset::fieldIndex(const QString& name) const
 int Dataset::maxLength(const QString& name) const
 {
     const int column = fieldIndex(name);
-    return column < 0 ? 0 : fields_.at(size_t(column)).characters();
+    return column < 0 ? 0 : fieldInfo(column).characters();
 }
 
-QString Dataset::fieldName(int column) const { return fields_.at(size_t(column)).name; }
+QString Dataset::fieldName(int column) const { return fieldInfo(column).name; }
 
 QStringList Dataset::fieldNames() const
 {
     QStringList names;
-    for (const db::Field& f : fields_)
+    for (const db::Field& f : store_.columns())
         names << f.name;
     return names;
 }
@@ -1138,24 +744,9 @@ void Dataset::setField(int column, const QVariant& value)
 
 QVariant Dataset::value(int row, int column)
 {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(fields_.size()))
+    if (row < 0 || row >= store_.size() || column < 0 || column >= store_.columnCount())
         return {};
     if (row == current_ && isEditing())
         return buffer_[size_t(column)];
     return decode(row, column);
-}
-
-QString Dataset::displayText(int row, int column)
-{
-    const QVariant v = value(row, column);
-    switch (v.typeId()) {
-    case QMetaType::QTime:
-        return v.toTime().toString(timeFormat_);
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-    default:
-        return v.toString();
-    }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Firebird.h"
+#include "RowStore.h"
 
 #include <QHash>
 #include <QObject>
@@ -20,9 +21,8 @@ public:
     explicit StoreRefused(const db::Error& cause) : db::Error(cause) {}
 };
 
-// All rows of the select are fetched on open and kept packed in large blocks, in the engine's
-// own value format; values are decoded only when a caller asks for them. Blob columns are read
-// on first access. Writes go through insert/update/delete statements with ":FIELD" parameters
+// All rows of the select are fetched on open into a RowStore; values are decoded only when a
+// caller asks for them. Writes go through insert/update/delete statements with ":FIELD" parameters
 // (":OLD_FIELD" is the value as read; any other name is a dataset parameter), run in the update
 // transaction.
 class Dataset : public QObject {
@@ -64,8 +64,6 @@ public:
                    const QString& param = QStringLiteral("id"));
     Dataset* master() const { return master_; }
     void setRefreshAfterPost(bool on) { refreshAfterPost_ = on; }
-    // Display format of time columns ("hh:mm" unless set).
-    void setTimeFormat(const QString& format) { timeFormat_ = format; }
 
     // A select that reads one row by a parameter (":rez_id"): a full refresh sets that parameter
     // to the current row's key first, so it reads back the row it stood on.
@@ -99,8 +97,8 @@ public:
     void last();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
-    bool isEmpty() const { return rows_.empty(); }
-    int recordCount() const { return int(rows_.size()); }
+    bool isEmpty() const { return store_.empty(); }
+    int recordCount() const { return store_.size(); }
     int currentRow() const { return current_; }  // -1 when empty
     void moveTo(int row);
     bool locate(const QString& field, const QVariant& value);
@@ -124,10 +122,10 @@ public:
     int findRow(int column, const QVariant& value);
 
     // Fields of the current row (the edit buffer while editing).
-    int fieldCount() const { return int(fields_.size()); }
+    int fieldCount() const { return store_.columnCount(); }
     int fieldIndex(const QString& name) const;  // -1 when missing; resolved once per open
     QString fieldName(int column) const;
-    const db::Field& fieldInfo(int column) const { return fields_.at(size_t(column)); }
+    const db::Field& fieldInfo(int column) const { return store_.columns().at(size_t(column)); }
     // The characters a text column holds, as its table declares it; 0 when it has no such limit.
     int maxLength(const QString& name) const;
     QStringList fieldNames() const;
@@ -136,9 +134,8 @@ public:
     void setField(const QString& name, const QVariant& value);
     void setField(int column, const QVariant& value);
 
-    // Any row, for item models.
+    // Any row, for item models (the text a value shows is the codec's affair, not the dataset's).
     QVariant value(int row, int column);
-    QString displayText(int row, int column);
 
 signals:
     void rowsReset();
@@ -157,54 +154,14 @@ signals:
     void aboutToStore();
 
 private:
-    // A packed row (its layout is told in planRows()); nullptr stands for a row being inserted
-    // that has not been stored yet.
-    using Row = char*;
-    struct Slot {
-        int fixed = -1;     // place among the fixed-length values, or
-        int variable = -1;  // index among the variable-length ones
-    };
-    // A variable-length value on its way into a row.
-    struct Part {
-        bool present = false;
-        const char* data = nullptr;
-        quint32 size = 0;
-        int code = -1;  // its number in the column's dictionary
-        bool inlineBlob = false;
-        quint32 blobIndex = 0;
-    };
-    // The texts a column repeats, each kept once.
-    struct Dictionary {
-        static constexpr quint32 kSlots = 512;
-        struct Entry {
-            quint32 hash = 0;
-            quint8 code = 0;
-        };
-        bool open = false;
-        std::vector<Entry> table;
-        std::vector<QByteArray> bytes;
-        std::vector<QString> texts;
-        int hits = 0;
-        int misses = 0;
-        int code(const char* data, quint32 size);
-    };
-
     void requireOpen() const;
     void requireEditing(const char* operation) const;
     void setState(State s);
     void setCurrent(int row);
     int acceptedFrom(int row, int step) const;  // first accepted row from `row` on, -1 if none
-    void planRows();
-    char* allocateRow(size_t size);
-    Row pack(const db::Statement& s);
-    Row pack(const std::vector<QVariant>& values);
-    bool isNullAt(const char* row, int column) const;
-    std::pair<quint32, quint32> span(const char* row, int variable) const;  // [begin, end) in the row
-    void writeParts(char* row, int width, quint32 begin);
-    QVariant decode(int row, int column);
-    std::vector<QVariant> decodeRow(int row);
-    // The row's raw value of an integer column equals `key`, compared without decoding.
-    bool rawEquals(const char* row, int column, const std::vector<unsigned char>& key) const;
+    void indexFields();
+    db::BlobAccess blobs() const { return {&attachment_, readTr_}; }
+    QVariant decode(int row, int column) { return store_.value(row, column, blobs()); }
     // Tells the rows holding `wanted` in `column`; a key column is compared in its stored form.
     std::function<bool(int row)> matcher(int column, const QVariant& wanted);
     void beginNewRow(int at);
@@ -219,8 +176,6 @@ private:
     bool rereadCurrent();
     void dropCurrentRow();
     void removeRow(int at);
-    void inlineBlob(int row, int column, const QByteArray& contents);
-    void readBlobsNow(int row, const db::BlobAccess& blobs);
     int requireField(const QString& name) const;
 
     db::Attachment& attachment_;
@@ -239,23 +194,9 @@ private:
     bool refreshAfterPost_ = false;
     bool inMemory_ = false;
     std::function<bool(int)> rowFilter_;
-    QString timeFormat_ = QStringLiteral("hh:mm");
 
-    std::vector<db::Field> fields_;
+    RowStore store_;
     QHash<QString, int> fieldIndex_;  // upper-case name -> column
-    std::vector<Slot> slots_;         // where each column lies in a packed row
-    int nullBytes_ = 0;
-    int variables_ = 0;
-    quint32 fixedSize_ = 0;
-    quint32 fixedBegin_ = 0;          // first byte of the fixed-length values
-    quint32 endsBegin_ = 0;           // first byte of the variable-length values' ends
-    std::vector<Dictionary> dictionaries_;  // one a variable-length column
-    std::vector<Part> parts_;               // a row's values on their way in
-    std::vector<std::unique_ptr<char[]>> blocks_;  // the rows' storage, freed on close
-    char* block_ = nullptr;           // the block rows are cut from now
-    size_t blockUsed_ = 0;
-    std::vector<QByteArray> blobContents_;  // blobs read or written, referred to from their rows
-    std::vector<Row> rows_;
     int current_ = -1;
     int insertedFrom_ = -1;  // the row that was current before an insert, for cancel
     bool eof_ = true;

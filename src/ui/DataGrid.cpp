@@ -229,22 +229,7 @@ public:
             return;
         }
         auto* e = static_cast<QLineEdit*>(editor);
-        switch (column(index).kind) {
-        case GridColumn::Kind::Date:
-            e->setText(fmt::date(v));
-            break;
-        case GridColumn::Kind::Time:
-            e->setText(fmt::time(v));
-            break;
-        case GridColumn::Kind::Amount:
-            e->setText(v.isNull() || !v.isValid() ? QString() : fmt::number(v.toDouble(), QStringLiteral("0.00")));
-            break;
-        case GridColumn::Kind::Number:
-            e->setText(fmt::plain(v));
-            break;
-        default:
-            e->setText(v.toString());
-        }
+        e->setText(codec::typing(column(index).valueKind(), v));
         e->selectAll();
     }
 
@@ -267,51 +252,15 @@ public:
             });
     }
 
-    // A typed date or time that does not parse is refused, never stored as empty.
-    static QString unparsed(GridColumn::Kind kind, const QString& text)
-    {
-        if (kind == GridColumn::Kind::Date)
-            return fmt::dateProblem(text);
-        if (kind == GridColumn::Kind::Time)
-            return fmt::timeProblem(text);
-        return {};
-    }
-
     fmt::Bound bound(const GridColumn& c) const
     {
         const Dataset& ds = grid_->model()->dataset();
         const int at = c.field.isEmpty() ? -1 : ds.fieldIndex(c.field);
-        if (at < 0 || (c.kind != GridColumn::Kind::Date && c.kind != GridColumn::Kind::Amount && c.kind != GridColumn::Kind::Count
-                       && c.kind != GridColumn::Kind::Number))
+        if (at < 0)
             return {};
         fmt::Bound b = fmt::boundOf(ds.fieldInfo(at));
         b.negativeAllowed = c.negativeAllowed;
         return b;
-    }
-
-    static QVariant typed(GridColumn::Kind kind, const QString& text)
-    {
-        switch (kind) {
-        case GridColumn::Kind::Date:
-            if (auto d = fmt::parseDate(text))
-                return *d;
-            return {};
-        case GridColumn::Kind::Time:
-            if (auto t = fmt::parseTime(text))
-                return *t;
-            return {};
-        case GridColumn::Kind::Amount:
-        case GridColumn::Kind::Number:
-            if (auto v = fmt::parseAmount(text))
-                return *v;
-            return {};
-        case GridColumn::Kind::Count:
-            if (auto v = fmt::parseAmount(text))
-                return qRound64(*v);
-            return {};
-        default:
-            return text.isEmpty() ? QVariant() : QVariant(text);
-        }
     }
 
 protected:
@@ -406,18 +355,18 @@ private:
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
             value = memo->toPlainText();
         } else {
-            const QString text = static_cast<QLineEdit*>(editor)->text();
-            QString problem = unparsed(column(index).kind, text);
-            if (problem.isEmpty())
-                problem = fmt::boundProblem(bound(column(index)), text);
-            if (!problem.isEmpty()) {
+            // A typed value that does not parse, or that its column cannot hold, is refused, never
+            // stored as empty.
+            const codec::Typed typed = codec::read(column(index).valueKind(), static_cast<QLineEdit*>(editor)->text(),
+                                                   bound(column(index)));
+            if (typed.refused()) {
                 // The stored value goes back into the editor before the box takes the focus, so
                 // the editor's closing finds nothing new to store and does not ask again.
                 setEditorData(editor, index);
-                ui::message(grid_, problem, QStringLiteral("Uyarı"), MessageService::Icon::Warning);
+                ui::message(grid_, typed.problem, QStringLiteral("Uyarı"), MessageService::Icon::Warning);
                 return;
             }
-            value = typed(column(index).kind, text);
+            value = typed.value;
         }
         if (value == index.data(Qt::EditRole))
             return;

@@ -1,6 +1,5 @@
 #include "DatasetModel.h"
 
-#include "Formats.h"
 
 DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns))
@@ -28,17 +27,26 @@ DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject*
     });
 }
 
-int GridColumn::choiceOf(const QVariant& stored) const
+codec::Kind GridColumn::valueKind() const
 {
-    // Compared as text, so an integer code read back as a wider integer still finds its choice.
-    const bool storedNull = stored.isNull() || !stored.isValid();
-    for (int i = 0; i < choices.size(); ++i) {
-        const QVariant& v = choices[i].value;
-        const bool null = v.isNull() || !v.isValid();
-        if (null == storedNull && (null || v.toString() == stored.toString()))
-            return i;
+    switch (kind) {
+    case Kind::Date:
+        return codec::Kind::Date;
+    case Kind::Time:
+        return codec::Kind::Time;
+    case Kind::Amount:
+        return codec::Kind::Amount;
+    case Kind::Count:
+        return codec::Kind::Count;
+    case Kind::Number:
+        return codec::Kind::Number;
+    case Kind::Memo:
+        return codec::Kind::Memo;
+    case Kind::Text:
+    case Kind::Icon:
+        break;
     }
-    return -1;
+    return codec::Kind::Text;
 }
 
 int DatasetModel::columnOf(const QString& field) const
@@ -71,26 +79,9 @@ QString DatasetModel::displayText(int row, int column) const
         return c.text(v);
     if (const int choice = c.choiceOf(v); choice >= 0)
         return c.choices[choice].text;
-    switch (c.kind) {
-    case GridColumn::Kind::Date:
-        return fmt::date(v);
-    case GridColumn::Kind::Time:
-        return fmt::time(v);
-    case GridColumn::Kind::Amount:
-        return fmt::amount(v);
-    case GridColumn::Kind::Count:
-        return fmt::count(v);
-    case GridColumn::Kind::Number:
-        return v.isNull() || !v.isValid() ? QString()
-                                          : fmt::number(v.toDouble(), c.numberFormat.isEmpty() ? QStringLiteral(",0") : c.numberFormat);
-    case GridColumn::Kind::Memo:
-        return v.toString().section(QLatin1Char('\n'), 0, 0);
-    case GridColumn::Kind::Icon:
+    if (c.kind == GridColumn::Kind::Icon)
         return {};
-    case GridColumn::Kind::Text:
-        break;
-    }
-    return v.toString();
+    return codec::shown(c.valueKind(), v, c.numberFormat);
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : dataset_.recordCount(); }

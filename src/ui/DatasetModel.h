@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "ValueCodec.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -12,10 +13,7 @@ struct GridColumn {
     enum class Kind { Text, Date, Time, Amount, Count, Number, Memo, Icon };
     enum class Band { Left, Middle, Right };
     enum class Footer { None, Count, Sum };
-    struct Choice {
-        QString text;    // what the cell shows and its drop-down offers
-        QVariant value;  // what the field stores
-    };
+    using Choice = codec::Choice;  // the text the cell shows and its drop-down offers, the value stored
 
     QString field;    // empty for an unbound column (a constant icon)
     QString caption;
@@ -36,7 +34,9 @@ struct GridColumn {
     // these texts only.
     QList<Choice> choices;
 
-    int choiceOf(const QVariant& stored) const;  // -1 when the value is none of the choices
+    int choiceOf(const QVariant& stored) const { return codec::choiceOf(choices, stored); }
+    // How the codec reads and writes the column's values (an icon column shows no text).
+    codec::Kind valueKind() const;
 };
 
 class DatasetModel : public QAbstractTableModel {

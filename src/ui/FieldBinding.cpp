@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "Dataset.h"
 #include "MessageService.h"
+#include "ValueCodec.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -60,10 +61,10 @@ private:
             message(editor_, rowless_, QStringLiteral("Uyarı"), MessageService::Icon::Warning);
             return;
         }
-        const QString text = editor_->toPlainText();
+        const QVariant value = codec::read(codec::Kind::Memo, editor_->toPlainText()).value;
         runCommand(editor_, [&] {
             dataset_.edit();
-            dataset_.setField(field_, text.isEmpty() ? QVariant() : QVariant(text));
+            dataset_.setField(field_, value);
         });
     }
 

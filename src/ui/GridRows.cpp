@@ -352,98 +352,134 @@ void GridRows::sort(int column, Qt::SortOrder order)
 
 // The sort column is read once into one key a row: texts become their rank in the Turkish order
 // (each distinct text ranked once), everything else a number. The keys are then sorted stably.
+// The sorted column's values are read once into keys, and the rows sorted by those: texts by the
+// keyboard's order when every text is typed from it, otherwise by the collator's ranks; dates,
+// times and numbers by their value; a kind without a key by comparing the values themselves.
 void GridRows::sortOrderByKeys()
 {
     if (sortColumn_ < 0) {
         std::iota(order_.begin(), order_.end(), 0);
         return;
     }
-    DatasetModel* m = rows();
-    const int n = int(order_.size());
-    std::vector<double> keys(size_t(n), kEmptyKey);
-    bool texts = false, numeric = true;
-    for (int r = 0; r < n && !texts; ++r) {
-        const QVariant v = m->rawValue(r, sortColumn_);
-        if (isEmpty(v))
-            continue;
-        texts = v.typeId() == QMetaType::QString;
-        break;
-    }
-    if (texts && KeyboardOrder::instance().usable()) {
-        // Each text's key once, into one buffer; the rows sorted by their keys.
-        std::vector<char> buffer;
-        buffer.reserve(size_t(n) * 64);
-        std::vector<qint64> starts(size_t(n) + 1, 0);
-        bool typed = true;
-        std::vector<bool> empty(order_.size());
-        for (int r = 0; r < n && typed; ++r) {
-            const QVariant v = m->rawValue(r, sortColumn_);
-            empty[size_t(r)] = isEmpty(v);
-            if (!empty[size_t(r)])
-                typed = KeyboardOrder::instance().appendKey(v.toString(), buffer);
-            starts[size_t(r) + 1] = qint64(buffer.size());
-        }
-        if (typed) {
-            sortByTextKeys(buffer, starts, empty);
-            return;
-        }
-    }
-    if (texts) {
-        QHash<QString, int> ids;
-        std::vector<QString> distinct;
-        std::vector<int> idOf(size_t(n), -1);
-        for (int r = 0; r < n; ++r) {
-            const QVariant v = m->rawValue(r, sortColumn_);
-            if (isEmpty(v))
-                continue;
-            const QString s = v.toString();
-            auto it = ids.constFind(s);
-            if (it == ids.constEnd()) {
-                it = ids.insert(s, int(distinct.size()));
-                distinct.push_back(s);
-            }
-            idOf[size_t(r)] = *it;
-        }
-        ids.clear();
-        std::vector<QCollatorSortKey> sortKeys;
-        sortKeys.reserve(distinct.size());
-        for (const QString& s : distinct)
-            sortKeys.push_back(turkish().sortKey(s));
-        distinct.clear();
-        std::vector<int> byText(sortKeys.size());
-        std::iota(byText.begin(), byText.end(), 0);
-        std::sort(byText.begin(), byText.end(), [&](int a, int b) { return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0; });
-        std::vector<double> rank(sortKeys.size());
-        double next = 0;
-        for (size_t i = 0; i < byText.size(); ++i) {
-            if (i > 0 && sortKeys[size_t(byText[i - 1])].compare(sortKeys[size_t(byText[i])]) != 0)
-                ++next;
-            rank[size_t(byText[i])] = next;
-        }
-        for (int r = 0; r < n; ++r)
-            if (idOf[size_t(r)] >= 0)
-                keys[size_t(r)] = rank[size_t(idOf[size_t(r)])];
-    } else {
-        for (int r = 0; r < n && numeric; ++r)
-            numeric = numericKey(m->rawValue(r, sortColumn_), keys[size_t(r)]);
-    }
-    const bool ascending = sortOrder_ == Qt::AscendingOrder;
-    if (texts || numeric) {
-        // Keys beside their rows, in the order shown now: the sort reads memory in a row.
-        std::vector<std::pair<double, int>> keyed(order_.size());
-        for (size_t i = 0; i < order_.size(); ++i)
-            keyed[i] = {keys[size_t(order_[i])], order_[i]};
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            return ascending ? a.first < b.first : b.first < a.first;
-        });
-        for (size_t i = 0; i < order_.size(); ++i)
-            order_[i] = keyed[i].second;
+    if (sortsAsText()) {
+        if (!sortByKeyboardKeys())
+            sortByNumbers(collatorRanks());
         return;
     }
-    // A kind without a key (a picture): each value read once all the same, compared as values.
-    std::vector<QVariant> values(order_.size());
+    std::vector<double> keys;
+    if (numericKeys(keys))
+        sortByNumbers(keys);
+    else
+        sortByValues();
+}
+
+// A column is sorted as texts when its first value that is not empty is a text.
+bool GridRows::sortsAsText() const
+{
+    for (int r = 0; r < int(order_.size()); ++r) {
+        const QVariant v = rows()->rawValue(r, sortColumn_);
+        if (!isEmpty(v))
+            return v.typeId() == QMetaType::QString;
+    }
+    return false;
+}
+
+// Each text's key once, into one buffer; the rows sorted by their keys. False, with nothing
+// sorted, when a text holds a character outside the keyboard's order.
+bool GridRows::sortByKeyboardKeys()
+{
+    if (!KeyboardOrder::instance().usable())
+        return false;
+    const int n = int(order_.size());
+    std::vector<char> buffer;
+    buffer.reserve(size_t(n) * 64);
+    std::vector<qint64> starts(size_t(n) + 1, 0);
+    std::vector<bool> empty(order_.size());
+    for (int r = 0; r < n; ++r) {
+        const QVariant v = rows()->rawValue(r, sortColumn_);
+        empty[size_t(r)] = isEmpty(v);
+        if (!empty[size_t(r)] && !KeyboardOrder::instance().appendKey(v.toString(), buffer))
+            return false;
+        starts[size_t(r) + 1] = qint64(buffer.size());
+    }
+    sortByTextKeys(buffer, starts, empty);
+    return true;
+}
+
+// Each row's place among the column's distinct texts in the collator's order (equal texts share
+// it, empty ones go first): each distinct text is given to the collator once.
+std::vector<double> GridRows::collatorRanks() const
+{
+    const int n = int(order_.size());
+    QHash<QString, int> ids;
+    std::vector<QString> distinct;
+    std::vector<int> idOf(size_t(n), -1);
+    for (int r = 0; r < n; ++r) {
+        const QVariant v = rows()->rawValue(r, sortColumn_);
+        if (isEmpty(v))
+            continue;
+        const QString s = v.toString();
+        auto it = ids.constFind(s);
+        if (it == ids.constEnd()) {
+            it = ids.insert(s, int(distinct.size()));
+            distinct.push_back(s);
+        }
+        idOf[size_t(r)] = *it;
+    }
+    ids.clear();
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(distinct.size());
+    for (const QString& s : distinct)
+        sortKeys.push_back(turkish().sortKey(s));
+    distinct.clear();
+    std::vector<int> byText(sortKeys.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0; });
+    std::vector<double> rank(sortKeys.size());
+    double next = 0;
+    for (size_t i = 0; i < byText.size(); ++i) {
+        if (i > 0 && sortKeys[size_t(byText[i - 1])].compare(sortKeys[size_t(byText[i])]) != 0)
+            ++next;
+        rank[size_t(byText[i])] = next;
+    }
+    std::vector<double> keys(size_t(n), kEmptyKey);
     for (int r = 0; r < n; ++r)
-        values[size_t(r)] = m->rawValue(r, sortColumn_);
+        if (idOf[size_t(r)] >= 0)
+            keys[size_t(r)] = rank[size_t(idOf[size_t(r)])];
+    return keys;
+}
+
+// Every row's value as a number; false as soon as one is of a kind that has no such key.
+bool GridRows::numericKeys(std::vector<double>& keys) const
+{
+    keys.assign(order_.size(), kEmptyKey);
+    for (int r = 0; r < int(order_.size()); ++r)
+        if (!numericKey(rows()->rawValue(r, sortColumn_), keys[size_t(r)]))
+            return false;
+    return true;
+}
+
+// Keys beside their rows, in the order shown now: the sort reads memory in a row.
+void GridRows::sortByNumbers(const std::vector<double>& keys)
+{
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    std::vector<std::pair<double, int>> keyed(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        keyed[i] = {keys[size_t(order_[i])], order_[i]};
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : b.first < a.first;
+    });
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = keyed[i].second;
+}
+
+// A kind without a key (a picture): each value read once all the same, compared as values.
+void GridRows::sortByValues()
+{
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    std::vector<QVariant> values(order_.size());
+    for (int r = 0; r < int(order_.size()); ++r)
+        values[size_t(r)] = rows()->rawValue(r, sortColumn_);
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
         return ascending ? lessValue(values[size_t(a)], values[size_t(b)]) : lessValue(values[size_t(b)], values[size_t(a)]);
     });

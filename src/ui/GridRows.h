@@ -66,6 +66,12 @@ private:
     void relayout(Change change, QAbstractItemModel::LayoutChangeHint hint);
     void setShown(std::vector<int> shown);
     void sortOrderByKeys();
+    bool sortsAsText() const;
+    bool sortByKeyboardKeys();
+    std::vector<double> collatorRanks() const;
+    bool numericKeys(std::vector<double>& keys) const;
+    void sortByNumbers(const std::vector<double>& keys);
+    void sortByValues();
     void sortByTextKeys(const std::vector<char>& buffer, const std::vector<qint64>& starts, const std::vector<bool>& empty);
 
     void sourceAboutToReset();

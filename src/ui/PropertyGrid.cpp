@@ -4,6 +4,7 @@
 #include "ElidingLineEdit.h"
 #include "Formats.h"
 #include "MessageService.h"
+#include "ValueCodec.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpressionValidator>
-#include <cmath>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -112,22 +112,33 @@ private:
     std::function<void()> run_;
 };
 
-QString lineFormatted(PropertyGrid::Editor kind, const QVariant& v)
+codec::Kind valueKind(PropertyGrid::Editor kind)
 {
     switch (kind) {
     case PropertyGrid::Editor::Date:
-        return fmt::date(v);
+        return codec::Kind::Date;
     case PropertyGrid::Editor::Time:
-        return fmt::time(v);
+        return codec::Kind::Time;
     case PropertyGrid::Editor::Amount:
-        return fmt::amount(v);
+        return codec::Kind::Amount;
     case PropertyGrid::Editor::Integer:
-        return fmt::count(v);
+        return codec::Kind::Count;
     case PropertyGrid::Editor::Memo:
-        return v.toString().section(QLatin1Char('\n'), 0, 0);
+        return codec::Kind::Memo;
     default:
-        return v.toString();
+        return codec::Kind::Text;
     }
+}
+
+// The item of a combo showing a stored value; -1 for NULL or a value none of them stores.
+int comboIndexOf(const QComboBox* combo, const QVariant& stored)
+{
+    if (codec::isEmpty(stored))
+        return -1;
+    for (int i = 0; i < combo->count(); ++i)
+        if (codec::isChoice(combo->itemData(i), stored))
+            return i;
+    return -1;
 }
 
 }  // namespace
@@ -305,12 +316,12 @@ QWidget* PropertyGrid::makeDate(Row& r)
     QToolButton* button = dropButton(r.caption + QStringLiteral(" takvim"), calendar);
     QMenu* menu = button->menu();
     connect(menu, &QMenu::aboutToShow, calendar, [&r, calendar] {
-        const auto d = fmt::parseDate(r.line->text());
-        calendar->setSelectedDate(d ? *d : QDate::currentDate());
+        const QVariant d = codec::read(codec::Kind::Date, r.line->text()).value;
+        calendar->setSelectedDate(codec::isEmpty(d) ? QDate::currentDate() : d.toDate());
     });
     connect(calendar, &QCalendarWidget::clicked, this, [this, &r, menu](const QDate& d) {
         menu->hide();
-        r.line->setText(fmt::date(d));
+        r.line->setText(codec::typing(codec::Kind::Date, d));
         r.dirty = true;
         commit(r);
     });
@@ -326,8 +337,7 @@ QWidget* PropertyGrid::makeNumber(Row& r)
     r.line->installEventFilter(new OnFocusIn(r.line, [&r] {
         if (r.readOnly || r.dirty)
             return;
-        const auto v = fmt::parseAmount(r.line->text());
-        r.line->setText(v ? fmt::number(*v, QLatin1String(r.kind == Editor::Integer ? "0" : "0.00")) : QString());
+        r.line->setText(codec::typing(valueKind(r.kind), codec::read(valueKind(r.kind), r.line->text()).value));
     }));
     return r.line;
 }
@@ -582,7 +592,7 @@ QString PropertyGrid::rowText(const QString& name) const
 {
     const Row& r = *row(name);
     if (r.check)
-        return r.check->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+        return codec::checkValue(r.check->isChecked());
     if (r.combo)
         return r.combo->currentText();
     return r.line->text();
@@ -639,17 +649,15 @@ void PropertyGrid::load(Row& r)
     loading_ = true;
     if (r.check) {
         QSignalBlocker block(r.check);
-        r.check->setChecked(v.toString() == QLatin1String("True"));
+        r.check->setChecked(codec::checked(v));
     } else if (r.combo) {
         QSignalBlocker block(r.combo);
-        r.combo->setCurrentIndex(v.isNull() || !v.isValid() ? -1 : r.combo->findData(v));
+        r.combo->setCurrentIndex(comboIndexOf(r.combo, v));
     } else {
         if (r.kind == Editor::Memo)
             r.memo = v.toString();
         const bool typing = r.line->hasFocus() && (r.kind == Editor::Amount || r.kind == Editor::Integer) && !r.readOnly;
-        const QString plain = QLatin1String(r.kind == Editor::Integer ? "0" : "0.00");
-        const QString text = typing ? (v.isNull() || !v.isValid() ? QString() : fmt::number(v.toDouble(), plain))
-                                    : lineFormatted(r.kind, v);
+        const QString text = typing ? codec::typing(valueKind(r.kind), v) : codec::shown(valueKind(r.kind), v);
         // A text stored before the row had its mask (or typed elsewhere) is shown as stored: the
         // mask would rearrange its digits.
         if (!r.mask.isEmpty() && !r.readOnly) {
@@ -717,18 +725,17 @@ bool PropertyGrid::undoSecond(Row& r)
     return true;
 }
 
+fmt::Bound PropertyGrid::boundOf(const Row& r) const
+{
+    const int at = dataset_ ? dataset_->fieldIndex(r.field) : -1;
+    return at < 0 ? fmt::Bound() : fmt::boundOf(dataset_->fieldInfo(at));
+}
+
 bool PropertyGrid::refuseUnparsed(Row& r)
 {
-    QString problem;
-    if (r.kind == Editor::Date)
-        problem = fmt::dateProblem(r.line->text());
-    else if (r.kind == Editor::Time)
-        problem = fmt::timeProblem(r.line->text());
-    if (problem.isEmpty() && (r.kind == Editor::Date || r.kind == Editor::Integer || r.kind == Editor::Amount)) {
-        const int at = dataset_->fieldIndex(r.field);
-        if (at >= 0)
-            problem = fmt::boundProblem(fmt::boundOf(dataset_->fieldInfo(at)), r.line->text());
-    }
+    if (!r.line)
+        return false;
+    const QString problem = codec::read(valueKind(r.kind), r.line->text(), boundOf(r)).problem;
     if (problem.isEmpty())
         return false;
     // The stored value is back in the row before the box takes the focus, so leaving the row
@@ -742,36 +749,26 @@ bool PropertyGrid::refuseUnparsed(Row& r)
 QVariant PropertyGrid::editorValue(const Row& r) const
 {
     if (r.check)
-        return r.check->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+        return codec::checkValue(r.check->isChecked());
     if (r.combo)
         return r.combo->currentIndex() < 0 ? QVariant() : r.combo->currentData();
     const QString text = r.line->text();
     switch (r.kind) {
-    case Editor::Date:
-        if (auto d = fmt::parseDate(text))
-            return *d;
-        return {};
-    case Editor::Time:
-        if (auto t = fmt::parseTime(text))
-            return *t;
-        return {};
-    case Editor::Integer:
-        if (auto n = fmt::parseAmount(text))
-            return QVariant(qlonglong(std::llround(*n)));
-        return {};
-    case Editor::Amount:
-        if (auto a = fmt::parseAmount(text))
-            return *a;
-        return {};
     case Editor::Memo:
         return r.memo.isEmpty() ? QVariant() : QVariant(r.memo);
     case Editor::Masked:
         return fmt::nothingTyped(text) ? QVariant() : QVariant(text);
+    case Editor::Date:
+    case Editor::Time:
+    case Editor::Integer:
+    case Editor::Amount:
+        break;
     default:
         if (!r.line->inputMask().isEmpty() && fmt::nothingTyped(text))
             return {};
-        return text.isEmpty() ? QVariant() : QVariant(text);
+        break;
     }
+    return codec::read(valueKind(r.kind), text, boundOf(r)).value;
 }
 
 void PropertyGrid::commit(Row& r)
@@ -829,10 +826,10 @@ QString PropertyGrid::shownValue(const QString& field, const QVariant& value) co
         if (r.field != field)
             continue;
         if (r.combo)
-            return value.isNull() || !value.isValid() ? QString() : r.combo->itemText(r.combo->findData(value));
+            return r.combo->itemText(comboIndexOf(r.combo, value));
         if (r.check)
-            return value.toString() == QLatin1String("True") ? r.caption : QString();
-        return lineFormatted(r.kind, value);
+            return codec::checked(value) ? r.caption : QString();
+        return codec::shown(valueKind(r.kind), value);
     }
     return value.toString();
 }

@@ -13,6 +13,9 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+namespace fmt {
+struct Bound;
+}
 
 class PropertyGrid : public QScrollArea, public ui::TypedText {
     Q_OBJECT
@@ -95,6 +98,7 @@ private:
     // A typed date or time that does not parse, or a value its column cannot take: told, and the
     // row shows the stored value again.
     bool refuseUnparsed(Row& r);
+    fmt::Bound boundOf(const Row& r) const;  // what the row's column holds
     void fillLookup(Row& r);
     QWidget* makeEditor(Row& r);
     QObject* keysOf(Row& r);

@@ -469,7 +469,7 @@ void TstDataset::listUpdatesOnlyItsColumns()
     list.post();
     list.refresh();
     QCOMPARE(list.field(QStringLiteral("SIL")).toInt(), 1);
-    QCOMPARE(list.displayText(list.currentRow(), list.fieldIndex(QStringLiteral("TOPLAM_TUTAR"))),
+    QCOMPARE(list.value(list.currentRow(), list.fieldIndex(QStringLiteral("TOPLAM_TUTAR"))).toString(),
              QStringLiteral("100"));
     c.dm.Tbl_Rezervasyon.refresh();
     QCOMPARE(c.dm.Tbl_Rezervasyon.field(QStringLiteral("GELIN_ISIM")).toString(), QStringLiteral("Ayşe"));
