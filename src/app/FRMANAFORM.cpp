@@ -790,8 +790,7 @@ void TFRMANAFORM::rezervasyonEkle()
 
 void TFRMANAFORM::bosSalonAra()
 {
-    TFrm_Bos_Salon::Cagiran = BosSalonCagiran::MainWindow;
-    TFrm_Bos_Salon::Ac(company_,
+    TFrm_Bos_Salon::Ac(BosSalonCagiran::MainWindow, company_,
                        {[this] { return granted("EKLE"); },
                         [this](QWidget* search) {
                             TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;  // the row the search prepared

@@ -251,8 +251,7 @@ QWidget* TFrm_Rezervasyon::buildStatusStrip()
     freeHall->setObjectName(QStringLiteral("bosSalonAra"));
     // From here the search only shows the free halls; it starts no reservation of its own.
     ui::onCommand(freeHall, &QPushButton::clicked, this, [this] {
-        TFrm_Bos_Salon::Cagiran = BosSalonCagiran::ReservationEditor;
-        TFrm_Bos_Salon::Ac(dm_, {}, this);
+        TFrm_Bos_Salon::Ac(BosSalonCagiran::ReservationEditor, dm_, {}, this);
     });
     h->addWidget(statusIcon_);
     h->addWidget(statusText_);

@@ -508,7 +508,7 @@ void TstFormwork::pastedTextIsCutAtColumnLength()
         f.dm.Database.executeImmediate(QStringLiteral("set generator GEN_SALON_TANIM_ID to 10"), f.dm.Transaction);
         f.dm.Transaction.commitRetaining();
         list = std::make_unique<CatalogueEditor>(catalogue::config(catalogue::Kind::Salon, f.dm),
-                                                 catalogue::mark(catalogue::Kind::Salon) = 1, f.dm, nullptr);
+                                                 1, f.dm, nullptr);
         list->show();
         list->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(list.get()));
