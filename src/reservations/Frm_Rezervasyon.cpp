@@ -8,6 +8,7 @@
 #include "Frm_Rehber_Liste.h"
 #include "DataGrid.h"
 #include "DataModules.h"
+#include "Directory.h"
 #include "FieldBinding.h"
 #include "Firebird.h"
 #include "Formats.h"
@@ -616,19 +617,9 @@ void TFrm_Rezervasyon::rehbereAktar()
 {
     if (!mayWrite())
         return;
-    Dataset& r = dm_.Tbl_Rezervasyon;
-    Dataset& rehber = dm_.Tbl_Rehber;
-    rehber.open();
-    rehber.append();
-    rehber.setField(QStringLiteral("AD_UNVANI"), r.field(QStringLiteral("AD_UNVAN")));
-    for (const char* column : {"ADRES", "TELEFON", "FAKS", "GSM", "E_POSTA", "EK_ILGILI", "EK_ILGILI_TEL", "GELIN_ISIM",
-                               "DAMAT_ISIM"})
-        rehber.setField(QLatin1String(column), r.field(QLatin1String(column)));
-    rehber.post();
-    dm_.Transaction1.commitRetaining();
+    directory::fromReservation(dm_);
     ui::message(this, QStringLiteral("Kiralayan Bilgileri Rehbere Aktarıldı ."), QStringLiteral("Bilgi"),
                 MessageService::Icon::Information);
-    rehber.close();
 }
 
 namespace {
