@@ -46,12 +46,12 @@ QPushButton* button(const QString& text, QWidget* parent)
 
 }  // namespace
 
-void TFrm_Rezervasyon::Ac(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent,
-                          Access access)
+void TFrm_Rezervasyon::Ac(RezMod Rez_Mod, TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma,
+                          QWidget* parent, Access access)
 {
     TFrm_Rezervasyon editor(dm, rapor, firma, parent);
     editor.setAccess(access);
-    if (editor.prepare())
+    if (editor.prepare(Rez_Mod))
         editor.exec();
 }
 
@@ -332,8 +332,9 @@ void TFrm_Rezervasyon::turnPage(int step)
     }
 }
 
-bool TFrm_Rezervasyon::prepare()
+bool TFrm_Rezervasyon::prepare(RezMod Rez_Mod)
 {
+    Rez_Mod_ = Rez_Mod;
     bool ok = true;
     ui::runCommand(this, [&] {
         if (Rez_Mod == RezMod::Add) {
@@ -354,8 +355,6 @@ bool TFrm_Rezervasyon::prepare()
         ok = ui::runCommand(this, [this] { read_ = booking::readValues(dm_); });
     if (!ok) {
         closeDatasets();
-        Rez_Mod = RezMod::Prepared;
-        Cakisma = 0;
         finished_ = true;
     }
     return ok;
@@ -405,7 +404,6 @@ void TFrm_Rezervasyon::Saat_Kontrol()
 // The second line names the booking in the way, so the user can find it without a search.
 void TFrm_Rezervasyon::showClash(bool clash, const QString& clashWith)
 {
-    Cakisma = clash ? 1 : 0;
     if (!clash)
         return;
     QString text = QStringLiteral("Aynı Saatte Rezervasyon Var !");
@@ -500,7 +498,7 @@ void TFrm_Rezervasyon::Kaydet()
 
 void TFrm_Rezervasyon::save()
 {
-    const booking::SaveResult result = booking::save(dm_, Rez_Mod, read_, answers_);
+    const booking::SaveResult result = booking::save(dm_, Rez_Mod_, read_, answers_);
     switch (result.outcome) {
     case booking::SaveOutcome::ChangedElsewhere:
         answers_ += askChangedElsewhere(result.changed);
@@ -609,8 +607,7 @@ void TFrm_Rezervasyon::rehberdenAktar()
     // row's button takes no focus, so the row has not handed it over yet).
     if (auto* line = qobject_cast<QLineEdit*>(focusWidget()); line && header_->isAncestorOf(line))
         emit line->editingFinished();
-    TFrm_Rehber_Liste::Rehber_Mod = RehberMod::Picking;
-    TFrm_Rehber_Liste::Ac(dm_, this);
+    TFrm_Rehber_Liste::Ac(RehberMod::Picking, dm_, this);
 }
 
 void TFrm_Rezervasyon::rehbereAktar()
@@ -674,8 +671,6 @@ void TFrm_Rezervasyon::tasarla(Document document)
 void TFrm_Rezervasyon::finish(int result)
 {
     closeDatasets();
-    Cakisma = 0;
-    Rez_Mod = RezMod::Prepared;
     finished_ = true;
     decide(result);
 }

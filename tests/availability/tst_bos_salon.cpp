@@ -273,9 +273,8 @@ void TstBosSalon::addedBookingIsNumberedAndSaved()
     w->halls()->setCurrentCell(1, 0);
     const QVariant hall = w->results().field(QStringLiteral("ID"));
     f.editor = [&](QWidget* parent) {
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;  // as the main window opens it
         TFrm_Rezervasyon e(f.dm, rapor, nullptr, parent);
-        QVERIFY(e.prepare());
+        QVERIFY(e.prepare(RezMod::Prepared));
         e.show();
         Dataset& r = f.dm.Tbl_Rezervasyon;
         QCOMPARE(r.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));

@@ -280,10 +280,9 @@ void TstCatalogues::hallShowsAtOnceInHallList()
 void TstCatalogues::fromReservationEditor()
 {
     Fixture f;
-    TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
     TFrm_DataModule_Rapor rapor;
     TFrm_Rezervasyon editor(f.c.dm, rapor);
-    editor.prepare();
+    editor.prepare(RezMod::Add);
     Dataset& r = f.c.dm.Tbl_Rezervasyon;
     r.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Bekleyen Değişiklik"));
     r.post();
@@ -338,10 +337,9 @@ void TstCatalogues::generalSettings()
     QVERIFY(f.c.dm.Tbl_Tanimlar.isOpen());
     if (row == QLatin1String("vg_rezervasyon_no")) {
         QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("500"));
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
         TFrm_DataModule_Rapor rapor;
         TFrm_Rezervasyon editor(f.c.dm, rapor);
-        editor.prepare();
+        editor.prepare(RezMod::Add);
         QCOMPARE(f.c.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("501"));
         editor.Vazgec();
     } else {

@@ -43,9 +43,8 @@ struct Company {
     // A new reservation, shown, with its hall and times filled in.
     std::unique_ptr<TFrm_Rezervasyon> newReservation()
     {
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
         auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
-        if (!w->prepare())
+        if (!w->prepare(RezMod::Add))
             return nullptr;
         Dataset& r = dm.Tbl_Rezervasyon;
         r.edit();
@@ -67,9 +66,8 @@ struct Company {
         dm.Tbl_Rezervasyon_Liste.open();
         if (!dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 1))
             return nullptr;
-        TFrm_Rezervasyon::Rez_Mod = RezMod::BoardCurrent;
         auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
-        if (!w->prepare())
+        if (!w->prepare(RezMod::BoardCurrent))
             return nullptr;
         w->show();
         w->activateWindow();
