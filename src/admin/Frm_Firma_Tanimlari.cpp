@@ -172,7 +172,7 @@ void TFrm_Firma_Tanimlari::showEvent(QShowEvent* event)
 void TFrm_Firma_Tanimlari::FirmaEkle()
 {
     Dataset& companies = registry_.Tbl_Firma_Tanim;
-    // One new company at a time: a second row would be committed with the first, without a code.
+    // One new company at a time: a second row would be saved together with the first, without a code.
     if (addingId_.isValid() && companies.locate(QStringLiteral("ID"), addingId_)) {
         enterEditing(QStringLiteral("vg_firma_kodu"));
         return;

@@ -792,18 +792,16 @@ void TFRMANAFORM::rezervasyonEkle()
         ui::message(this, kYetkiYok, kBilgi, MessageService::Icon::Information);
         return;
     }
-    TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
-    TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, this);
+    TFrm_Rezervasyon::Ac(RezMod::Add, company_, reports_, &registry_.Tbl_Firmalar, this);
 }
 
 void TFRMANAFORM::bosSalonAra()
 {
-    TFrm_Bos_Salon::Cagiran = BosSalonCagiran::MainWindow;
-    TFrm_Bos_Salon::Ac(company_,
+    TFrm_Bos_Salon::Ac(BosSalonCagiran::MainWindow, company_,
                        {[this] { return granted("EKLE"); },
                         [this](QWidget* search) {
-                            TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;  // the row the search prepared
-                            TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, search);
+                            // On the row the search prepared.
+                            TFrm_Rezervasyon::Ac(RezMod::Prepared, company_, reports_, &registry_.Tbl_Firmalar, search);
                         }},
                        this);
 }
@@ -818,8 +816,7 @@ void TFRMANAFORM::rezervasyonDegistir()
         ui::message(this, kYetkiYok, kBilgi, MessageService::Icon::Information);
         return;
     }
-    TFrm_Rezervasyon::Rez_Mod = RezMod::BoardCurrent;
-    TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, this);
+    TFrm_Rezervasyon::Ac(RezMod::BoardCurrent, company_, reports_, &registry_.Tbl_Firmalar, this);
 }
 
 // "Rezervasyon İncele" of the finance lists, on the reservation the list positioned: everyone may
@@ -827,8 +824,7 @@ void TFRMANAFORM::rezervasyonDegistir()
 // list found a row to open.
 void TFRMANAFORM::rezervasyonIncele(QWidget* list)
 {
-    TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
-    TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, list,
+    TFrm_Rezervasyon::Ac(RezMod::Prepared, company_, reports_, &registry_.Tbl_Firmalar, list,
                          granted("DEGISTIR") ? TFrm_Rezervasyon::Access::Change : TFrm_Rezervasyon::Access::Inspect);
 }
 
@@ -897,7 +893,7 @@ void TFRMANAFORM::takvim()
 TFrm_Doluluk_Takvimi* TFRMANAFORM::takvimWindow() const { return static_cast<TFrm_Doluluk_Takvimi*>(takvim_.data()); }
 
 // The list opens in its normal mode: it reset its opening mark when it last closed.
-void TFRMANAFORM::fihrist() { TFrm_Rehber_Liste::Ac(company_, this); }
+void TFRMANAFORM::fihrist() { TFrm_Rehber_Liste::Ac(RehberMod::Normal, company_, this); }
 
 void TFRMANAFORM::gider() { TFrm_Gider_Liste::Ac(company_, this); }
 

@@ -5,9 +5,8 @@
 #include "DataModules.h"
 #include "Frm_Yedek.h"
 #include "MessageService.h"
-#include "Password.h"
-#include "Registry.h"
 #include "Settings.h"
+#include "SignIn.h"
 #include "Vendor.h"
 
 #include <QAbstractItemView>
@@ -206,14 +205,7 @@ void TFrm_Giris::prepare()
     registry_.IBDatabase.close();
     if (!checkDataFolder())
         return;
-    const QString registryFile = datafolder::findFile(dataFolder_, QStringLiteral("FIRMA.FDB"));
-    datafolder::upgradeDatabase(registryFile, login_, schema::DatabaseKind::Registry);
-    registry_.IBDatabase.setDatabase(registryFile);
-    registry_.IBDatabase.open();
-    Dataset& firmalar = registry_.Tbl_Firmalar;
-    firmalar.open();
-    for (firmalar.first(); !firmalar.eof(); firmalar.next())
-        companyCode_->addItem(firmalar.field(QStringLiteral("FIRMA_KODU")).toString());
+    companyCode_->addItems(signin::openRegistry(registry_, dataFolder_, login_));
 
     const RememberedLogin remembered = RememberedLogin::read();
     if (remembered.animsa == QLatin1String("True"))
@@ -247,33 +239,22 @@ void TFrm_Giris::signIn()
 {
     if (!checkDataFolder())
         return;
-    Dataset& kullanicilar = registry_.Tbl_Kullanicilar;
-    Dataset& firmalar = registry_.Tbl_Firmalar;
-    kullanicilar.close();
-    kullanicilar.open();
-    firmalar.close();
-    firmalar.open();
-
-    if (!firmalar.locate(QStringLiteral("FIRMA_KODU"), companyCode_->currentText()))
+    switch (signin::signIn(registry_, company_, dataFolder_, login_,
+                           {companyCode_->currentText(), userName_->text(), password_->text()})) {
+    case signin::Outcome::UnknownCompany:
+    case signin::Outcome::Incomplete:
         return;
-    if (userName_->text().isEmpty() || password_->text().isEmpty())
-        return;
-    if (!kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), userName_->text())) {
+    case signin::Outcome::WrongUser:
         ui::message(this, QStringLiteral("Yanlış Kullanıcı Adı"), QStringLiteral("Uyarı"), MessageService::Icon::Error);
         userName_->setFocus();
         return;
-    }
-    if (!users::passwordMatches(registry_, password_->text())) {
+    case signin::Outcome::WrongPassword:
         ui::message(this, QStringLiteral("Yanlış Şifre"), QStringLiteral("Uyarı"), MessageService::Icon::Error);
         password_->setFocus();
         return;
+    case signin::Outcome::SignedIn:
+        break;
     }
-
-    company_.Database.close();
-    const QString companyFile = datafolder::companyFile(dataFolder_, firmalar.field(QStringLiteral("DATA_YOL")).toString());
-    datafolder::upgradeDatabase(companyFile, login_, schema::DatabaseKind::Company);
-    company_.Database.setDatabase(companyFile);
-    company_.Database.open();
 
     signedIn_ = true;
     emit signedIn();

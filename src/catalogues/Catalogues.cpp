@@ -95,23 +95,7 @@ CatalogueConfig config(Kind kind, TFrm_DataModule& dm)
 {
     CatalogueConfig c = described(kind, dm);
     c.usedBy = usedBy(kind);
-    return c;
-}
-
-int& mark(Kind kind)
-{
-    switch (kind) {
-    case Kind::Salon: return TFrm_Salon_Tanim::Tablo_Ac;
-    case Kind::SalonDuzeni: return TFrm_Salon_Duzeni::Tablo_Ac;
-    case Kind::Banket: return TFrm_Banket_Tanim::Tablo_Ac;
-    case Kind::Zaman: return TFrm_Zaman_Tanim::Tablo_Ac;
-    case Kind::Menu: return TFrm_Menu_Tanim::Tablo_Ac;
-    case Kind::OzelIstek: return TFrm_Ozel_Istek::Tablo_Ac;
-    case Kind::ServisHizmet: return TFrm_Servis_Hizmet::Tablo_Ac;
-    case Kind::Ekipman: return TFrm_Ekipman::Tablo_Ac;
-    case Kind::OzelSusleme: break;
-    }
-    return TFrm_Ozel_Susleme::Tablo_Ac;
+    return withCatalogueRules(c, dm);
 }
 
 QList<std::pair<QString, Kind>> menuEntries()
@@ -123,10 +107,9 @@ QList<std::pair<QString, Kind>> menuEntries()
             {QStringLiteral("Özel Süsleme"), Kind::OzelSusleme}};
 }
 
-void Ac(Kind kind, int tabloAc, TFrm_DataModule& dm, QWidget* parent)
+void Ac(Kind kind, int Tablo_Ac, TFrm_DataModule& dm, QWidget* parent)
 {
-    mark(kind) = tabloAc;
-    CatalogueEditor editor(config(kind, dm), mark(kind), dm, parent);
+    CatalogueEditor editor(config(kind, dm), Tablo_Ac, dm, parent);
     editor.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "DataModules.h"
+#include "Definitions.h"
 #include "PropertyGrid.h"
 #include "Settings.h"
 
@@ -66,14 +67,7 @@ TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
 void TFrm_Tanimlar::Kaydet()
 {
     ui::runCommand(this, [this] {
-        Dataset& t = dm_.Tbl_Tanimlar;
-        t.storePending();
-        dm_.TR_TANIM.commitRetaining();
-        t.fullRefresh();
-        KeyboardSettings keyboard;
-        keyboard.capsLockOn = capsLock_->isChecked();
-        if (!keyboard.write())
-            throw err::FileError(QStringLiteral("Ayar dosyası yazılamadı: %1").arg(settingsFile(QStringLiteral("Genel.ini"))));
+        definitions::saveGeneral(dm_, capsLock_->isChecked());
         decide(QDialog::Accepted);
     });
 }
@@ -81,10 +75,7 @@ void TFrm_Tanimlar::Kaydet()
 void TFrm_Tanimlar::Vazgec()
 {
     ui::runCommand(this, [this] {
-        Dataset& t = dm_.Tbl_Tanimlar;
-        t.discardPending();
-        dm_.TR_TANIM.rollbackRetaining();
-        t.fullRefresh();
+        definitions::giveUpGeneral(dm_);
         decide(QDialog::Rejected);
     });
 }

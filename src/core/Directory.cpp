@@ -31,6 +31,19 @@ QList<QPair<QString, QString>> reservationFields()
     return pairs;
 }
 
+void fromReservation(TFrm_DataModule& dm)
+{
+    Dataset& r = dm.Tbl_Rezervasyon;
+    Dataset& rehber = dm.Tbl_Rehber;
+    rehber.open();
+    rehber.append();
+    for (const auto& [entry, reservation] : reservationFields())
+        rehber.setField(entry, r.field(reservation));
+    rehber.post();
+    dm.Transaction1.commitRetaining();
+    rehber.close();
+}
+
 bool Rezervasyona_Aktar(TFrm_DataModule& dm)
 {
     Dataset& liste = dm.Tbl_Rehber_Liste;

@@ -38,8 +38,13 @@ void Sorgula(Dataset& liste, const Search& s);
 records::RecordSet recordSet(TFrm_DataModule& dm);
 
 // The reservation columns an entry fills, beside the entry's own: AD_UNVANI goes to AD_UNVAN,
-// the others to the columns of the same name. Never the notes.
+// the others to the columns of the same name. Never the notes. Both directions read this list.
 QList<QPair<QString, QString>> reservationFields();
+
+// "Rehbere Aktar" of the reservation editor: a new entry made from the reservation where
+// Tbl_Rezervasyon stands, and committed in Transaction1 at once; the reservation's own pending
+// work stays pending.
+void fromReservation(TFrm_DataModule& dm);
 
 // "Rezervasyona Aktar": the list's current entry is copied, as text, into the reservation where
 // Tbl_Rezervasyon stands (an empty value empties the field) and the row is stored in Transaction,

@@ -30,13 +30,14 @@ SearchListWindow::Config config(TFrm_DataModule& dm)
 
 }  // namespace
 
-void TFrm_Rehber_Liste::Ac(TFrm_DataModule& dm, QWidget* parent)
+void TFrm_Rehber_Liste::Ac(RehberMod Rehber_Mod, TFrm_DataModule& dm, QWidget* parent)
 {
-    TFrm_Rehber_Liste w(dm, parent);
+    TFrm_Rehber_Liste w(Rehber_Mod, dm, parent);
     w.exec();
 }
 
-TFrm_Rehber_Liste::TFrm_Rehber_Liste(TFrm_DataModule& dm, QWidget* parent) : SearchListWindow(config(dm), parent), dm_(dm)
+TFrm_Rehber_Liste::TFrm_Rehber_Liste(RehberMod Rehber_Mod, TFrm_DataModule& dm, QWidget* parent)
+    : SearchListWindow(config(dm), parent), dm_(dm)
 {
     if (Rehber_Mod == RehberMod::Picking) {
         transfer_ = addCommand(QStringLiteral("Rezervasyona Aktar"));
@@ -76,5 +77,3 @@ void TFrm_Rehber_Liste::RezervasyonaAktar()
                 MessageService::Icon::Information);
     Kapat();
 }
-
-void TFrm_Rehber_Liste::closing() { Rehber_Mod = RehberMod::Normal; }

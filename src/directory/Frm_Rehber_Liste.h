@@ -10,13 +10,11 @@ class TFrm_DataModule;
 class TFrm_Rehber_Liste : public SearchListWindow {
     Q_OBJECT
 public:
-    // Opening mark, set by the caller just before opening and reset to Normal on close.
-    static inline RehberMod Rehber_Mod = RehberMod::Normal;
+    // Creates the list, shows it modally and returns when it has closed. Opened for the
+    // reservation being edited (`Rehber_Mod` Picking) it offers "Rezervasyona Aktar".
+    static void Ac(RehberMod Rehber_Mod, TFrm_DataModule& dm, QWidget* parent);
 
-    // Creates the list, shows it modally and returns when it has closed.
-    static void Ac(TFrm_DataModule& dm, QWidget* parent);
-
-    explicit TFrm_Rehber_Liste(TFrm_DataModule& dm, QWidget* parent = nullptr);
+    TFrm_Rehber_Liste(RehberMod Rehber_Mod, TFrm_DataModule& dm, QWidget* parent = nullptr);
     ~TFrm_Rehber_Liste() override;
 
     void ExcelAktar() override;
@@ -30,7 +28,6 @@ public:
 protected:
     void query(Dataset& search) override;
     void openEditor() override;
-    void closing() override;
 
 private:
     TFrm_DataModule& dm_;

@@ -12,17 +12,18 @@ CatalogueConfig config(TFrm_DataModule& dm)
     CatalogueConfig c{QStringLiteral("Frm_Gider_Turu"), QStringLiteral("Gider Türü"), &dm.Tbl_Gider_Turu, {name},
                       QStringLiteral("Gider Türü &Ekle"), QStringLiteral("Gider Türü &Sil"), {}, {}};
     c.usedBy = catalogueuse::Entry::ExpenseType;
-    return c;
+    return withCatalogueRules(c, dm);
 }
 
 }  // namespace
 
 void TFrm_Gider_Turu::Ac(TFrm_DataModule& dm, QWidget* parent)
 {
-    TFrm_Gider_Turu w(dm, parent);
+    TFrm_Gider_Turu w(dm, 0, parent);
     w.exec();
 }
 
-TFrm_Gider_Turu::TFrm_Gider_Turu(TFrm_DataModule& dm, QWidget* parent) : CatalogueEditor(config(dm), Tablo_Ac, dm, parent)
+TFrm_Gider_Turu::TFrm_Gider_Turu(TFrm_DataModule& dm, int Tablo_Ac, QWidget* parent)
+    : CatalogueEditor(config(dm), Tablo_Ac, dm, parent)
 {
 }

@@ -538,16 +538,6 @@ std::unique_ptr<QTextDocument> TFrm_DataModule_Rapor::document(const QString& ht
 
 namespace report {
 
-QStringList defaultTemplates() { return QDir(QStringLiteral(":/Rapor")).entryList(QDir::Files, QDir::Name); }
-
-QByteArray defaultTemplate(const QString& file)
-{
-    if (file.isEmpty() || file.contains(QLatin1Char('/')))
-        return {};
-    QFile f(QStringLiteral(":/Rapor/") + file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString pictureHtml(const QByteArray& bytes)
 {
     const char* type = nullptr;

@@ -1,6 +1,8 @@
 // The report module: one report object, the named report datasets, preview, designer and export.
 #pragma once
 
+#include "DefaultTemplates.h"
+
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -122,10 +124,6 @@ private:
 };
 
 namespace report {
-// The default templates the program carries ("Sozlesme.fr3", ...), and one of them; empty when it
-// carries no template of that name.
-QStringList defaultTemplates();
-QByteArray defaultTemplate(const QString& file);
 // The HTML a picture field fills its tag with: an image 60 pixels high, empty when the value is
 // no PNG or JPEG picture.
 QString pictureHtml(const QByteArray& bytes);

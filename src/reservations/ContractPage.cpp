@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "DataModules.h"
+#include "Definitions.h"
 #include "FieldBinding.h"
 #include "Frm_Rezervasyon.h"
 #include "Frm_Sozlesme.h"
@@ -18,20 +19,13 @@ namespace editorpages {
 
 namespace {
 
-// "&Maddeleri Sil": the cleared clauses are stored in the editor's open transaction, so its
-// "&Vazgeç" brings them back.
+// "&Maddeleri Sil", after asking.
 void maddeleriSil(TFrm_DataModule& dm, QPlainTextEdit* clauses)
 {
     if (!ui::question(clauses->window(), QStringLiteral("Sözleşme maddelerini silmek istiyor musunuz?"), QStringLiteral("Dikkat"),
                       MessageService::Icon::Warning))
         return;
-    Dataset& r = dm.Tbl_Rezervasyon;
-    if (r.isOpen() && r.currentRow() >= 0) {
-        db::Savepoint scope(dm.Transaction);
-        r.edit();
-        r.setField(QStringLiteral("SOZLESME"), QVariant());
-        r.post();
-    }
+    contract::clearClauses(dm);
     clauses->setFocus();
 }
 

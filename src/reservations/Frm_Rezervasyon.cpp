@@ -8,6 +8,7 @@
 #include "Frm_Rehber_Liste.h"
 #include "DataGrid.h"
 #include "DataModules.h"
+#include "Directory.h"
 #include "FieldBinding.h"
 #include "Firebird.h"
 #include "Formats.h"
@@ -45,12 +46,12 @@ QPushButton* button(const QString& text, QWidget* parent)
 
 }  // namespace
 
-void TFrm_Rezervasyon::Ac(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent,
-                          Access access)
+void TFrm_Rezervasyon::Ac(RezMod Rez_Mod, TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma,
+                          QWidget* parent, Access access)
 {
     TFrm_Rezervasyon editor(dm, rapor, firma, parent);
     editor.setAccess(access);
-    if (editor.prepare())
+    if (editor.prepare(Rez_Mod))
         editor.exec();
 }
 
@@ -251,8 +252,7 @@ QWidget* TFrm_Rezervasyon::buildStatusStrip()
     freeHall->setObjectName(QStringLiteral("bosSalonAra"));
     // From here the search only shows the free halls; it starts no reservation of its own.
     ui::onCommand(freeHall, &QPushButton::clicked, this, [this] {
-        TFrm_Bos_Salon::Cagiran = BosSalonCagiran::ReservationEditor;
-        TFrm_Bos_Salon::Ac(dm_, {}, this);
+        TFrm_Bos_Salon::Ac(BosSalonCagiran::ReservationEditor, dm_, {}, this);
     });
     h->addWidget(statusIcon_);
     h->addWidget(statusText_);
@@ -332,8 +332,9 @@ void TFrm_Rezervasyon::turnPage(int step)
     }
 }
 
-bool TFrm_Rezervasyon::prepare()
+bool TFrm_Rezervasyon::prepare(RezMod Rez_Mod)
 {
+    Rez_Mod_ = Rez_Mod;
     bool ok = true;
     ui::runCommand(this, [&] {
         if (Rez_Mod == RezMod::Add) {
@@ -354,8 +355,6 @@ bool TFrm_Rezervasyon::prepare()
         ok = ui::runCommand(this, [this] { read_ = booking::readValues(dm_); });
     if (!ok) {
         closeDatasets();
-        Rez_Mod = RezMod::Prepared;
-        Cakisma = 0;
         finished_ = true;
     }
     return ok;
@@ -405,7 +404,6 @@ void TFrm_Rezervasyon::Saat_Kontrol()
 // The second line names the booking in the way, so the user can find it without a search.
 void TFrm_Rezervasyon::showClash(bool clash, const QString& clashWith)
 {
-    Cakisma = clash ? 1 : 0;
     if (!clash)
         return;
     QString text = QStringLiteral("Aynı Saatte Rezervasyon Var !");
@@ -500,7 +498,7 @@ void TFrm_Rezervasyon::Kaydet()
 
 void TFrm_Rezervasyon::save()
 {
-    const booking::SaveResult result = booking::save(dm_, Rez_Mod, read_, answers_);
+    const booking::SaveResult result = booking::save(dm_, Rez_Mod_, read_, answers_);
     switch (result.outcome) {
     case booking::SaveOutcome::ChangedElsewhere:
         answers_ += askChangedElsewhere(result.changed);
@@ -609,27 +607,16 @@ void TFrm_Rezervasyon::rehberdenAktar()
     // row's button takes no focus, so the row has not handed it over yet).
     if (auto* line = qobject_cast<QLineEdit*>(focusWidget()); line && header_->isAncestorOf(line))
         emit line->editingFinished();
-    TFrm_Rehber_Liste::Rehber_Mod = RehberMod::Picking;
-    TFrm_Rehber_Liste::Ac(dm_, this);
+    TFrm_Rehber_Liste::Ac(RehberMod::Picking, dm_, this);
 }
 
 void TFrm_Rezervasyon::rehbereAktar()
 {
     if (!mayWrite())
         return;
-    Dataset& r = dm_.Tbl_Rezervasyon;
-    Dataset& rehber = dm_.Tbl_Rehber;
-    rehber.open();
-    rehber.append();
-    rehber.setField(QStringLiteral("AD_UNVANI"), r.field(QStringLiteral("AD_UNVAN")));
-    for (const char* column : {"ADRES", "TELEFON", "FAKS", "GSM", "E_POSTA", "EK_ILGILI", "EK_ILGILI_TEL", "GELIN_ISIM",
-                               "DAMAT_ISIM"})
-        rehber.setField(QLatin1String(column), r.field(QLatin1String(column)));
-    rehber.post();
-    dm_.Transaction1.commitRetaining();
+    directory::fromReservation(dm_);
     ui::message(this, QStringLiteral("Kiralayan Bilgileri Rehbere Aktarıldı ."), QStringLiteral("Bilgi"),
                 MessageService::Icon::Information);
-    rehber.close();
 }
 
 namespace {
@@ -684,8 +671,6 @@ void TFrm_Rezervasyon::tasarla(Document document)
 void TFrm_Rezervasyon::finish(int result)
 {
     closeDatasets();
-    Cakisma = 0;
-    Rez_Mod = RezMod::Prepared;
     finished_ = true;
     decide(result);
 }

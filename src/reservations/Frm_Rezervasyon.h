@@ -19,18 +19,14 @@ class TFrm_DataModule;
 class TFrm_Rezervasyon : public DecidingDialog {
     Q_OBJECT
 public:
-    // Open mode, set by the caller before opening and reset to Prepared on close.
-    static inline RezMod Rez_Mod = RezMod::Prepared;
-    // 1 when the last time-conflict check found a clash; read by saving, reset on close.
-    static inline int Cakisma = 0;
-
-    // Creates the editor, shows it modally and returns when it has closed. The documents print
+    // Creates the editor, shows it modally and returns when it has closed; `Rez_Mod` says on which
+    // row it opens (a new one, the board's current one, or the one the caller prepared). The documents print
     // through the program's report module; `firma` is the signed-in company (the registry's
     // Tbl_Firmalar on its current row), which the documents read as empty when it is null.
     // Whoever may not change a reservation still may look at it: inspecting, every field is
     // read-only and every command that writes refuses.
     enum class Access { Change, Inspect };
-    static void Ac(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent,
+    static void Ac(RezMod Rez_Mod, TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma, QWidget* parent,
                    Access access = Access::Change);
 
     // Creating opens the datasets; nothing is shown or appended yet.
@@ -38,9 +34,9 @@ public:
     TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& rapor, Dataset* firma = nullptr, QWidget* parent = nullptr);
     ~TFrm_Rezervasyon() override;
 
-    // Showing, per Rez_Mod. False when the reservation to change no longer exists (the window
-    // must not open then; the user has been told).
-    bool prepare();
+    // Showing, per the open mode, which saving follows too. False when the reservation to change
+    // no longer exists (the window must not open then; the user has been told).
+    bool prepare(RezMod Rez_Mod = RezMod::Prepared);
 
     // Before showing; an editor that inspects stays so.
     void setAccess(Access access);
@@ -103,6 +99,7 @@ private:
     QLabel* statusIcon_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     bool finished_ = false;
+    RezMod Rez_Mod_ = RezMod::Prepared;
     int writesAtOpen_ = 0;  // Transaction's writes once the reservation was open: not the user's
     booking::ReadValues read_;  // the reservation as it was when the editor opened it
     // What the user answered for fields another workstation changed: a save refused for another

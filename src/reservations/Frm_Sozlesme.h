@@ -1,14 +1,11 @@
 // The contract templates: named clause texts kept in Transaction1, apart from the reservation,
-// and copied into the clauses of the reservation being edited.
+// and copied into the clauses of the reservation being edited. The shared catalogue editor, with
+// the template rules and two commands of its own.
 #pragma once
 
-#include "DecidingDialog.h"
+#include "CatalogueEditor.h"
 
-class DataGrid;
-class QPlainTextEdit;
-class TFrm_DataModule;
-
-class TFrm_Sozlesme : public DecidingDialog {
+class TFrm_Sozlesme : public CatalogueEditor {
     Q_OBJECT
 public:
     // Creates the window, shows it modally and returns when it has closed.
@@ -16,22 +13,13 @@ public:
 
     TFrm_Sozlesme(TFrm_DataModule& dm, QWidget* parent = nullptr);
 
-    // Commands, as their buttons run them.
-    void Ekle();           // "Şablon &Ekle"
-    void Sil();            // "Şablon &Sil"
-    void Kaydet();         // "&Kaydet": stores; the window stays open
-    void Vazgec() override;  // "&Vazgeç"
-    void Aktar();          // "<< Sözleşmeye Aktar": copies, stores and closes
-    void Kapat();          // "Ka&pat": closes; unsaved work only after asking
+    // Commands, as their buttons run them; "Şablon &Ekle", "Şablon &Sil", "&Kaydet" (stores, the
+    // window stays open) and "&Vazgeç" are the editor's.
+    void Aktar();  // "<< Sözleşmeye Aktar": copies, stores and closes
+    void Kapat();  // "Ka&pat": closes; unsaved work only after asking
 
-    DataGrid* list() const { return list_; }
-    QPlainTextEdit* clauses() const { return clauses_; }
+    QPlainTextEdit* clauses() const { return memo(); }
 
 private:
-    void save();
-    void endTyping();
-
     TFrm_DataModule& dm_;
-    DataGrid* list_;
-    QPlainTextEdit* clauses_;
 };

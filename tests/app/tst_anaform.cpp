@@ -401,7 +401,6 @@ void TstAnaForm::rights()
         QCOMPARE(f.messages.texts(), QStringList{message});
         QCOMPARE(f.messages.shown[0].caption, caption);
     }
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
 }
 
 void TstAnaForm::deletion_data()
@@ -621,7 +620,6 @@ void TstAnaForm::reviewFromAReport()
     QCOMPARE(openedOn.toInt(), reservation);
     QCOMPARE(inspected, inspecting);
     QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('|'))));
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
 }
 
 // Keys run the commands of their buttons, with their questions and rights.

@@ -252,9 +252,8 @@ void TstLostConnection::editorClosesAfterLostConnection()
 {
     REQUIRE_SERVER();
     Fixture f;
-    TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
     auto w = std::make_unique<TFrm_Rezervasyon>(f.company, f.reports);
-    QVERIFY(w->prepare());
+    QVERIFY(w->prepare(RezMod::Add));
     w->show();
     f.company.Tbl_Rezervasyon.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Yarım Kalan"));
     QVERIFY(restartServer());
@@ -262,7 +261,6 @@ void TstLostConnection::editorClosesAfterLostConnection()
     w->Vazgec();
     QVERIFY(w->isDecided());
     QVERIFY(!w->isVisible());
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
     f.company.Database.close();
     QVERIFY(!f.company.Database.isOpen());
 }

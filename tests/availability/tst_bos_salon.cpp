@@ -26,7 +26,6 @@ struct Fixture {
 
     Fixture()
     {
-        TFrm_Bos_Salon::Cagiran = BosSalonCagiran::MainWindow;
         for (const char* sql : {"insert into SALON_TANIM (ID, SALON) values (1, 'Kristal')",
                                 "insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')",
                                 "insert into REZERVASYON (ID, SALON_ID, REZERVASYON_TARIHI, BASLAMA_SAATI, BITIS_SAATI)"
@@ -37,10 +36,10 @@ struct Fixture {
         dm.Tbl_Rezervasyon.open();
     }
 
-    std::unique_ptr<TFrm_Bos_Salon> window()
+    std::unique_ptr<TFrm_Bos_Salon> window(BosSalonCagiran caller = BosSalonCagiran::MainWindow)
     {
         auto w = std::make_unique<TFrm_Bos_Salon>(
-            dm, TFrm_Bos_Salon::Adding{[this] { return allowed; }, [this](QWidget* parent) {
+            caller, dm, TFrm_Bos_Salon::Adding{[this] { return allowed; }, [this](QWidget* parent) {
                 ++editorOpened;
                 if (editor)
                     editor(parent);
@@ -240,18 +239,16 @@ void TstBosSalon::addRefusedWithoutRight()
     QCOMPARE(f.reservations(), 1);  // nothing was inserted
 }
 
-// Opened by the reservation editor the search only shows free halls; the mark is reset on
-// closing, so the main window's next search offers the button again.
+// Opened by the reservation editor the search only shows free halls; the main window's next
+// search offers the button again.
 void TstBosSalon::addButtonFollowsCaller()
 {
     Fixture f;
-    TFrm_Bos_Salon::Cagiran = BosSalonCagiran::ReservationEditor;
     {
-        auto w = f.window();
+        auto w = f.window(BosSalonCagiran::ReservationEditor);
         QVERIFY(w->addButton()->isHidden());
         w->Kapat();
     }
-    QCOMPARE(TFrm_Bos_Salon::Cagiran, BosSalonCagiran::MainWindow);
     auto again = f.window();
     QVERIFY(!again->addButton()->isHidden());
 }
@@ -276,9 +273,8 @@ void TstBosSalon::addedBookingIsNumberedAndSaved()
     w->halls()->setCurrentCell(1, 0);
     const QVariant hall = w->results().field(QStringLiteral("ID"));
     f.editor = [&](QWidget* parent) {
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;  // as the main window opens it
         TFrm_Rezervasyon e(f.dm, rapor, nullptr, parent);
-        QVERIFY(e.prepare());
+        QVERIFY(e.prepare(RezMod::Prepared));
         e.show();
         Dataset& r = f.dm.Tbl_Rezervasyon;
         QCOMPARE(r.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000001"));

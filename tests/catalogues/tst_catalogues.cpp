@@ -32,7 +32,7 @@ struct Fixture {
     // The editor of `kind` opening its own dataset, shown, with a new row begun.
     std::unique_ptr<CatalogueEditor> adding(Kind kind)
     {
-        auto w = std::make_unique<CatalogueEditor>(catalogue::config(kind, c.dm), catalogue::mark(kind) = 1, c.dm, nullptr);
+        auto w = std::make_unique<CatalogueEditor>(catalogue::config(kind, c.dm), 1, c.dm, nullptr);
         w->show();
         w->Ekle();
         return w;
@@ -129,7 +129,7 @@ void TstCatalogues::addThenCancelLeavesNothing()
 {
     QFETCH(Kind, kind);
     Fixture f;
-    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), 1, f.c.dm, nullptr);
     w.show();
     const QString table = tableOf(w.dataset());
     w.Ekle();
@@ -137,14 +137,13 @@ void TstCatalogues::addThenCancelLeavesNothing()
     QCOMPARE(w.list()->currentSourceRow(), 0);
     w.Vazgec();
     QCOMPARE(f.committed(QStringLiteral("select count(*) from ") + table).toInt(), 0);
-    QCOMPARE(catalogue::mark(kind), 0);
 }
 
 void TstCatalogues::addThenSaveKeepsAnEmptyRow()
 {
     QFETCH(Kind, kind);
     Fixture f;
-    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), 1, f.c.dm, nullptr);
     w.show();
     const QString table = tableOf(w.dataset());
     w.Ekle();
@@ -163,12 +162,12 @@ void TstCatalogues::deleteThenCancelBringsItBack()
     QFETCH(Kind, kind);
     Fixture f;
     {
-        CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+        CatalogueEditor w(catalogue::config(kind, f.c.dm), 1, f.c.dm, nullptr);
         w.show();
         w.Ekle();
         w.Kaydet();
     }
-    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), 1, f.c.dm, nullptr);
     w.show();
     const QString table = tableOf(w.dataset());
     f.messages.answers = {true};
@@ -187,7 +186,7 @@ void TstCatalogues::noToDeleteChangesNothing()
 {
     QFETCH(Kind, kind);
     Fixture f;
-    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), 1, f.c.dm, nullptr);
     w.show();
     w.Ekle();
     f.messages.answers = {false};
@@ -201,7 +200,7 @@ void TstCatalogues::ownDatasetMark()
     Fixture f;
     Dataset& ds = *catalogue::config(kind, f.c.dm).dataset;
     {
-        CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+        CatalogueEditor w(catalogue::config(kind, f.c.dm), 1, f.c.dm, nullptr);
         QVERIFY(!ds.isOpen());
         w.show();
         QVERIFY(ds.isOpen());
@@ -210,7 +209,7 @@ void TstCatalogues::ownDatasetMark()
     }
     ds.open();
     {
-        CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 0, f.c.dm, nullptr);
+        CatalogueEditor w(catalogue::config(kind, f.c.dm), 0, f.c.dm, nullptr);
         w.show();
         w.Vazgec();
     }
@@ -244,7 +243,7 @@ void TstCatalogues::configurationsFollowTheTable()
     QFETCH(QStringList, columns);
     QFETCH(QString, add);
     Fixture f;
-    CatalogueEditor w(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+    CatalogueEditor w(catalogue::config(kind, f.c.dm), 1, f.c.dm, nullptr);
     QCOMPARE(w.windowTitle(), caption);
     QCOMPARE(w.findChild<HeadingStrip*>()->label()->text(), caption + QStringLiteral(" :"));
     QStringList shown;
@@ -281,10 +280,9 @@ void TstCatalogues::hallShowsAtOnceInHallList()
 void TstCatalogues::fromReservationEditor()
 {
     Fixture f;
-    TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
     TFrm_DataModule_Rapor rapor;
     TFrm_Rezervasyon editor(f.c.dm, rapor);
-    editor.prepare();
+    editor.prepare(RezMod::Add);
     Dataset& r = f.c.dm.Tbl_Rezervasyon;
     r.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Bekleyen Değişiklik"));
     r.post();
@@ -339,10 +337,9 @@ void TstCatalogues::generalSettings()
     QVERIFY(f.c.dm.Tbl_Tanimlar.isOpen());
     if (row == QLatin1String("vg_rezervasyon_no")) {
         QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("500"));
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
         TFrm_DataModule_Rapor rapor;
         TFrm_Rezervasyon editor(f.c.dm, rapor);
-        editor.prepare();
+        editor.prepare(RezMod::Add);
         QCOMPARE(f.c.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("501"));
         editor.Vazgec();
     } else {
@@ -406,7 +403,6 @@ void TstCatalogues::windowSystemCloseIsCancel()
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QCOMPARE(f.committed(QStringLiteral("select count(*) from ") + tableOf(w.dataset())).toInt(), 0);
-    QCOMPARE(catalogue::mark(kind), 0);
 }
 
 void TstCatalogues::escapeKeepsGeneralSettings()
@@ -612,14 +608,13 @@ void TstCatalogues::altKeySavesWhatIsBeingTyped()
     } else {
         std::unique_ptr<CatalogueEditor> editor;
         if (window == QStringLiteral("Gider Türü")) {
-            TFrm_Gider_Turu::Tablo_Ac = 1;
-            editor = std::make_unique<TFrm_Gider_Turu>(f.c.dm);
+            editor = std::make_unique<TFrm_Gider_Turu>(f.c.dm, 1);
         } else {
             Kind kind{};
             for (const auto& [entry, k] : catalogue::menuEntries())
                 if (entry == window)
                     kind = k;
-            editor = std::make_unique<CatalogueEditor>(catalogue::config(kind, f.c.dm), catalogue::mark(kind) = 1, f.c.dm, nullptr);
+            editor = std::make_unique<CatalogueEditor>(catalogue::config(kind, f.c.dm), 1, f.c.dm, nullptr);
         }
         w = std::move(editor);
     }
@@ -694,7 +689,7 @@ void TstCatalogues::entryInUseIsNotDeleted()
 
     std::unique_ptr<CatalogueEditor> w;
     if (editor.kind)
-        w = std::make_unique<CatalogueEditor>(catalogue::config(*editor.kind, dm), catalogue::mark(*editor.kind) = 1, dm,
+        w = std::make_unique<CatalogueEditor>(catalogue::config(*editor.kind, dm), 1, dm,
                                               nullptr);
     else
         w = std::make_unique<TFrm_Gider_Turu>(dm);

@@ -28,16 +28,14 @@ struct Fixture : directoryfixture::Fixture {
 
     Fixture()
     {
-        TFrm_Rehber_Liste::Rehber_Mod = RehberMod::Normal;
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal")});
         run(QStringLiteral("set generator GEN_REZERVASYON_ID to 100"));
         dm.Transaction.commitRetaining();
     }
 
-    std::unique_ptr<TFrm_Rehber_Liste> list()
+    std::unique_ptr<TFrm_Rehber_Liste> list(RehberMod mode = RehberMod::Normal)
     {
-        auto w = std::make_unique<TFrm_Rehber_Liste>(dm);
+        auto w = std::make_unique<TFrm_Rehber_Liste>(mode, dm);
         w->show();
         return w;
     }
@@ -45,9 +43,8 @@ struct Fixture : directoryfixture::Fixture {
     // A new reservation in its editor, stored and pending in Transaction.
     std::unique_ptr<TFrm_Rezervasyon> reservation()
     {
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
         auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
-        if (!w->prepare())
+        if (!w->prepare(RezMod::Add))
             return nullptr;
         w->show();
         return w;
@@ -237,7 +234,6 @@ void TstDirectory::pickingButtonOnlyFromTheReservationEditor()
     QVERIFY(r);
     bool seen = false;
     whenOpened<TFrm_Rehber_Liste>([](TFrm_Rehber_Liste& l) {
-        QCOMPARE(TFrm_Rehber_Liste::Rehber_Mod, RehberMod::Picking);
         QVERIFY(l.transferButton());
         QVERIFY(l.transferButton()->isVisible());
         QCOMPARE(l.transferButton()->text(), QStringLiteral("Rezervasyona Aktar"));
@@ -250,7 +246,6 @@ void TstDirectory::pickingButtonOnlyFromTheReservationEditor()
         fromDirectoryButton(*r)->click();
     }
     QVERIFY(seen);
-    QCOMPARE(TFrm_Rehber_Liste::Rehber_Mod, RehberMod::Normal);
     auto again = f.list();  // the main window's next "Fihrist"
     QVERIFY(!again->transferButton());
     r->Vazgec();
@@ -259,9 +254,8 @@ void TstDirectory::pickingButtonOnlyFromTheReservationEditor()
 void TstDirectory::transferBeforeQueryDoesNothing()
 {
     Fixture f;
-    TFrm_Rehber_Liste::Rehber_Mod = RehberMod::Picking;
     auto r = f.reservation();
-    auto w = f.list();
+    auto w = f.list(RehberMod::Picking);
     QVERIFY(w->transferButton());
     w->transferButton()->click();
     QVERIFY(w->isVisible());

@@ -65,10 +65,9 @@ struct Fixture {
     std::unique_ptr<TFrm_Rezervasyon> open(Access access)
     {
         dm.positionRezervasyon(7);
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
         w->setAccess(access);
-        if (!w->prepare())
+        if (!w->prepare(RezMod::Prepared))
             return nullptr;
         w->show();
         return w;
@@ -197,7 +196,6 @@ void TstInspect::vazgecStillCloses()
     QVERIFY(f.messages.shown.isEmpty());
     QVERIFY(w->isDecided());
     QVERIFY(!w->isVisible());
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
 }
 
 void TstInspect::neverOpensOnNoRow_data()
@@ -221,7 +219,6 @@ void TstInspect::neverOpensOnNoRow()
     QCOMPARE(f.messages.texts(), QStringList{"Rezervasyon bulunamadı. Başka bir kullanıcı tarafından silinmiş olabilir."});
     QCOMPARE(f.dm.Tbl_Rezervasyon.recordCount(), 0);
     QVERIFY(!f.dm.Tbl_Rezervasyon.isEditing());
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
 }
 
 void TstInspect::keystrokeAfterDeletionStartsNoRow_data()

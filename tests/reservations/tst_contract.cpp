@@ -148,7 +148,6 @@ struct Fixture {
 
     Fixture()
     {
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         qputenv("NIVORA_KLASOR", program.path().toUtf8());
         QDir().mkpath(program.filePath(QStringLiteral("Rapor")));
         for (const QString& f : QDir(QStringLiteral(NIVORA_SOURCE_DIR "/Rapor")).entryList(QDir::Files))
@@ -222,11 +221,10 @@ struct Fixture {
     // Prepared: on the saved reservation 1, as the finance lists hand it over.
     std::unique_ptr<TFrm_Rezervasyon> editor(RezMod mode = RezMod::Prepared)
     {
-        TFrm_Rezervasyon::Rez_Mod = mode;
         if (mode == RezMod::Prepared)
             dm.positionRezervasyon(1);
         auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor, &registry.Tbl_Firmalar);
-        if (!w->prepare())
+        if (!w->prepare(mode))
             return nullptr;
         w->pages()->setCurrentIndex(w->pages()->count() - 1);
         w->show();

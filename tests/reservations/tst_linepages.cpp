@@ -37,7 +37,6 @@ struct Fixture {
 
     explicit Fixture(bool withCatalogues = true)
     {
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal")});
         run(QStringLiteral("set generator GEN_REZERVASYON_ID to 100"));
         if (withCatalogues) {
@@ -75,9 +74,8 @@ struct Fixture {
 
     void open(RezMod mode)
     {
-        TFrm_Rezervasyon::Rez_Mod = mode;
         w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
-        QVERIFY(w->prepare());
+        QVERIFY(w->prepare(mode));
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));

@@ -37,7 +37,6 @@ struct Fixture {
 
     Fixture()
     {
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal")});
         for (const char* sql : {// Rows a test stores itself keep clear of the keys the program draws.
                                 "set generator GEN_REZERVASYON_TAHSILAT_ID to 100", "set generator GEN_TAKSIT_ID to 100"})
@@ -76,9 +75,8 @@ struct Fixture {
     void open(int id, const QString& page)
     {
         QVERIFY(dm.positionRezervasyon(id));
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
-        QVERIFY(w->prepare());
+        QVERIFY(w->prepare(RezMod::Prepared));
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));

@@ -28,7 +28,6 @@ struct Fixture {
 
     Fixture()
     {
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal"), QStringLiteral("Bahçe")});
         run(QStringLiteral("set generator GEN_REZERVASYON_ID to 100"));
         dm.Transaction.commitRetaining();
@@ -46,9 +45,8 @@ struct Fixture {
 
     std::unique_ptr<TFrm_Rezervasyon> open(RezMod mode)
     {
-        TFrm_Rezervasyon::Rez_Mod = mode;
         auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
-        if (!w->prepare())
+        if (!w->prepare(mode))
             return nullptr;
         return w;
     }
@@ -119,7 +117,6 @@ void TstRezervasyon::newReservationCancelledLeavesNothing()
     QCOMPARE(w->statusText()->text(), QStringLiteral("Ön Rezervasyon (Onay Bekliyor)"));  // the database's default
     w->Vazgec();
     QCOMPARE(w->result(), int(QDialog::Rejected));
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
     QVERIFY(!r.isOpen());
     QVERIFY(f.dm.Tbl_Salon_Tanim.isOpen() && f.dm.Tbl_Tanimlar.isOpen());  // the main window keeps these
     QCOMPARE(f.committed(QStringLiteral("select count(*) from REZERVASYON")).toInt(), 0);
@@ -143,7 +140,6 @@ void TstRezervasyon::newReservationSaveWritesIssuedNumbers()
     QCOMPARE(f.committed(QStringLiteral("select REZERVASYON_NO from TANIMLAR")).toString(), QStringLiteral("000001"));
     QCOMPARE(f.committed(QStringLiteral("select SOZLESME_NO from TANIMLAR")).toString(), QStringLiteral("000001"));
     QCOMPARE(f.committed(QStringLiteral("select SIL from REZERVASYON")).toInt(), 0);
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
     auto next = f.open(RezMod::Add);
     QCOMPARE(f.dm.Tbl_Rezervasyon.field(QStringLiteral("REZERVASYON_NO")).toString(), QStringLiteral("000002"));
 }
@@ -344,7 +340,6 @@ void TstRezervasyon::clashes()
     w->show();
     f.complete(newHall, newStart, newEnd);
     w->Saat_Kontrol();
-    QCOMPARE(TFrm_Rezervasyon::Cakisma, clash ? 1 : 0);
     QCOMPARE(firstLines(f.messages), clash ? QStringList{"Aynı Saatte Rezervasyon Var !"} : QStringList{});
     if (clash) {
         QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Uyarı"));
@@ -515,7 +510,6 @@ void TstRezervasyon::vanishedBoardReservationRefusesToOpen()
     f.dm.Transaction.commitRetaining();
     QVERIFY(!f.open(RezMod::BoardCurrent));
     QCOMPARE(f.messages.shown.size(), 1);
-    QCOMPARE(TFrm_Rezervasyon::Rez_Mod, RezMod::Prepared);
     QVERIFY(!f.dm.Tbl_Rezervasyon.isOpen());
 }
 
@@ -618,7 +612,6 @@ void TstRezervasyon::clashMessageNamesTheBooking()
     f.complete(QVariant(), QTime(20, 0), QTime(22, 0));
     w->Saat_Kontrol();  // no hall yet: nothing to check, nothing said
     QVERIFY(f.messages.shown.isEmpty());
-    QCOMPARE(TFrm_Rezervasyon::Cakisma, 0);
     if (command == QLatin1String("hall")) {
         auto* hall = qobject_cast<QComboBox*>(w->header()->editor(QStringLiteral("vg_salon")));
         hall->setCurrentIndex(hall->findText(QStringLiteral("Bahçe")));

@@ -214,9 +214,8 @@ int main(int argc, char* argv[])
         dm.positionRezervasyon(1);
         qputenv("NIVORA_KLASOR", QByteArray(NIVORA_SOURCE_DIR));
         TFrm_DataModule_Rapor rapor;
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         TFrm_Rezervasyon editor(dm, rapor);
-        editor.prepare();
+        editor.prepare(RezMod::Prepared);
         editor.show();
         QDir().mkpath(out);
         int page = 0;
@@ -237,10 +236,9 @@ int main(int argc, char* argv[])
     }
     if (what == QLatin1String("rezervasyon")) {
         dm.Transaction.commitRetaining();
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
         TFrm_DataModule_Rapor rapor;
         TFrm_Rezervasyon editor(dm, rapor);
-        editor.prepare();
+        editor.prepare(RezMod::Add);
         editor.show();
         QTimer::singleShot(500, &app, [&] {
             editor.grab().save(out);

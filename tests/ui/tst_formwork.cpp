@@ -43,9 +43,8 @@ struct Company {
     // A new reservation, shown, with its hall and times filled in.
     std::unique_ptr<TFrm_Rezervasyon> newReservation()
     {
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Add;
         auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
-        if (!w->prepare())
+        if (!w->prepare(RezMod::Add))
             return nullptr;
         Dataset& r = dm.Tbl_Rezervasyon;
         r.edit();
@@ -67,9 +66,8 @@ struct Company {
         dm.Tbl_Rezervasyon_Liste.open();
         if (!dm.Tbl_Rezervasyon_Liste.locate(QStringLiteral("ID"), 1))
             return nullptr;
-        TFrm_Rezervasyon::Rez_Mod = RezMod::BoardCurrent;
         auto w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
-        if (!w->prepare())
+        if (!w->prepare(RezMod::BoardCurrent))
             return nullptr;
         w->show();
         w->activateWindow();
@@ -508,7 +506,7 @@ void TstFormwork::pastedTextIsCutAtColumnLength()
         f.dm.Database.executeImmediate(QStringLiteral("set generator GEN_SALON_TANIM_ID to 10"), f.dm.Transaction);
         f.dm.Transaction.commitRetaining();
         list = std::make_unique<CatalogueEditor>(catalogue::config(catalogue::Kind::Salon, f.dm),
-                                                 catalogue::mark(catalogue::Kind::Salon) = 1, f.dm, nullptr);
+                                                 1, f.dm, nullptr);
         list->show();
         list->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(list.get()));

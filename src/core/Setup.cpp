@@ -1,7 +1,7 @@
 #include "Setup.h"
 
 #include "DataModules.h"
-#include "Frm_DataModule_Rapor.h"
+#include "DefaultTemplates.h"
 #include "Password.h"
 #include "Settings.h"
 

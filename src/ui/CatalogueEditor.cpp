@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "DataGrid.h"
 #include "DataModules.h"
+#include "Definitions.h"
 #include "FieldBinding.h"
 #include "HeadingStrip.h"
 #include "MessageService.h"
@@ -14,14 +15,26 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int& mark, TFrm_DataModule& dm, QWidget* parent)
-    : DecidingDialog(parent), config_(config), mark_(mark), dm_(dm)
+CatalogueConfig withCatalogueRules(CatalogueConfig config, TFrm_DataModule& dm)
+{
+    Dataset* ds = config.dataset;
+    config.updates = &dm.TR_KATALOG;
+    config.save = [&dm, ds] { definitions::saveCatalogue(dm, *ds); };
+    config.giveUp = [&dm, ds](bool callerKeepsIt) { definitions::giveUpCatalogue(dm, *ds, callerKeepsIt); };
+    return config;
+}
+
+CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int Tablo_Ac, TFrm_DataModule& dm, QWidget* parent)
+    : DecidingDialog(parent), config_(config), Tablo_Ac_(Tablo_Ac), dm_(dm)
 {
     setObjectName(config.objectName);
     setWindowTitle(config.caption);
     setAccessibleName(config.caption);
     Dataset& ds = *config.dataset;
-    ds.setUpdateTransaction(dm.TR_KATALOG);
+    if (config.updates)
+        ds.setUpdateTransaction(*config.updates);
+    if (config.openedAtOnce)
+        ui::runCommand(this, [&] { ds.open(); });
 
     list_ = new DataGrid(this);
     list_->setAccessibleName(config.caption);
@@ -45,7 +58,7 @@ CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int& mark, TFrm_
         ui::bindMemo(memo_, ds, config.memoField);
         box->addWidget(caption);
         box->addWidget(memo_, 1);
-        body->addLayout(box, 1);
+        body->addLayout(box, config.memoShare);
     }
 
     auto button = [this](const QString& text) {
@@ -67,22 +80,42 @@ CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int& mark, TFrm_
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addStretch();
+    auto addCommands = [&](bool afterGiveUp) {
+        for (const CatalogueConfig::Command& c : config.commands) {
+            if (c.afterGiveUp != afterGiveUp)
+                continue;
+            QPushButton* b = button(c.caption);
+            connect(b, &QPushButton::clicked, this, [this, run = c.run] { run(*this); });
+            buttons->addWidget(b);
+        }
+    };
+    addCommands(false);
     buttons->addWidget(save);
     buttons->addWidget(cancel);
+    addCommands(true);
 
-    // The heading reads as the other windows' do: the caption, then " :".
-    auto* strip = new HeadingStrip(config.caption + QStringLiteral(" :"), this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 8);
-    root->addWidget(strip);
+    if (config.heading) {
+        // The heading reads as the other windows' do: the caption, then " :".
+        root->addWidget(new HeadingStrip(config.caption + QStringLiteral(" :"), this));
+    } else {
+        root->setContentsMargins(8, 8, 8, 8);
+    }
     auto* content = new QVBoxLayout;
-    content->setContentsMargins(8, 0, 8, 0);
+    content->setContentsMargins(config.heading ? 8 : 0, 0, config.heading ? 8 : 0, 0);
     content->addLayout(body, 1);
     content->addLayout(buttons);
     root->addLayout(content, 1);
-    setFixedSize(config.memoField.isEmpty() ? 560 : 860, 460);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+    if (config.size.isEmpty())
+        setFixedSize(config.memoField.isEmpty() ? 560 : 860, 460);
+    else
+        setFixedSize(config.size);
+    QWidget* over = parent ? parent->window() : nullptr;
+    while (config.centredOnMainWindow && over && over->parentWidget())
+        over = over->parentWidget()->window();
+    if (over)
+        move(over->geometry().center() - rect().center());
 }
 
 CatalogueEditor::~CatalogueEditor()
@@ -97,13 +130,20 @@ void CatalogueEditor::showEvent(QShowEvent* event)
     if (opened_)
         return;
     opened_ = true;
-    if (mark_ == 1)
+    if (Tablo_Ac_ == 1)
         ui::runCommand(this, [this] { dataset().open(); });
     list_->view(GridColumn::Band::Middle)->setFocus();
 }
 
+void CatalogueEditor::endTyping()
+{
+    if (QWidget* typing = focusWidget(); typing && typing->hasFocus())
+        typing->clearFocus();
+}
+
 void CatalogueEditor::Ekle()
 {
+    endTyping();
     Dataset& ds = dataset();
     ds.open();  // an editor opened on a closed dataset still has to work
     ds.last();
@@ -118,6 +158,7 @@ void CatalogueEditor::Ekle()
 
 void CatalogueEditor::Sil()
 {
+    endTyping();
     Dataset& ds = dataset();
     if (config_.usedBy && ds.isOpen() && ds.currentRow() >= 0) {
         const int uses = catalogueuse::count(dm_, *config_.usedBy, ds.field(QStringLiteral("ID")));
@@ -135,20 +176,19 @@ void CatalogueEditor::Sil()
 void CatalogueEditor::Kaydet()
 {
     ui::runCommand(this, [this] {
-        dataset().storePending();
-        dm_.TR_KATALOG.commitRetaining();
-        finish(QDialog::Accepted);
+        endTyping();
+        config_.save();
+        if (config_.savingCloses)
+            finish(QDialog::Accepted);
     });
 }
 
 void CatalogueEditor::Vazgec()
 {
     ui::runCommand(this, [this] {
-        dataset().discardPending();
-        dm_.TR_KATALOG.rollbackRetaining();
-        // The caller keeps using the dataset: show it as the database now has it.
-        if (mark_ != 1 && dataset().isOpen())
-            dataset().fullRefresh();
+        // Whatever is still being typed goes into the buffer first, so giving up drops it too.
+        endTyping();
+        config_.giveUp(Tablo_Ac_ != 1);
         finish(QDialog::Rejected);
     });
 }
@@ -159,9 +199,9 @@ void CatalogueEditor::finish(int result)
         return;
     finished_ = true;
     Dataset& ds = dataset();
-    ds.setUpdateTransaction(dm_.Transaction);
-    if (mark_ == 1)
+    if (config_.updates)
+        ds.setUpdateTransaction(dm_.Transaction);
+    if (Tablo_Ac_ == 1)
         ds.close();
-    mark_ = 0;
     decide(result);
 }

@@ -12,12 +12,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kFromDate = QStringLiteral("F_TARIH");
 const QString kToDate = QStringLiteral("E_TARIH");
+const QString kFromTime = QStringLiteral("F_SAAT");
+const QString kToTime = QStringLiteral("E_SAAT");
 const QString kStatus = QStringLiteral("ONAY");
 
 QString rowOf(const QString& field) { return QStringLiteral("vg_") + field.toLower(); }
@@ -60,11 +63,11 @@ GridColumn summed(GridColumn c, const char* format)
 }  // namespace querycolumns
 
 QueryWindow::QueryWindow(TFrm_DataModule& dm, const char* objectName, const char* title, const Fields& fields,
-                         QWidget* parent)
+                         QWidget* parent, const char* results)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       dm_(dm),
       Tbl_Sorgu(dm.Database, dm.Transaction1, QStringLiteral("Tbl_Sorgu")),
-      Tbl_Rapor(dm.Database, dm.Transaction1, QStringLiteral("Tbl_Rapor"))
+      Tbl_Rapor(dm.Database, dm.Transaction1, QLatin1String(results))
 {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(QString::fromUtf8(title));
@@ -87,17 +90,32 @@ QueryWindow::QueryWindow(TFrm_DataModule& dm, const char* objectName, const char
     commands_ = new QHBoxLayout;
     commands_->addStretch();
     commands_->addWidget(close_);
+    if (hasTimes()) {
+        commands_->insertWidget(0, query_);
+        ++leftCommands_;
+    }
     root->addLayout(commands_);
 }
 
-QueryWindow::~QueryWindow() = default;
+// A window destroyed while it is still shown hands the focus on as it goes: its fields must not
+// write into a record that is already gone.
+QueryWindow::~QueryWindow()
+{
+    if (!finished_)
+        finish();
+}
 
 QWidget* QueryWindow::buildParameters(const Fields& fields)
 {
     QList<QPair<QString, QString>> record{{kFromDate, QStringLiteral("date")}, {kToDate, QStringLiteral("date")}};
+    const bool times = fields.fromTime && fields.toTime;
+    if (times)
+        record << qMakePair(kFromTime, QStringLiteral("time")) << qMakePair(kToTime, QStringLiteral("time"));
     if (fields.status)
         record.append({kStatus, QStringLiteral("integer")});
     Tbl_Sorgu.openParameterRecord(record);
+    if (times)
+        return buildPeriodWithTimes(fields);
 
     auto* box = new QWidget(this);
     auto* top = new QHBoxLayout(box);
@@ -148,11 +166,48 @@ QWidget* QueryWindow::buildParameters(const Fields& fields)
     return box;
 }
 
-QPushButton* QueryWindow::addCommand(const QString& caption, const std::function<void()>& command)
+// Two columns side by side, each field named where it stands (a screen reader reads the caption as
+// the field's name). Tab walks the fields as Enter does, then reaches "Sorgula"; the calendars stay
+// a click away (a date is typed faster than picked).
+QWidget* QueryWindow::buildPeriodWithTimes(const Fields& fields)
+{
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto column = [&](const QString& dateField, const char* dateCaption, const QString& timeField,
+                      const char* timeCaption) {
+        auto* grid = new PropertyGrid(box);
+        grid->addRow(rowOf(dateField), QString::fromUtf8(dateCaption), dateField, PropertyGrid::Editor::Date);
+        grid->addRow(rowOf(timeField), QString::fromUtf8(timeCaption), timeField, PropertyGrid::Editor::Time);
+        grid->setDataset(&Tbl_Sorgu);
+        grid->setFixedHeight(64);
+        for (QToolButton* calendar : grid->findChildren<QToolButton*>())
+            calendar->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(grid, 1);
+        return grid;
+    };
+    period_ = column(kFromDate, fields.from, kFromTime, fields.fromTime);
+    periodEnd_ = column(kToDate, fields.to, kToTime, fields.toTime);
+
+    const QList<QWidget*> fieldList = fieldsInOrder();
+    for (QWidget* field : fieldList)
+        field->installEventFilter(this);  // after the fields' own key handling, so it sees Enter first
+    query_ = button(QStringLiteral("Sorgula"), this);
+    ui::onCommand(query_, &QPushButton::clicked, this, [this] { Sorgula(); });
+    for (int i = 0; i + 1 < fieldList.size(); ++i)
+        setTabOrder(fieldList[i], fieldList[i + 1]);
+    setTabOrder(fieldList.last(), query_);
+    return box;
+}
+
+QPushButton* QueryWindow::addCommand(const QString& caption, const std::function<void()>& command, Place place)
 {
     QPushButton* b = button(caption, this);
     ui::onCommand(b, &QPushButton::clicked, this, command);
-    commands_->insertWidget(commands_->count() - 2, b);  // before the stretch and "Kapat"
+    if (place == Place::BesideClose)
+        commands_->insertWidget(commands_->count() - 1, b);
+    else
+        commands_->insertWidget(leftCommands_++, b);  // before the stretch
     return b;
 }
 
@@ -179,7 +234,13 @@ query::Period QueryWindow::chosenPeriod()
 
 QVariant QueryWindow::chosenStatus() { return status_ ? Tbl_Sorgu.field(kStatus) : QVariant(); }
 
-// Every opening starts on the current month, with every status.
+QTime QueryWindow::chosenFromTime() { return hasTimes() ? Tbl_Sorgu.field(kFromTime).toTime() : QTime(); }
+
+QTime QueryWindow::chosenToTime() { return hasTimes() ? Tbl_Sorgu.field(kToTime).toTime() : QTime(); }
+
+query::Period QueryWindow::openingPeriod() const { return query::monthOf(QDate::currentDate()); }
+
+// Every opening starts on the window's opening period, with empty times and every status.
 void QueryWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -187,16 +248,23 @@ void QueryWindow::showEvent(QShowEvent* event)
         return;
     ui::runCommand(this, [this] {
         Tbl_Sorgu.edit();
-        const query::Period month = query::monthOf(QDate::currentDate());
-        Tbl_Sorgu.setField(kFromDate, month.from);
-        Tbl_Sorgu.setField(kToDate, month.to);
+        const query::Period opening = openingPeriod();
+        Tbl_Sorgu.setField(kFromDate, opening.from);
+        Tbl_Sorgu.setField(kToDate, opening.to);
+        if (hasTimes()) {
+            Tbl_Sorgu.setField(kFromTime, QVariant());
+            Tbl_Sorgu.setField(kToTime, QVariant());
+        }
         Tbl_Sorgu.post();
     });
     period_->reload();
+    if (periodEnd_)
+        periodEnd_->reload();
     if (status_)
         status_->setCurrentIndex(0);  // "Tümü", as the record's empty status
     period_->focusRow(rowOf(kFromDate));
-    ui::runCommand(this, [this] { Sorgula(); });
+    if (queryOnOpening())
+        ui::runCommand(this, [this] { Sorgula(); });
 }
 
 // Enter moves on like Tab; Delete empties a date, which drops the period condition. A status
@@ -212,13 +280,17 @@ QList<QWidget*> QueryWindow::fieldsInOrder() const
 {
     if (!period_)
         return {};
-    QList<QWidget*> fields{period_->editor(rowOf(kFromDate)), period_->editor(rowOf(kToDate))};
+    QList<QWidget*> fields;
+    if (periodEnd_)
+        fields << period_->editor(rowOf(kFromDate)) << periodEnd_->editor(rowOf(kToDate))
+               << period_->editor(rowOf(kFromTime)) << periodEnd_->editor(rowOf(kToTime));
+    else
+        fields << period_->editor(rowOf(kFromDate)) << period_->editor(rowOf(kToDate));
     if (status_)
         fields << status_;
     return fields;
 }
 
-// A date still being typed counts.
 void QueryWindow::storeParameters()
 {
     ui::finishTyping(fieldsInOrder());

@@ -1,6 +1,7 @@
-// The query window every finance report is built on: a one-row parameter record held in memory
-// (the period and, where offered, a reservation status), "Sorgula" running the window's statements
-// anew, Enter moving on like Tab, kept above other windows, "Kapat" below.
+// The query window the finance reports and the free hall search are built on: a one-row parameter
+// record held in memory (the period, where offered a pair of times and a reservation status),
+// "Sorgula" running the window's statements anew, Enter moving on like Tab, kept above other
+// windows, "Kapat" below.
 #pragma once
 
 #include "Dataset.h"
@@ -37,7 +38,9 @@ public:
     void Sorgula();  // the parameters as typed, then the window's statements; nothing without a period
     void Kapat();
 
+    // The period's grid: its two dates, or with times the first date over the first time.
     PropertyGrid* period() const { return period_; }  // null in a window without a period
+    PropertyGrid* periodEnd() const { return periodEnd_; }  // with times: the last date over the last time
     QComboBox* status() const { return status_; }      // null in a window without a status filter
     QPushButton* queryButton() const { return query_; }  // null in a window without a period
     QPushButton* closeButton() const { return close_; }
@@ -50,24 +53,40 @@ public:
         const char* from = nullptr;  // null: no period and no "Sorgula"
         const char* to = nullptr;
         const char* status = nullptr;
+        // With both: the window reads as two columns, the first and the last date each over its
+        // time, and "Sorgula" stands at the bottom left (no status is offered beside them).
+        const char* fromTime = nullptr;
+        const char* toTime = nullptr;
     };
 
 protected:
+    // `results` names the results dataset, as its report or the window's own rules know it.
     QueryWindow(TFrm_DataModule& dm, const char* objectName, const char* title, const Fields& fields,
-                QWidget* parent);
+                QWidget* parent, const char* results = "Tbl_Rapor");
 
     // Where the window shows its results, between the parameters and the commands.
     QVBoxLayout* body() const { return body_; }
     // The line under the parameters saying which bookings the report counts.
     void setScope(const QString& text);
-    // A command of the row at the bottom, left of "Kapat", run through the general error display.
-    QPushButton* addCommand(const QString& caption, const std::function<void()>& command);
+    // A command of the row at the bottom, run through the general error display: at the left
+    // of the row, or just before "Kapat".
+    enum class Place { Left, BesideClose };
+    QPushButton* addCommand(const QString& caption, const std::function<void()>& command, Place place = Place::Left);
     // The window's fixed size, centred over its opener.
     void place(int width, int height);
 
     // What the user chose, as the statements read it.
     query::Period chosenPeriod();
     QVariant chosenStatus();
+    QTime chosenFromTime();
+    QTime chosenToTime();
+    // What is still being typed into a field is taken over first.
+    void storeParameters();
+
+    // The period every opening starts on: the current month, unless the window says otherwise.
+    virtual query::Period openingPeriod() const;
+    // Whether an opening runs the statements at once, or the results wait for "Sorgula".
+    virtual bool queryOnOpening() const { return true; }
 
     // The window's statements, composed anew from the chosen parameters.
     virtual void query() = 0;
@@ -84,17 +103,20 @@ protected:
 
 private:
     bool hasPeriod() const { return period_ != nullptr; }
+    bool hasTimes() const { return periodEnd_ != nullptr; }
     QWidget* buildParameters(const Fields& fields);
+    QWidget* buildPeriodWithTimes(const Fields& fields);
     QList<QWidget*> fieldsInOrder() const;
-    void storeParameters();
     void finish();
 
     PropertyGrid* period_ = nullptr;
+    PropertyGrid* periodEnd_ = nullptr;
     QComboBox* status_ = nullptr;
     QPushButton* query_ = nullptr;
     QPushButton* close_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     QLabel* scope_ = nullptr;
     QHBoxLayout* commands_ = nullptr;
+    int leftCommands_ = 0;  // the commands before the row's stretch
     bool finished_ = false;
 };
