@@ -859,8 +859,7 @@ void TFRMANAFORM::takvim()
             // Numbered and dated as "Rezervasyon Ekle" does; the time slot is the user's to choose.
             availability::startReservation(company_, hall, {day, {}, {}, {}});
             const QVariant id = company_.Tbl_Rezervasyon.field(QStringLiteral("ID"));
-            TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
-            TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, parent);
+            TFrm_Rezervasyon::Ac(RezMod::Prepared, company_, reports_, &registry_.Tbl_Firmalar, parent);
             return id;
         };
         komutlar.degistir = [this](QWidget* parent, const QVariant& id) {
@@ -869,8 +868,7 @@ void TFRMANAFORM::takvim()
                 return;
             }
             company_.positionRezervasyon(id);  // one gone meanwhile: the editor says so
-            TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
-            TFrm_Rezervasyon::Ac(company_, reports_, &registry_.Tbl_Firmalar, parent);
+            TFrm_Rezervasyon::Ac(RezMod::Prepared, company_, reports_, &registry_.Tbl_Firmalar, parent);
         };
         komutlar.sil = [this](QWidget* parent, const QVariant& id) {
             if (!ui::question(parent, QStringLiteral("Bu kaydı silmek istiyor musunuz ?"), QStringLiteral("Dikkat"),
