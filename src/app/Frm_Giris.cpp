@@ -1,6 +1,7 @@
 #include "Frm_Giris.h"
 
 #include "CapsLock.h"
+#include "ChangeLog.h"
 #include "Command.h"
 #include "DataModules.h"
 #include "Frm_Yedek.h"
@@ -273,6 +274,7 @@ void TFrm_Giris::signIn()
     const QString companyFile = datafolder::companyFile(dataFolder_, firmalar.field(QStringLiteral("DATA_YOL")).toString());
     datafolder::upgradeDatabase(companyFile, login_, schema::DatabaseKind::Company);
     company_.Database.setDatabase(companyFile);
+    changelog::identify(company_.Database, kullanicilar.field(QStringLiteral("KULLANICI_ADI")).toString(), changelog::thisWorkstation());
     company_.Database.open();
 
     signedIn_ = true;

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "ChangeLogSchema.h"
 #include "Firebird.h"
 
 #include <QRandomGenerator>
@@ -142,6 +143,12 @@ std::vector<Table> makeCompany()
         // One row per hall and day that booking saves lock (hallDayLocks below).
         {QStringLiteral("SALON_GUN_KILIT"), QString(), {ref("SALON_ID"), date("TARIH")},
          {QStringLiteral("SALON_ID"), QStringLiteral("TARIH")}},
+        // Who changed which amount when, written by the database's own triggers
+        // (ChangeLogSchema.cpp) and never changed afterwards.
+        {QStringLiteral("DEGISIKLIK_KAYIT"), QStringLiteral("GEN_DEGISIKLIK_KAYIT_ID"),
+         {key(), date("TARIH"), time("SAAT"), text("KULLANICI", kShort), text("ISTASYON", kName),
+          text("VT_KULLANICI", 63), text("TABLO", 31), ref("KAYIT_ID"), ref("REZERVASYON_ID"), text("ISLEM", 20),
+          text("ALAN", 31), text("ESKI_DEGER", kAddress), text("YENI_DEGER", kAddress), numberText("ISLEM_NO")}},
     };
 }
 
@@ -456,6 +463,8 @@ QStringList upgradeStatements(DatabaseKind kind, int from)
         steps << installationKeyStatement();  // backups tell the installation they come from
     if (kind == DatabaseKind::Company && from < 4)
         steps << hallDayLocks();  // saves of one hall on different days no longer wait on each other
+    if (kind == DatabaseKind::Company && from < 5)
+        steps << changelog::statements();  // who changed which amount, when
     steps << versionStamp(kCurrentVersion);
     return steps;
 }
@@ -478,7 +487,7 @@ QStringList companyScript()
     script << QStringLiteral(
         "CREATE TRIGGER TAKSIT_BI FOR TAKSIT ACTIVE BEFORE INSERT POSITION 0 AS\n"
         "BEGIN\n  IF (NEW.ODENDIMI IS NULL) THEN NEW.ODENDIMI = 1;\nEND");
-    script << expenseTrigger() << hallLocks() << hallDayLocks();
+    script << expenseTrigger() << hallLocks() << hallDayLocks() << changelog::statements();
     // Every lookup the program makes: details by reservation, the board and the free-hall
     // search by date and by hall and date, the number checks, the finance lists by date.
     for (const Table& t : companyTables())
