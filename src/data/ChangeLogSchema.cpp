@@ -36,8 +36,10 @@ QString writeProcedure()
 }
 
 // The amounts a reservation derives change once for every line a statement writes; within one
-// statement (one transaction, one statement time) they make one row, from the first value to the
-// last, and none when they end where they began.
+// statement they make one row, from the first value to the last, and none when they end where
+// they began. The engine names no statement: its time (the same for all of a statement's
+// triggers, in milliseconds) within its transaction stands for it, so two statements of one
+// transaction in the same millisecond count as one.
 QString derivedProcedure()
 {
     return QStringLiteral(
@@ -54,15 +56,21 @@ QString derivedProcedure()
         "   ORDER BY ID DESC INTO :K, :ILK;\n"
         "  IF (K IS NULL) THEN\n"
         "    EXECUTE PROCEDURE DEGISIKLIK_YAZ('REZERVASYON', :REZ_ID, :REZ_ID, 'Değişiklik', :ALAN, :ESKI, :YENI);\n"
-        "  ELSE IF (ILK IS NOT DISTINCT FROM YENI) THEN\n"
-        "    DELETE FROM DEGISIKLIK_KAYIT WHERE ID = :K;\n"
         "  ELSE\n"
-        "    UPDATE DEGISIKLIK_KAYIT SET YENI_DEGER = :YENI WHERE ID = :K;\n"
+        "  BEGIN\n"
+        "    RDB$SET_CONTEXT('USER_TRANSACTION', 'DEGISIKLIK_BIRLESTIR', K);\n"
+        "    IF (ILK IS NOT DISTINCT FROM YENI) THEN\n"
+        "      DELETE FROM DEGISIKLIK_KAYIT WHERE ID = :K;\n"
+        "    ELSE\n"
+        "      UPDATE DEGISIKLIK_KAYIT SET YENI_DEGER = :YENI WHERE ID = :K;\n"
+        "    RDB$SET_CONTEXT('USER_TRANSACTION', 'DEGISIKLIK_BIRLESTIR', NULL);\n"
+        "  END\n"
         "END");
 }
 
 // Rows stay as written. The one exception is the derived-amount row the running statement wrote
-// itself a moment ago and is still bringing up to date (above): nothing else can be that row.
+// itself a moment ago and is still bringing up to date (above), which names the row it brings up
+// to date in the transaction's context while it does so.
 QString appendOnlyTrigger()
 {
     QStringList same;
@@ -76,7 +84,8 @@ QString appendOnlyTrigger()
                "CREATE OR ALTER TRIGGER DEGISIKLIK_KAYIT_BUD FOR DEGISIKLIK_KAYIT ACTIVE BEFORE UPDATE OR DELETE "
                "POSITION 0 AS\n"
                "BEGIN\n"
-               "  IF (OLD.TABLO = 'REZERVASYON' AND OLD.ALAN IN (%1) AND OLD.ISLEM = 'Değişiklik'\n"
+               "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'DEGISIKLIK_BIRLESTIR') = OLD.ID\n"
+               "      AND OLD.TABLO = 'REZERVASYON' AND OLD.ALAN IN (%1) AND OLD.ISLEM = 'Değişiklik'\n"
                "      AND OLD.ISLEM_NO = CAST(CURRENT_TRANSACTION AS VARCHAR(20))\n"
                "      AND OLD.TARIH = CAST(CURRENT_TIMESTAMP AS DATE) AND OLD.SAAT = CAST(CURRENT_TIMESTAMP AS TIME)\n"
                "      AND (DELETING OR (%2))) THEN\n"
