@@ -21,12 +21,12 @@ QString writeProcedure()
 {
     return QStringLiteral(
                "CREATE OR ALTER PROCEDURE DEGISIKLIK_YAZ (TABLO VARCHAR(31), KAYIT_ID INTEGER, REZ_ID INTEGER,\n"
-               "  ISLEM VARCHAR(20), ALAN VARCHAR(31), ESKI VARCHAR(250), YENI VARCHAR(250)) AS\n"
+               "  ISLEM VARCHAR(20), ALAN VARCHAR(31), ESKI VARCHAR(250), YENI VARCHAR(250)) RETURNS (YENI_ID INTEGER) AS\n"
                "BEGIN\n"
+               "  YENI_ID = NEXT VALUE FOR GEN_DEGISIKLIK_KAYIT_ID;\n"
                "  INSERT INTO DEGISIKLIK_KAYIT (ID, TARIH, SAAT, KULLANICI, ISTASYON, VT_KULLANICI, TABLO, KAYIT_ID,\n"
                "    REZERVASYON_ID, ISLEM, ALAN, ESKI_DEGER, YENI_DEGER, ISLEM_NO)\n"
-               "  VALUES (NEXT VALUE FOR GEN_DEGISIKLIK_KAYIT_ID, CAST(CURRENT_TIMESTAMP AS DATE),\n"
-               "    CAST(CURRENT_TIMESTAMP AS TIME),\n"
+               "  VALUES (:YENI_ID, CAST(CURRENT_TIMESTAMP AS DATE), CAST(CURRENT_TIMESTAMP AS TIME),\n"
                "    COALESCE(RDB$GET_CONTEXT('USER_SESSION', '%1'), %3),\n"
                "    COALESCE(RDB$GET_CONTEXT('USER_SESSION', '%2'), RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS')),\n"
                "    CURRENT_USER, :TABLO, :KAYIT_ID, :REZ_ID, :ISLEM, :ALAN, :ESKI, :YENI,\n"
@@ -39,23 +39,37 @@ QString writeProcedure()
 // statement they make one row, from the first value to the last, and none when they end where
 // they began. The engine names no statement: its time (the same for all of a statement's
 // triggers, in milliseconds) within its transaction stands for it, so two statements of one
-// transaction in the same millisecond count as one.
+// transaction in the same millisecond count as one. The row a statement writes for a sum is
+// remembered in the transaction's context (one per sum: a statement that goes back and forth
+// between bookings writes a row more), so the record is not searched for it at every line.
 QString derivedProcedure()
 {
     return QStringLiteral(
         "CREATE OR ALTER PROCEDURE DEGISIKLIK_TURETILEN (REZ_ID INTEGER, ALAN VARCHAR(31), ESKI VARCHAR(250),\n"
         "  YENI VARCHAR(250)) AS\n"
+        "DECLARE VARIABLE ANAHTAR VARCHAR(60);\n"
+        "DECLARE VARIABLE DAMGA VARCHAR(80);\n"
+        "DECLARE VARIABLE ONCEKI VARCHAR(255);\n"
         "DECLARE VARIABLE K INTEGER;\n"
         "DECLARE VARIABLE ILK VARCHAR(250);\n"
         "BEGIN\n"
+        "  ANAHTAR = 'DEGISIKLIK_' || ALAN;\n"
+        "  DAMGA = REZ_ID || '/' || CAST(CURRENT_TIMESTAMP AS VARCHAR(30)) || '/';\n"
+        "  ONCEKI = RDB$GET_CONTEXT('USER_TRANSACTION', ANAHTAR);\n"
         "  K = NULL;\n"
-        "  SELECT FIRST 1 ID, ESKI_DEGER FROM DEGISIKLIK_KAYIT\n"
-        "   WHERE REZERVASYON_ID = :REZ_ID AND TABLO = 'REZERVASYON' AND ALAN = :ALAN\n"
-        "     AND ISLEM_NO = CAST(CURRENT_TRANSACTION AS VARCHAR(20))\n"
-        "     AND TARIH = CAST(CURRENT_TIMESTAMP AS DATE) AND SAAT = CAST(CURRENT_TIMESTAMP AS TIME)\n"
-        "   ORDER BY ID DESC INTO :K, :ILK;\n"
+        "  IF (ONCEKI STARTING WITH DAMGA) THEN\n"
+        "  BEGIN\n"
+        "    K = CAST(SUBSTRING(ONCEKI FROM CHAR_LENGTH(DAMGA) + 1) AS INTEGER);\n"
+        "    ILK = NULL;\n"
+        "    SELECT ESKI_DEGER FROM DEGISIKLIK_KAYIT WHERE ID = :K INTO :ILK;\n"
+        "    IF (ROW_COUNT = 0) THEN K = NULL;\n"
+        "  END\n"
         "  IF (K IS NULL) THEN\n"
-        "    EXECUTE PROCEDURE DEGISIKLIK_YAZ('REZERVASYON', :REZ_ID, :REZ_ID, 'Değişiklik', :ALAN, :ESKI, :YENI);\n"
+        "  BEGIN\n"
+        "    EXECUTE PROCEDURE DEGISIKLIK_YAZ('REZERVASYON', :REZ_ID, :REZ_ID, 'Değişiklik', :ALAN, :ESKI, :YENI)\n"
+        "      RETURNING_VALUES :K;\n"
+        "    RDB$SET_CONTEXT('USER_TRANSACTION', ANAHTAR, DAMGA || K);\n"
+        "  END\n"
         "  ELSE\n"
         "  BEGIN\n"
         "    RDB$SET_CONTEXT('USER_TRANSACTION', 'DEGISIKLIK_BIRLESTIR', K);\n"
@@ -104,7 +118,8 @@ QString recordTrigger(const Watched& w)
     QString body;
     for (const QString& c : w.columns)
         body += QStringLiteral("  IF (NEW.%1 IS DISTINCT FROM OLD.%1) THEN\n"
-                               "    EXECUTE PROCEDURE DEGISIKLIK_YAZ('%2', :K, :R, :ISLEM, '%1', OLD.%1, NEW.%1);\n")
+                               "    EXECUTE PROCEDURE DEGISIKLIK_YAZ('%2', :K, :R, :ISLEM, '%1', OLD.%1, NEW.%1)\n"
+                               "    RETURNING_VALUES :N;\n")
                     .arg(c, t);
     // A new or removed booking's zero sums say nothing; the sums change once per statement.
     for (const QString& c : w.derived)
@@ -112,13 +127,15 @@ QString recordTrigger(const Watched& w)
                                "    IF (UPDATING) THEN\n"
                                "      EXECUTE PROCEDURE DEGISIKLIK_TURETILEN(:R, '%1', OLD.%1, NEW.%1);\n"
                                "    ELSE\n"
-                               "      EXECUTE PROCEDURE DEGISIKLIK_YAZ('%2', :K, :R, :ISLEM, '%1', OLD.%1, NEW.%1);\n")
+                               "      EXECUTE PROCEDURE DEGISIKLIK_YAZ('%2', :K, :R, :ISLEM, '%1', OLD.%1, NEW.%1)\n"
+                               "      RETURNING_VALUES :N;\n")
                     .arg(c, t);
     return QStringLiteral(
                "CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS\n"
                "DECLARE VARIABLE ISLEM VARCHAR(20);\n"
                "DECLARE VARIABLE K INTEGER;\n"
                "DECLARE VARIABLE R INTEGER;\n"
+               "DECLARE VARIABLE N INTEGER;\n"
                "BEGIN\n"
                "  IF (INSERTING) THEN ISLEM = 'Ekleme';\n"
                "  ELSE IF (UPDATING) THEN ISLEM = 'Değişiklik';\n"
@@ -186,10 +203,10 @@ QStringList statements()
     s << createIfMissing("RDB$RELATIONS", "RDB$RELATION_NAME", log.name, log.createSql())
       << createIfMissing("RDB$GENERATORS", "RDB$GENERATOR_NAME", log.generator,
                          QStringLiteral("CREATE SEQUENCE %1").arg(log.generator))
+      // Only the booking's history has an index of its own: every save writes the record, and
+      // the administrators' list, read now and then, goes through it in key order.
       << createIfMissing("RDB$INDICES", "RDB$INDEX_NAME", QStringLiteral("IX_DEGISIKLIK_REZ"),
                          QStringLiteral("CREATE INDEX IX_DEGISIKLIK_REZ ON DEGISIKLIK_KAYIT (REZERVASYON_ID)"))
-      << createIfMissing("RDB$INDICES", "RDB$INDEX_NAME", QStringLiteral("IX_DEGISIKLIK_TARIH"),
-                         QStringLiteral("CREATE INDEX IX_DEGISIKLIK_TARIH ON DEGISIKLIK_KAYIT (TARIH)"))
       << QStringLiteral("CREATE OR ALTER EXCEPTION DEGISIKLIK_DEGISTIRILEMEZ %1").arg(quoted(QString::fromUtf8(kRefused)))
       << writeProcedure() << derivedProcedure() << appendOnlyTrigger();
     for (const Watched& w : watched())

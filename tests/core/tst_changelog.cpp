@@ -120,6 +120,20 @@ void TstChangeLog::derivedAmountsOncePerStatement_data()
         << QStringList{"update REZERVASYON set SALON_TUTAR = 1000, NOTLAR = 'not', REZERVASYON_TARIHI = '2027-06-12' where ID = 7",
                        "update REZERVASYON_MENU set KISI_SAYISI = 200 where REZERVASYON_ID = 7"}
         << QStringList{};
+    // The new booking's own rows stay as they are; its sums change after them.
+    QTest::newRow("a booking and its line in one statement")
+        << QStringList{"execute block as begin\n"
+                       "  insert into REZERVASYON (ID, SALON_ID, SALON_TUTAR) values (8, 1, 500);\n"
+                       "  insert into REZERVASYON_MENU (ID, REZERVASYON_ID, KISI_SAYISI, BIRIM_FIYAT) values (3, 8, 10, 5);\n"
+                       "  insert into REZERVASYON_MENU (ID, REZERVASYON_ID, KISI_SAYISI, BIRIM_FIYAT) values (4, 8, 10, 5);\n"
+                       "end"}
+        << QStringList{"Ekleme REZERVASYON.SALON_ID >1", "Ekleme REZERVASYON.REZERVASYON_ONAY >0", "Ekleme REZERVASYON.SIL >0",
+                       "Ekleme REZERVASYON.SALON_TUTAR >500.00", "Ekleme REZERVASYON.TOPLAM_TUTAR >500.00",
+                       "Ekleme REZERVASYON.BAKIYE_TUTAR >500.00", "Değişiklik REZERVASYON.MENU_TUTAR 0.00>100.00",
+                       "Değişiklik REZERVASYON.TOPLAM_TUTAR 500.00>600.00", "Değişiklik REZERVASYON.BAKIYE_TUTAR 500.00>600.00",
+                       "Ekleme REZERVASYON_MENU.KISI_SAYISI >10", "Ekleme REZERVASYON_MENU.BIRIM_FIYAT >5.00",
+                       "Ekleme REZERVASYON_MENU.TUTAR >50.00", "Ekleme REZERVASYON_MENU.KISI_SAYISI >10",
+                       "Ekleme REZERVASYON_MENU.BIRIM_FIYAT >5.00", "Ekleme REZERVASYON_MENU.TUTAR >50.00"};
     QTest::newRow("a line removed")
         << QStringList{"delete from REZERVASYON_MENU where ID = 2"}
         << QStringList{"Değişiklik REZERVASYON.MENU_TUTAR 4000.00>2000.00", "Değişiklik REZERVASYON.TOPLAM_TUTAR 5000.00>3000.00",
