@@ -378,6 +378,11 @@ void TstDegisiklik::administratorsListFiltered()
             }
             QTest::mouseClick(list.queryButton(), Qt::LeftButton);
             shown = shownRows(list.grid(), {"TARIH", "KULLANICI", "NE", "DEGISIM", "REZERVASYON_NO", "AD_UNVAN"});
+            // "Yazdır" prints the rows as the list shows them.
+            const QString printed = list.printHtml();
+            QVERIFY(printed.contains(QStringLiteral("<td>900,00 → 950,00</td>")));
+            QVERIFY(printed.contains(QStringLiteral("<td>Yılmaz Düğünü</td>")));
+            QVERIFY(!printed.contains(QStringLiteral("800,00")));
             list.close();
         },
         &seen);
