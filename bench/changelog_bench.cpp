@@ -17,7 +17,7 @@ namespace {
 
 const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
 constexpr int kBookings = 1000;  // half with the record, half without
-constexpr int kRounds = 5;      // on and off take turns, so a database that grows favours neither
+constexpr int kRounds = 10;     // on and off take turns, so a database that grows, or a busy disk, favours neither
 
 void execute(db::Attachment& a, const QString& sql)
 {

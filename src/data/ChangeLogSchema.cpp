@@ -66,8 +66,14 @@ QString derivedProcedure()
         "  END\n"
         "  IF (K IS NULL) THEN\n"
         "  BEGIN\n"
-        "    EXECUTE PROCEDURE DEGISIKLIK_YAZ('REZERVASYON', :REZ_ID, :REZ_ID, 'Değişiklik', :ALAN, :ESKI, :YENI)\n"
-        "      RETURNING_VALUES :K;\n"
+        "    K = NEXT VALUE FOR GEN_DEGISIKLIK_KAYIT_ID;\n"
+        "    INSERT INTO DEGISIKLIK_KAYIT (ID, TARIH, SAAT, KULLANICI, ISTASYON, VT_KULLANICI, TABLO, KAYIT_ID,\n"
+        "      REZERVASYON_ID, ISLEM, ALAN, ESKI_DEGER, YENI_DEGER, ISLEM_NO)\n"
+        "    VALUES (:K, CAST(CURRENT_TIMESTAMP AS DATE), CAST(CURRENT_TIMESTAMP AS TIME),\n"
+        "      COALESCE(RDB$GET_CONTEXT('USER_SESSION', '%1'), %3),\n"
+        "      COALESCE(RDB$GET_CONTEXT('USER_SESSION', '%2'), RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS')),\n"
+        "      CURRENT_USER, 'REZERVASYON', :REZ_ID, :REZ_ID, 'Değişiklik', :ALAN, :ESKI, :YENI,\n"
+        "      CAST(CURRENT_TRANSACTION AS VARCHAR(20)));\n"
         "    RDB$SET_CONTEXT('USER_TRANSACTION', ANAHTAR, DAMGA || K);\n"
         "  END\n"
         "  ELSE\n"
@@ -79,7 +85,8 @@ QString derivedProcedure()
         "      UPDATE DEGISIKLIK_KAYIT SET YENI_DEGER = :YENI WHERE ID = :K;\n"
         "    RDB$SET_CONTEXT('USER_TRANSACTION', 'DEGISIKLIK_BIRLESTIR', NULL);\n"
         "  END\n"
-        "END");
+        "END")
+        .arg(QLatin1String(kUserVariable), QLatin1String(kHostVariable), quoted(QString::fromUtf8(kOutsideProgram)));
 }
 
 // Rows stay as written. The one exception is the derived-amount row the running statement wrote
@@ -115,11 +122,15 @@ QString recordTrigger(const Watched& w)
     const bool isReservation = t == QLatin1String("REZERVASYON");
     const bool hasReservation = isReservation || table(t).columnNames().contains(QStringLiteral("REZERVASYON_ID"));
     const QString rez = isReservation ? QStringLiteral("ID") : QStringLiteral("REZERVASYON_ID");
+    // The columns are written here directly, as DEGISIKLIK_YAZ writes them: a procedure call per
+    // column costs a save more than the row it writes.
     QString body;
     for (const QString& c : w.columns)
         body += QStringLiteral("  IF (NEW.%1 IS DISTINCT FROM OLD.%1) THEN\n"
-                               "    EXECUTE PROCEDURE DEGISIKLIK_YAZ('%2', :K, :R, :ISLEM, '%1', OLD.%1, NEW.%1)\n"
-                               "    RETURNING_VALUES :N;\n")
+                               "    INSERT INTO DEGISIKLIK_KAYIT (ID, TARIH, SAAT, KULLANICI, ISTASYON, VT_KULLANICI, TABLO,\n"
+                               "      KAYIT_ID, REZERVASYON_ID, ISLEM, ALAN, ESKI_DEGER, YENI_DEGER, ISLEM_NO)\n"
+                               "    VALUES (NEXT VALUE FOR GEN_DEGISIKLIK_KAYIT_ID, :TARIH, :SAAT, :KIM, :NEREDE, CURRENT_USER,\n"
+                               "      '%2', :K, :R, :ISLEM, '%1', OLD.%1, NEW.%1, :ISLEM_NO);\n")
                     .arg(c, t);
     // A new or removed booking's zero sums say nothing; the sums change once per statement.
     for (const QString& c : w.derived)
@@ -136,7 +147,17 @@ QString recordTrigger(const Watched& w)
                "DECLARE VARIABLE K INTEGER;\n"
                "DECLARE VARIABLE R INTEGER;\n"
                "DECLARE VARIABLE N INTEGER;\n"
+               "DECLARE VARIABLE TARIH DATE;\n"
+               "DECLARE VARIABLE SAAT TIME;\n"
+               "DECLARE VARIABLE KIM VARCHAR(50);\n"
+               "DECLARE VARIABLE NEREDE VARCHAR(150);\n"
+               "DECLARE VARIABLE ISLEM_NO VARCHAR(20);\n"
                "BEGIN\n"
+               "  TARIH = CAST(CURRENT_TIMESTAMP AS DATE);\n"
+               "  SAAT = CAST(CURRENT_TIMESTAMP AS TIME);\n"
+               "  KIM = COALESCE(RDB$GET_CONTEXT('USER_SESSION', '%6'), %8);\n"
+               "  NEREDE = COALESCE(RDB$GET_CONTEXT('USER_SESSION', '%7'), RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS'));\n"
+               "  ISLEM_NO = CAST(CURRENT_TRANSACTION AS VARCHAR(20));\n"
                "  IF (INSERTING) THEN ISLEM = 'Ekleme';\n"
                "  ELSE IF (UPDATING) THEN ISLEM = 'Değişiklik';\n"
                "  ELSE ISLEM = 'Silme';\n"
@@ -145,7 +166,8 @@ QString recordTrigger(const Watched& w)
                "%5"
                "END")
         .arg(triggerName(t), t, hasReservation ? QStringLiteral("OLD.") + rez : QStringLiteral("NULL"),
-             hasReservation ? QStringLiteral("NEW.") + rez : QStringLiteral("NULL"), body);
+             hasReservation ? QStringLiteral("NEW.") + rez : QStringLiteral("NULL"), body, QLatin1String(kUserVariable),
+             QLatin1String(kHostVariable), quoted(QString::fromUtf8(kOutsideProgram)));
 }
 
 QString createIfMissing(const char* systemTable, const char* nameColumn, const QString& name, const QString& ddl)
