@@ -1,6 +1,7 @@
 #include "FRMANAFORM.h"
 
 #include "Availability.h"
+#include "Frm_Degisiklik.h"
 #include "Booking.h"
 
 #include "Command.h"
@@ -503,6 +504,10 @@ void TFRMANAFORM::buildCommandBar()
                   [this] { TFrm_Tanimlar::Ac(company_, this); });
     tanimlar_->addSeparator();
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Kullanıcı Tanımları")), &QAction::triggered, this, [this] { kullaniciTanimlari(); });
+    ui::onCommand(tanimlar_->addAction(QStringLiteral("Değişiklik Kayıtları")), &QAction::triggered, this, [this] {
+        if (yonetici())
+            TFrm_Degisiklik_Kayitlari::Ac(company_, [this](QWidget* list) { rezervasyonIncele(list); }, this);
+    });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Şirketim")), &QAction::triggered, this, [this] { sirketim(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Yedekle")), &QAction::triggered, this, [this] { yedekle(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Geri Yükle")), &QAction::triggered, this, [this] { geriYukle(); });

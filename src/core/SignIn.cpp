@@ -1,5 +1,6 @@
 #include "SignIn.h"
 
+#include "ChangeLog.h"
 #include "DataModules.h"
 #include "Registry.h"
 #include "Schema.h"
@@ -43,6 +44,8 @@ Outcome signIn(TFrm_DataModule_Firma& registry, TFrm_DataModule& company, const 
     const QString companyFile = datafolder::companyFile(dataFolder, firmalar.field(QStringLiteral("DATA_YOL")).toString());
     datafolder::upgradeDatabase(companyFile, login, schema::DatabaseKind::Company);
     company.Database.setDatabase(companyFile);
+    changelog::identify(company.Database, kullanicilar.field(QStringLiteral("KULLANICI_ADI")).toString(),
+                        changelog::thisWorkstation());
     company.Database.open();
     return Outcome::SignedIn;
 }

@@ -485,6 +485,41 @@ void Attachment::open()
         return;
     handle_ = attachWithinBound(database_.toUtf8(), connectionBlock(false, 0), false);
     ++generation_;
+    if (!sessionContext_.isEmpty()) {
+        try {
+            applySessionContext(sessionContext_);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void Attachment::setSessionContext(const QString& name, const QString& value)
+{
+    auto it = std::find_if(sessionContext_.begin(), sessionContext_.end(), [&](const auto& v) { return v.first == name; });
+    if (it != sessionContext_.end())
+        it->second = value;
+    else
+        sessionContext_.append({name, value});
+    if (handle_)
+        applySessionContext({{name, value}});
+}
+
+// The context belongs to the attachment, not to the transaction: what a short transaction puts
+// in stays after it ends.
+void Attachment::applySessionContext(const QList<QPair<QString, QString>>& values)
+{
+    Transaction tr(*this);
+    Statement s(*this, tr);
+    s.prepare(QStringLiteral("select RDB$SET_CONTEXT('USER_SESSION', cast(:NAME as varchar(80)), "
+                             "cast(:DEGER as varchar(255))) from RDB$DATABASE"));
+    for (const auto& [name, value] : values) {
+        s.setParameter(QStringLiteral("NAME"), name);
+        s.setParameter(QStringLiteral("DEGER"), value.isNull() ? QVariant() : QVariant(value));
+        s.execute();
+    }
+    tr.commit();
 }
 
 void Attachment::create(int pageSize)

@@ -101,6 +101,10 @@ public:
     void setDatabase(const QString& name) { database_ = name; }
     const QString& database() const { return database_; }
     void setCredentials(const QString& user, const QString& password);
+    // A value of the attachment's own context (RDB$SET_CONTEXT, USER_SESSION) that the
+    // database's triggers read. It is put in at once when open, and again at every later open,
+    // so a reopened attachment carries it too. A null value takes it out.
+    void setSessionContext(const QString& name, const QString& value);
 
     void open();
     void create(int pageSize = 8192);
@@ -122,6 +126,7 @@ public:
 private:
     friend class Transaction;
     QByteArray connectionBlock(bool creating, int pageSize) const;
+    void applySessionContext(const QList<QPair<QString, QString>>& values);
 
     QString database_;
     QString user_;
@@ -129,6 +134,7 @@ private:
     Firebird::IAttachment* handle_ = nullptr;
     int generation_ = 0;
     std::vector<Transaction*> transactions_;
+    QList<QPair<QString, QString>> sessionContext_;
 };
 
 // A read-write, no-wait, read-committed record-version transaction, started on first use.

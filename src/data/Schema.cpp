@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "ChangeLogSchema.h"
 #include "Firebird.h"
 
 #include <QRandomGenerator>
@@ -145,6 +146,12 @@ std::vector<Table> makeCompany()
         // One row per reservation or contract number that a save issued (numberLocks below).
         {QStringLiteral("NUMARA_KILIT"), QString(), {text("ALAN", kNumber), numberText("NUMARA")},
          {QStringLiteral("ALAN"), QStringLiteral("NUMARA")}},
+        // Who changed which amount when, written by the database's own triggers
+        // (ChangeLogSchema.cpp) and never changed afterwards.
+        {QStringLiteral("DEGISIKLIK_KAYIT"), QStringLiteral("GEN_DEGISIKLIK_KAYIT_ID"),
+         {key(), date("TARIH"), time("SAAT"), text("KULLANICI", kShort), text("ISTASYON", kName),
+          text("VT_KULLANICI", 63), text("TABLO", 31), ref("KAYIT_ID"), ref("REZERVASYON_ID"), text("ISLEM", 20),
+          text("ALAN", 31), text("ESKI_DEGER", kAddress), text("YENI_DEGER", kAddress), numberText("ISLEM_NO")}},
     };
 }
 
@@ -473,6 +480,8 @@ QStringList upgradeStatements(DatabaseKind kind, int from)
         steps << hallDayLocks();  // saves of one hall on different days no longer wait on each other
     if (kind == DatabaseKind::Company && from < 5)
         steps << numberLocks();  // saves of new reservations no longer wait on each other's numbers
+    if (kind == DatabaseKind::Company && from < 6)
+        steps << changelog::statements();  // who changed which amount, when
     steps << versionStamp(kCurrentVersion);
     return steps;
 }
@@ -495,7 +504,7 @@ QStringList companyScript()
     script << QStringLiteral(
         "CREATE TRIGGER TAKSIT_BI FOR TAKSIT ACTIVE BEFORE INSERT POSITION 0 AS\n"
         "BEGIN\n  IF (NEW.ODENDIMI IS NULL) THEN NEW.ODENDIMI = 1;\nEND");
-    script << expenseTrigger() << hallLocks() << hallDayLocks() << numberLocks();
+    script << expenseTrigger() << hallLocks() << hallDayLocks() << numberLocks() << changelog::statements();
     // Every lookup the program makes: details by reservation, the board and the free-hall
     // search by date and by hall and date, the number checks, the finance lists by date.
     for (const Table& t : companyTables())

@@ -48,7 +48,7 @@ struct Select {
 
 // The version of the schema this program makes and expects, carried by each database in its
 // description ("Nivora şema sürümü 2"); a database without one is version 1.
-constexpr int kCurrentVersion = 5;
+constexpr int kCurrentVersion = 6;
 inline constexpr const char* kVersionPrefix = "Nivora şema sürümü ";
 enum class DatabaseKind { Registry, Company };
 QString versionStamp(int version);

@@ -1,5 +1,6 @@
 #include "Frm_Rezervasyon.h"
 
+#include "Frm_Degisiklik.h"
 #include "Booking.h"
 #include "Catalogues.h"
 #include "Command.h"
@@ -292,6 +293,12 @@ QWidget* TFrm_Rezervasyon::buildCommandBar()
     h->addWidget(save);
     h->addWidget(cancelButton);
     h->addWidget(definitions);
+    QPushButton* history = button(QStringLiteral("Değişiklik Geçmişi"), bar);
+    history->setObjectName(QStringLiteral("degisiklikGecmisi"));
+    history->setAutoDefault(false);
+    ui::onCommand(history, &QPushButton::clicked, this,
+                  [this] { TFrm_Degisiklik_Gecmisi::Ac(dm_, dm_.Tbl_Rezervasyon.field(QStringLiteral("ID")), this); });
+    h->addWidget(history);
     h->addStretch();
     const std::tuple<const char*, Document, bool> documents[] = {
         {"Memorandum Yazdır", Document::Memorandum, false},

@@ -507,8 +507,8 @@ void TstAnaForm::statusPanelsAndCaption()
         if (!a->isSeparator())
             entries << a->text();
     QCOMPARE(entries, (QStringList{"Salon", "Rezervasyon Türü", "Zaman", "Salon Düzeni", "Menü", "Özel İstek", "Servis/Hizmet",
-                                   "Ekipman", "Özel Süsleme", "Genel Tanımlar", "Kullanıcı Tanımları", "Şirketim",
-                                   "Yedekle", "Geri Yükle"}));
+                                   "Ekipman", "Özel Süsleme", "Genel Tanımlar", "Kullanıcı Tanımları",
+                                   "Değişiklik Kayıtları", "Şirketim", "Yedekle", "Geri Yükle"}));
     QCOMPARE(w->raporlarMenu()->actions().size(), 7);
 }
 

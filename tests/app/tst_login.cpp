@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -265,6 +266,16 @@ void TstLogin::signInOpensCompanyDatabase()
     QCOMPARE(inst.registry.Tbl_Kullanicilar.field(QStringLiteral("KULLANICI_ADI")).toString(), QStringLiteral("ali"));
     inst.company.Tbl_Tanimlar.open();
     QCOMPARE(inst.company.Tbl_Tanimlar.recordCount(), 1);
+    // What the company attachment writes names the signed-in user and this workstation, also
+    // once it has been opened again.
+    const QString who = QStringLiteral("select RDB$GET_CONTEXT('USER_SESSION', 'NIVORA_KULLANICI') || '@' ||"
+                                       " RDB$GET_CONTEXT('USER_SESSION', 'NIVORA_ISTASYON') from RDB$DATABASE");
+    QCOMPARE(testdb::value(inst.company.Database, inst.company.TR_SORGU, who).toString(),
+             QStringLiteral("ali@") + QSysInfo::machineHostName());
+    inst.company.Database.close();
+    inst.company.Database.open();
+    QCOMPARE(testdb::value(inst.company.Database, inst.company.TR_SORGU, who).toString(),
+             QStringLiteral("ali@") + QSysInfo::machineHostName());
 }
 
 // Databases without a schema version (made before versions existed) are brought up to date by

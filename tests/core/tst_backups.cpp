@@ -2,6 +2,7 @@
 // taken while another workstation writes is consistent, damaged sets are refused, the rotation
 // keeps what it promises, and the automatic backup at exit never fails the exit.
 #include "Backups.h"
+#include "ChangeRecord.h"
 #include "FirebirdServer.h"
 #include "Schema.h"
 #include "TestDb.h"
@@ -207,6 +208,7 @@ void TstBackups::backupRestoresSameRows()
     QCOMPARE(m.entries[1].rows.value(QStringLiteral("REZERVASYON")), 40);
     QCOMPARE(m.entries[1].rows.value(QStringLiteral("REZERVASYON_MENU")), 80);
     QCOMPARE(m.entries[0].rows.value(QStringLiteral("FIRMA_TANIM")), 2);
+    QVERIFY(m.entries[1].rows.value(QStringLiteral("DEGISIKLIK_KAYIT")) > 0);  // the change record travels with its company
     QCOMPARE(backups::list(o.root()).size(), 1);
 
     const QStringList beside = entriesOf(o.top.path());
@@ -220,6 +222,12 @@ void TstBackups::backupRestoresSameRows()
                  totals(o.data + u'/' + QLatin1String(place), registry));
     }
     QCOMPARE(totals(o.company(), false), before);  // the current data is left as it was
+    {
+        db::Attachment restored, current;
+        testdb::attach(restored, r.folder + QStringLiteral("/DEMO.FDB"));
+        testdb::attach(current, o.company());
+        QCOMPARE(changerecord::rows(restored, 0, true), changerecord::rows(current, 0, true));
+    }
     QCOMPARE(DbSettings::read().dataFolder, o.data);  // restoring alone switches nothing
 
     QVERIFY(backups::switchDataFolder(r.folder));
