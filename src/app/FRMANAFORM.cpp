@@ -29,20 +29,19 @@
 #include "Rights.h"
 #include "Settings.h"
 #include "Vendor.h"
+#include "WindowChrome.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,7 +50,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -63,7 +61,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -71,27 +68,6 @@ const QString kBilgi = QStringLiteral("Bilgi");
 const QString kYetkiYok = QStringLiteral("Yetkiniz Yok !");
 // The layout file's entry for the splitter beside the board, next to the board's own columns.
 const QString kSplitterKey = QStringLiteral("splitter");
-
-// A button of this window: its caption with the access letter marked by "&", its icon.
-QPushButton* commandButton(const QString& text, ui::Icon icon, QWidget* parent)
-{
-    auto* b = new QPushButton(ui::icon(icon), text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    return b;
-}
-
-std::optional<QJsonObject> readLayout(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
-}
 
 }  // namespace
 
@@ -181,8 +157,8 @@ QWidget* TFRMANAFORM::buildLeftColumn()
     auto* periodLabel = new QLabel(QStringLiteral("Gösterilecek gün sayısı :"), range);
     periodLabel->setBuddy(period_);
     period_->setAccessibleName(periodLabel->text());
-    query_ = commandButton(QStringLiteral("Rezervasyon S&orgula"), ui::Icon::Sorgula, range);
-    all_ = commandButton(QStringLiteral("Tü&m Rezervasyonlar"), ui::Icon::Tumu, range);
+    query_ = ui::commandButton(ui::icon(ui::Icon::Sorgula), QStringLiteral("Rezervasyon S&orgula"), range);
+    all_ = ui::commandButton(ui::icon(ui::Icon::Tumu), QStringLiteral("Tü&m Rezervasyonlar"), range);
     grid->addLayout(line1);
     grid->addLayout(line2);
     grid->addWidget(periodLabel);
@@ -229,9 +205,9 @@ QWidget* TFRMANAFORM::buildBoard()
     caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     h->addWidget(caption);
     h->addStretch();
-    QPushButton* freeHall = commandButton(QStringLiteral("&Boş Salon Ara"), ui::Icon::BosSalon, title);
-    QPushButton* excel = commandButton(QStringLiteral("E&xcel'e Aktar"), ui::Icon::Excel, title);
-    QPushButton* print = commandButton(QStringLiteral("&Listeyi Yazdır"), ui::Icon::Yazdir, title);
+    QPushButton* freeHall = ui::commandButton(ui::icon(ui::Icon::BosSalon), QStringLiteral("&Boş Salon Ara"), title);
+    QPushButton* excel = ui::commandButton(ui::icon(ui::Icon::Excel), QStringLiteral("E&xcel'e Aktar"), title);
+    QPushButton* print = ui::commandButton(ui::icon(ui::Icon::Yazdir), QStringLiteral("&Listeyi Yazdır"), title);
     freeHall->setObjectName(QStringLiteral("bosSalonAra"));
     ui::onCommand(freeHall, &QPushButton::clicked, this, [this] { bosSalonAra(); });
     ui::onCommand(excel, &QPushButton::clicked, this, [this] { excelAktar(); });
@@ -627,15 +603,14 @@ void TFRMANAFORM::closeEvent(QCloseEvent* event)
     board_->clearFilters();
     if (!shiftHeld_()) {
         const QString layoutFile = settingsFile(QStringLiteral("Grd1"));
-        if (board_->saveLayout(layoutFile))
-            storeSplitter(layoutFile);
+        board_->saveLayout(layoutFile, splitterEntry());
     }
     QMainWindow::closeEvent(event);
 }
 
 void TFRMANAFORM::restoreSplitter(const QString& layoutFile)
 {
-    const auto layout = readLayout(layoutFile);
+    const auto layout = DataGrid::readLayout(layoutFile);
     if (!layout)
         return;
     QList<int> sizes;
@@ -645,21 +620,13 @@ void TFRMANAFORM::restoreSplitter(const QString& layoutFile)
         splitter_->setSizes(sizes);
 }
 
-// The board wrote its own part of the file just now; the splitter joins it there.
-void TFRMANAFORM::storeSplitter(const QString& layoutFile) const
+// The splitter's entry of the board's layout file.
+QJsonObject TFRMANAFORM::splitterEntry() const
 {
-    auto layout = readLayout(layoutFile);
-    if (!layout)
-        return;
     QJsonArray sizes;
     for (int w : splitter_->sizes())
         sizes.append(w);
-    layout->insert(kSplitterKey, sizes);
-    QSaveFile f(layoutFile);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(QJsonDocument(*layout).toJson());
-        f.commit();
-    }
+    return {{kSplitterKey, sizes}};
 }
 
 void TFRMANAFORM::setUserPanels()

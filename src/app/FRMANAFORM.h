@@ -11,6 +11,7 @@ class DataGrid;
 class PropertyGrid;
 class QCalendarWidget;
 class QComboBox;
+class QJsonObject;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -95,7 +96,7 @@ private:
     void fitBoardColumnsToRows();
     int detailsWidth() const;
     void restoreSplitter(const QString& layoutFile);
-    void storeSplitter(const QString& layoutFile) const;
+    QJsonObject splitterEntry() const;
     void startDateChanged();
     int periodDays() const;
     bool granted(const char* flag) const;

@@ -7,6 +7,7 @@
 #include "MessageService.h"
 #include "PropertyGrid.h"
 #include "QueryKeys.h"
+#include "WindowChrome.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -25,14 +26,6 @@ const QString kFromTime = QStringLiteral("F_SAAT");
 const QString kToTime = QStringLiteral("E_SAAT");
 
 QString rowOf(const QString& field) { return QStringLiteral("vg_") + field.toLower(); }
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')).simplified());
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -61,7 +54,7 @@ TFrm_Bos_Salon::TFrm_Bos_Salon(TFrm_DataModule& dm, Adding adding, QWidget* pare
     parametersRow->addWidget(from_, 1);
     parametersRow->addWidget(to_, 1);
 
-    query_ = button(QStringLiteral("Sorgula"), this);
+    query_ = ui::commandButton(QStringLiteral("Sorgula"), this);
     auto* query = query_;
     ui::onCommand(query, &QPushButton::clicked, this, [this] { Sorgula(); });
 
@@ -73,10 +66,10 @@ TFrm_Bos_Salon::TFrm_Bos_Salon(TFrm_DataModule& dm, Adding adding, QWidget* pare
     halls_->setReadOnly(true);
     halls_->setFilterRowVisible(false);
 
-    add_ = button(QStringLiteral("Rezervasyon Ekle"), this);
+    add_ = ui::commandButton(QStringLiteral("Rezervasyon Ekle"), this);
     add_->setMinimumHeight(48);
     ui::onCommand(add_, &QPushButton::clicked, this, [this] { RezervasyonEkle(); });
-    auto* close = button(QStringLiteral("Kapat"), this);
+    auto* close = ui::commandButton(QStringLiteral("Kapat"), this);
     connect(close, &QPushButton::clicked, this, &TFrm_Bos_Salon::Kapat);
 
     auto* commands = new QHBoxLayout;
@@ -99,8 +92,7 @@ TFrm_Bos_Salon::TFrm_Bos_Salon(TFrm_DataModule& dm, Adding adding, QWidget* pare
         setTabOrder(fields[i], fields[i + 1]);
     setTabOrder(fields.last(), query_);
     setFixedSize(460, 420);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+    ui::centreOnMainWindow(this, parent);
 }
 
 TFrm_Bos_Salon::~TFrm_Bos_Salon()

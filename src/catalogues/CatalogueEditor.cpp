@@ -6,6 +6,7 @@
 #include "FieldBinding.h"
 #include "HeadingStrip.h"
 #include "MessageService.h"
+#include "WindowChrome.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,13 +49,7 @@ CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int& mark, TFrm_
         body->addLayout(box, 1);
     }
 
-    auto button = [this](const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(110);
-        return b;
-    };
+    auto button = [this](const QString& text) { return ui::commandButton(text, this, 110); };
     QPushButton* add = button(config.addText);
     QPushButton* remove = button(config.deleteText);
     QPushButton* save = button(QStringLiteral("&Kaydet"));
@@ -81,8 +76,7 @@ CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int& mark, TFrm_
     content->addLayout(buttons);
     root->addLayout(content, 1);
     setFixedSize(config.memoField.isEmpty() ? 560 : 860, 460);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+    ui::centreOnMainWindow(this, parent);
 }
 
 CatalogueEditor::~CatalogueEditor()

@@ -17,6 +17,7 @@
 #include "Money.h"
 #include "PropertyGrid.h"
 #include "ReservationStatus.h"
+#include "WindowChrome.h"
 
 #include <QApplication>
 #include <QDate>
@@ -36,10 +37,11 @@ namespace {
 
 const QString kUyari = QStringLiteral("Uyarı");
 
+// The editor's buttons keep the dialog's Enter key: the focused button is the one Enter presses.
 QPushButton* button(const QString& text, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    QPushButton* b = ui::commandButton(text, parent);
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -61,11 +63,7 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     setWindowTitle(QStringLiteral("Rezervasyon İşlemleri"));
     setAccessibleName(windowTitle());
 
-    for (Dataset* ds : {&dm.Tbl_Tanimlar, &dm.Tbl_Rezervasyon, &dm.Tbl_Rezervasyon_Menu, &dm.Tbl_Rezervasyon_Ozel_Istek,
-                        &dm.Tbl_Rezervasyon_SHizmet, &dm.Tbl_Rezervasyon_Ekipman, &dm.Tbl_Rezervasyon_Susleme,
-                        &dm.Tbl_Rezervasyon_Tahsilat, &dm.Tbl_Taksit, &dm.Tbl_Salon_Tanim, &dm.Tbl_Salon_Duzeni,
-                        &dm.Tbl_Banket, &dm.Tbl_Zaman, &dm.Tbl_Menu_Tanim, &dm.Tbl_Ozel_Istek, &dm.Tbl_Servis_Hizmet,
-                        &dm.Tbl_Ekipman, &dm.Tbl_Ozel_Susleme, &dm.Tbl_Sozlesme_Sablon})
+    for (Dataset* ds : dm.reservationDatasets(TFrm_DataModule::ReservationUse::Opening))
         ds->open();
 
     auto* heading = new QLabel(QStringLiteral("Rezervasyon Bilgi Girişi :"), this);
@@ -154,8 +152,7 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     showStatus();
     showEndDay();
     setFixedSize(1340, 720);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+    ui::centreOnMainWindow(this, parent);
 }
 
 TFrm_Rezervasyon::~TFrm_Rezervasyon()
@@ -692,12 +689,6 @@ void TFrm_Rezervasyon::finish(int result)
 
 void TFrm_Rezervasyon::closeDatasets()
 {
-    // The details close before the reservation: an open detail reads itself again whenever its
-    // master closes, which costs a query and fails outright once the connection is gone.
-    for (Dataset* ds : {&dm_.Tbl_Rezervasyon_Menu, &dm_.Tbl_Rezervasyon_Ozel_Istek,
-                        &dm_.Tbl_Rezervasyon_SHizmet, &dm_.Tbl_Rezervasyon_Ekipman, &dm_.Tbl_Rezervasyon_Susleme,
-                        &dm_.Tbl_Rezervasyon_Tahsilat, &dm_.Tbl_Taksit, &dm_.Tbl_Rezervasyon, &dm_.Tbl_Salon_Duzeni,
-                        &dm_.Tbl_Banket, &dm_.Tbl_Zaman, &dm_.Tbl_Menu_Tanim, &dm_.Tbl_Ozel_Istek,
-                        &dm_.Tbl_Servis_Hizmet, &dm_.Tbl_Ekipman, &dm_.Tbl_Ozel_Susleme, &dm_.Tbl_Sozlesme_Sablon})
+    for (Dataset* ds : dm_.reservationDatasets(TFrm_DataModule::ReservationUse::Closing))
         ds->close();
 }

@@ -5,6 +5,7 @@
 #include "DataModules.h"
 #include "FieldBinding.h"
 #include "MessageService.h"
+#include "WindowChrome.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,13 +52,7 @@ TFrm_Sozlesme::TFrm_Sozlesme(TFrm_DataModule& dm, QWidget* parent) : DecidingDia
     heading->setBuddy(clauses_);
     ui::bindMemo(clauses_, templates, QStringLiteral("SABLON"));
 
-    auto button = [this](const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(110);
-        return b;
-    };
+    auto button = [this](const QString& text) { return ui::commandButton(text, this, 110); };
     QPushButton* add = button(QStringLiteral("Şablon &Ekle"));
     QPushButton* remove = button(QStringLiteral("Şablon &Sil"));
     QPushButton* transfer = button(QStringLiteral("<< Sözleşmeye Aktar"));
@@ -94,12 +89,7 @@ TFrm_Sozlesme::TFrm_Sozlesme(TFrm_DataModule& dm, QWidget* parent) : DecidingDia
     root->addLayout(left, 2);
     root->addLayout(right, 3);
     setFixedSize(900, 520);
-    // Centred on the main window, not on the reservation editor that opens it.
-    QWidget* main = parent ? parent->window() : nullptr;
-    while (main && main->parentWidget())
-        main = main->parentWidget()->window();
-    if (main)
-        move(main->geometry().center() - rect().center());
+    ui::centreOnMainWindow(this, parent);
 }
 
 void TFrm_Sozlesme::endTyping()

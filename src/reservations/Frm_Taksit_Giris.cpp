@@ -4,6 +4,7 @@
 #include "DataModules.h"
 #include "Formats.h"
 #include "MessageService.h"
+#include "WindowChrome.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -40,15 +41,6 @@ private:
     std::function<void()> onFocusIn_;
 };
 
-// A look-up changes only by a deliberate choice, never by a wheel notch over it.
-class NoWheel : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Wheel; }
-};
-
 double amountOf(const QLineEdit* field)
 {
     // Never empty: nothing typed counts as 0.
@@ -58,14 +50,6 @@ double amountOf(const QLineEdit* field)
 QString amountText(double value) { return fmt::number(value, QStringLiteral(",0.00")); }
 
 QDate dateOf(const QLineEdit* field) { return fmt::parseDate(field->text()).value_or(QDate()); }
-
-// The window opens centred on the program's main window, whichever window opened it.
-QWidget* mainWindowOf(QWidget* w)
-{
-    while (w && w->parentWidget())
-        w = w->parentWidget();
-    return w ? w->window() : nullptr;
-}
 
 }  // namespace
 
@@ -111,7 +95,7 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent) : Dec
     islem_->setCurrentIndex(0);
     islem_->setAccessibleName(QStringLiteral("İşlem"));
     islem_->setFocusPolicy(Qt::StrongFocus);
-    islem_->installEventFilter(new NoWheel(islem_));
+    ui::refuseWheel(islem_);
     ilkTaksitTarihi_ = dateField(QStringLiteral("İlk Taksit Tarihi"));
     herAyin_ = wholeField(QStringLiteral("Her Ayın"), true);
     vadeAraligi_ = wholeField(QStringLiteral("Vade Aralığı"), false);
@@ -138,13 +122,9 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent) : Dec
     add(QStringLiteral("Vade Aralığı"), vadeAraligi_);
     add(QStringLiteral("Taksit Adedi"), taksitAdedi_);
 
-    auto* taksitlendir = new QPushButton(QStringLiteral("Taksitlendir"), this);
-    auto* vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    auto* kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
-    for (QPushButton* b : {taksitlendir, vazgec, kaydet}) {
-        b->setAccessibleName(b->text());
-        b->setAutoDefault(false);
-    }
+    auto* taksitlendir = ui::commandButton(QStringLiteral("Taksitlendir"), this);
+    auto* vazgec = ui::commandButton(QStringLiteral("Vazgeç"), this);
+    auto* kaydet = ui::commandButton(QStringLiteral("Kaydet"), this);
     connect(taksitlendir, &QPushButton::clicked, this, &TFrm_Taksit_Giris::Taksitlendir);
     connect(vazgec, &QPushButton::clicked, this, &TFrm_Taksit_Giris::Vazgec);
     connect(kaydet, &QPushButton::clicked, this, &TFrm_Taksit_Giris::Kaydet);
@@ -186,8 +166,7 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent) : Dec
     root->addLayout(footer);
 
     setFixedSize(400, 600);
-    if (QWidget* main = mainWindowOf(parent))
-        move(main->geometry().center() - rect().center());
+    ui::centreOnMainWindow(this, parent);
 }
 
 QLineEdit* TFrm_Taksit_Giris::dateField(const QString& caption)

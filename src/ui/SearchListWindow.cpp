@@ -5,6 +5,7 @@
 #include "HeadingStrip.h"
 #include "MessageService.h"
 #include "QueryKeys.h"
+#include "WindowChrome.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,15 +22,6 @@
 namespace {
 
 const QString kBilgi = QStringLiteral("Bilgi");
-
-QPushButton* makeButton(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')).simplified());
-    b->setAutoDefault(false);
-    b->setMinimumWidth(96);
-    return b;
-}
 
 }  // namespace
 
@@ -51,7 +43,7 @@ SearchListWindow::SearchListWindow(const Config& config, QWidget* parent)
 
     auto* strip = new HeadingStrip(config.heading, this);
     heading_ = strip->label();
-    QPushButton* close = makeButton(QStringLiteral("KAPAT"), strip);
+    QPushButton* close = ui::commandButton(QStringLiteral("KAPAT"), strip, 96);
     connect(close, &QPushButton::clicked, this, &SearchListWindow::Kapat);
     strip->addButton(close);
     commands_ << close;
@@ -73,7 +65,7 @@ SearchListWindow::SearchListWindow(const Config& config, QWidget* parent)
     fields_->setFixedSize(420, int(config.fields.size()) * (fontMetrics().height() + 8) + 4);
     for (QWidget* field : fieldsInOrder())
         field->installEventFilter(this);  // after the grid's own key handling, so it sees Enter first
-    QPushButton* query = makeButton(QStringLiteral("Sorgula"), this);
+    QPushButton* query = ui::commandButton(QStringLiteral("Sorgula"), this, 96);
     commands_ << query;
     ui::onCommand(query, &QPushButton::clicked, this, [this] { Sorgula(); });
     auto* searchRow = new QHBoxLayout;
@@ -116,8 +108,7 @@ SearchListWindow::SearchListWindow(const Config& config, QWidget* parent)
     root->addLayout(body, 1);
 
     setFixedSize(900, 600);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+    ui::centreOnMainWindow(this, parent);
 }
 
 SearchListWindow::~SearchListWindow()
@@ -128,7 +119,7 @@ SearchListWindow::~SearchListWindow()
 
 QPushButton* SearchListWindow::addCommand(const QString& text)
 {
-    QPushButton* b = makeButton(text, commandBar_);
+    QPushButton* b = ui::commandButton(text, commandBar_, 96);
     auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
     bar->insertWidget(bar->count() - 1, b);
     commands_ << b;
