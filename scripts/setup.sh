@@ -119,7 +119,7 @@ case "$cmd" in
   test) install_missing; build; run_tests "$@" ;;
   start) install_missing; build; start ;;
   bench) install_missing; build; "$BUILD/bin/bench_board" "$@"; "$BUILD/bin/bench_export"; "$BUILD/bin/bench_availability"
-         "$BUILD/bin/bench_genel_durum"; "$BUILD/bin/bench_backup"; "$BUILD/bin/bench_workstations" ;;
+         "$BUILD/bin/bench_genel_durum"; "$BUILD/bin/bench_backup"; "$BUILD/bin/bench_grid"; "$BUILD/bin/bench_workstations" ;;
   screenshot) install_missing; build; screenshot "$@" ;;
   paket) install_missing
          cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
