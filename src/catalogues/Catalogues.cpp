@@ -101,17 +101,17 @@ CatalogueConfig config(Kind kind, TFrm_DataModule& dm)
 int& mark(Kind kind)
 {
     switch (kind) {
-    case Kind::Salon: return TFrm_Salon_Tanim::Tablo_Ac;
-    case Kind::SalonDuzeni: return TFrm_Salon_Duzeni::Tablo_Ac;
-    case Kind::Banket: return TFrm_Banket_Tanim::Tablo_Ac;
-    case Kind::Zaman: return TFrm_Zaman_Tanim::Tablo_Ac;
-    case Kind::Menu: return TFrm_Menu_Tanim::Tablo_Ac;
-    case Kind::OzelIstek: return TFrm_Ozel_Istek::Tablo_Ac;
-    case Kind::ServisHizmet: return TFrm_Servis_Hizmet::Tablo_Ac;
-    case Kind::Ekipman: return TFrm_Ekipman::Tablo_Ac;
+    case Kind::Salon: return CatalogueWindow<Kind::Salon>::Tablo_Ac;
+    case Kind::SalonDuzeni: return CatalogueWindow<Kind::SalonDuzeni>::Tablo_Ac;
+    case Kind::Banket: return CatalogueWindow<Kind::Banket>::Tablo_Ac;
+    case Kind::Zaman: return CatalogueWindow<Kind::Zaman>::Tablo_Ac;
+    case Kind::Menu: return CatalogueWindow<Kind::Menu>::Tablo_Ac;
+    case Kind::OzelIstek: return CatalogueWindow<Kind::OzelIstek>::Tablo_Ac;
+    case Kind::ServisHizmet: return CatalogueWindow<Kind::ServisHizmet>::Tablo_Ac;
+    case Kind::Ekipman: return CatalogueWindow<Kind::Ekipman>::Tablo_Ac;
     case Kind::OzelSusleme: break;
     }
-    return TFrm_Ozel_Susleme::Tablo_Ac;
+    return CatalogueWindow<Kind::OzelSusleme>::Tablo_Ac;
 }
 
 QList<std::pair<QString, Kind>> menuEntries()
