@@ -197,6 +197,20 @@ QWidget* TFRMANAFORM::buildBoard()
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
+    QWidget* title = buildBoardTitle(box);
+    board_ = new DataGrid(box);
+    board_->setAccessibleName(QStringLiteral("REZERVASYON LİSTESİ"));
+    board_->setDataset(company_.Tbl_Rezervasyon_Liste, boardColumns());
+    setUpBoard();
+    sizeBoardColumns();
+    v->addWidget(title);
+    v->addWidget(board_, 1);
+    return box;
+}
+
+// The board's title bar with its own commands.
+QWidget* TFRMANAFORM::buildBoardTitle(QWidget* box)
+{
     auto* title = new QWidget(box);
     title->setStyleSheet(QStringLiteral("background: #1f4e79;"));
     auto* h = new QHBoxLayout(title);
@@ -215,9 +229,11 @@ QWidget* TFRMANAFORM::buildBoard()
     titleButtons_ = {freeHall, excel, print};
     for (QPushButton* b : titleButtons_)
         h->addWidget(b);
+    return title;
+}
 
-    board_ = new DataGrid(box);
-    board_->setAccessibleName(QStringLiteral("REZERVASYON LİSTESİ"));
+QList<GridColumn> TFRMANAFORM::boardColumns() const
+{
     using K = GridColumn::Kind;
     using B = GridColumn::Band;
     // Icons are made once: an icon made for each painted cell reads its pictures again.
@@ -244,17 +260,22 @@ QWidget* TFRMANAFORM::buildBoard()
     };
     GridColumn zaman{QStringLiteral("ZAMAN"), QStringLiteral("Zaman"), K::Text, B::Left, 80};
     zaman.icon = [](const QVariant& slot) { return slot.isNull() || !slot.isValid() ? QIcon() : ui::icon(ui::Icon::Zaman); };
-    board_->setDataset(company_.Tbl_Rezervasyon_Liste,
-                       {icon, date, zaman, sil, col("SALON", "Salon Adı", K::Text, 130),
-                        col("BASLAMA_SAATI", "Başlama Saati", K::Time, 90), col("BITIS_SAATI", "Bitiş Saati", K::Time, 80), onay,
-                        col("BANKET", "Rezervasyon Türü", K::Text, 120), col("AD_UNVAN", "Kiralayan Ad/Ünvan", K::Text, 180),
-                        col("TELEFON", "Kiralayan Telefon No", K::Text, 130), col("GSM", "Kiralayan Gsm", K::Text, 110),
-                        col("ISLEM_TARIHI", "İşlem Tarihi", K::Date, 90), col("REZERVASYON_NO", "Rezervasyon No", K::Text, 100),
-                        col("SALON_DUZENI", "Salon Düzeni", K::Text, 110), col("SOZLESME_NO", "Sözleşme No", K::Text, 90),
-                        col("SOZLESME_TARIHI", "Sözleşme Tarihi", K::Date, 100), col("TOPLAM_KISI", "Toplam Kişi Sayısı", K::Count, 110),
-                        col("NOTLAR", "Notlar", K::Memo, 150), col("ADRES", "Adres", K::Text, 180),
-                        col("TOPLAM_TUTAR", "Toplam Tutar", K::Amount, 110), col("TAHSILAT_TUTAR", "Tahsilat Tutar", K::Amount, 110),
-                        balance});
+    return {icon, date, zaman, sil, col("SALON", "Salon Adı", K::Text, 130),
+            col("BASLAMA_SAATI", "Başlama Saati", K::Time, 90), col("BITIS_SAATI", "Bitiş Saati", K::Time, 80), onay,
+            col("BANKET", "Rezervasyon Türü", K::Text, 120), col("AD_UNVAN", "Kiralayan Ad/Ünvan", K::Text, 180),
+            col("TELEFON", "Kiralayan Telefon No", K::Text, 130), col("GSM", "Kiralayan Gsm", K::Text, 110),
+            col("ISLEM_TARIHI", "İşlem Tarihi", K::Date, 90), col("REZERVASYON_NO", "Rezervasyon No", K::Text, 100),
+            col("SALON_DUZENI", "Salon Düzeni", K::Text, 110), col("SOZLESME_NO", "Sözleşme No", K::Text, 90),
+            col("SOZLESME_TARIHI", "Sözleşme Tarihi", K::Date, 100), col("TOPLAM_KISI", "Toplam Kişi Sayısı", K::Count, 110),
+            col("NOTLAR", "Notlar", K::Memo, 150), col("ADRES", "Adres", K::Text, 180),
+            col("TOPLAM_TUTAR", "Toplam Tutar", K::Amount, 110), col("TAHSILAT_TUTAR", "Tahsilat Tutar", K::Amount, 110),
+            balance};
+}
+
+// How the board reads and looks: read-only, filtered by its filter row, retired rows underlined.
+void TFRMANAFORM::setUpBoard()
+{
+    using B = GridColumn::Band;
     board_->setReadOnly(true);
     board_->setFilterRowVisible(true);
     board_->setFilterAppliesToDataset(true);
@@ -274,10 +295,6 @@ QWidget* TFRMANAFORM::buildBoard()
         header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | Qt::TextWordWrap));
         header->setTextElideMode(Qt::ElideNone);
     }
-    sizeBoardColumns();
-    v->addWidget(title);
-    v->addWidget(board_, 1);
-    return box;
 }
 
 QWidget* TFRMANAFORM::buildDetails()
@@ -418,22 +435,6 @@ void TFRMANAFORM::buildCommandBar()
             ui::onCommand(a, &QAction::triggered, this, command);
         return a;
     };
-    auto menuButton = [&](const QString& marked, ui::Icon icon, QMenu* menu) {
-        auto* b = new QToolButton(bar);
-        b->setText(marked);
-        b->setAccessibleName(QString(marked).remove(QLatin1Char('&')));
-        b->setIcon(ui::icon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setPopupMode(QToolButton::MenuButtonPopup);
-        b->setFocusPolicy(Qt::NoFocus);  // as the bar's other buttons: reached by its letter
-        b->setMenu(menu);
-        // Pressing the button itself pops the menu up at the mouse; its letter drops it below.
-        connect(b, &QToolButton::clicked, menu, [b, menu] {
-            const bool byMouse = b->underMouse();
-            menu->popup(byMouse ? QCursor::pos() : b->mapToGlobal(QPoint(0, b->height())));
-        });
-        bar->addWidget(b);
-    };
     action(QStringLiteral("Rezervasyon &Ekle"), ui::Icon::Ekle, [this] { rezervasyonEkle(); })
         ->setObjectName(QStringLiteral("rezervasyonEkle"));
     action(QStringLiteral("Rezervasyon &Değiştir"), ui::Icon::Degistir, [this] { rezervasyonDegistir(); })
@@ -444,6 +445,41 @@ void TFRMANAFORM::buildCommandBar()
     action(QStringLiteral("&Fihrist"), ui::Icon::Fihrist, [this] { fihrist(); })->setObjectName(QStringLiteral("fihrist"));
     action(QStringLiteral("&Gider"), ui::Icon::Gider, [this] { gider(); })->setObjectName(QStringLiteral("gider"));
     action(QStringLiteral("&Uyarı Listesi"), ui::Icon::Uyari, [this] { uyariListesi(); });
+    buildReportsMenu();
+    addMenuButton(bar, QStringLiteral("&Raporlar"), ui::Icon::Raporlar, raporlar_);
+    bar->addSeparator();
+    buildDefinitionsMenu();
+    addMenuButton(bar, QStringLiteral("&Tanımlar"), ui::Icon::Tanimlar, tanimlar_);
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    action(QStringLiteral("&Hakkında"), ui::Icon::Hakkinda, [this] { hakkinda(); });
+    bar->addSeparator();
+    action(QStringLiteral("&Programdan Çıkış"), ui::Icon::Cikis, [this] { programdanCikis(); });
+}
+
+// A command of the bar that opens a menu.
+void TFRMANAFORM::addMenuButton(QToolBar* bar, const QString& marked, ui::Icon icon, QMenu* menu)
+{
+    auto* b = new QToolButton(bar);
+    b->setText(marked);
+    b->setAccessibleName(QString(marked).remove(QLatin1Char('&')));
+    b->setIcon(ui::icon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+    b->setFocusPolicy(Qt::NoFocus);  // as the bar's other buttons: reached by its letter
+    b->setMenu(menu);
+    // Pressing the button itself pops the menu up at the mouse; its letter drops it below.
+    connect(b, &QToolButton::clicked, menu, [b, menu] {
+        const bool byMouse = b->underMouse();
+        menu->popup(byMouse ? QCursor::pos() : b->mapToGlobal(QPoint(0, b->height())));
+    });
+    bar->addWidget(b);
+}
+
+// "Raporlar": the query and report windows.
+void TFRMANAFORM::buildReportsMenu()
+{
     raporlar_ = new QMenu(this);
     const auto report = [this](const char* entry, std::function<void()> open) {
         ui::onCommand(raporlar_->addAction(QString::fromUtf8(entry)), &QAction::triggered, this, open);
@@ -456,8 +492,11 @@ void TFRMANAFORM::buildCommandBar()
     report("Genel Toplam Raporu", [this, inspect] { TFrm_Toplamlar::Ac(company_, inspect, this); });
     report("Genel Durum Raporu", [this] { TFrm_Genel_Durum::Ac(company_, this); });
     report("Kar/Zarar Raporu", [this] { TFrm_Gelir_Gider::Ac(company_, this); });
-    menuButton(QStringLiteral("&Raporlar"), ui::Icon::Raporlar, raporlar_);
-    bar->addSeparator();
+}
+
+// "Tanımlar": the catalogues, the settings, the users, the company and the backups.
+void TFRMANAFORM::buildDefinitionsMenu()
+{
     tanimlar_ = new QMenu(this);
     // The hall editor leaves the hall dataset as this window keeps it (open, for the hall list);
     // the others open and close their own.
@@ -474,13 +513,6 @@ void TFRMANAFORM::buildCommandBar()
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Şirketim")), &QAction::triggered, this, [this] { sirketim(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Yedekle")), &QAction::triggered, this, [this] { yedekle(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Geri Yükle")), &QAction::triggered, this, [this] { geriYukle(); });
-    menuButton(QStringLiteral("&Tanımlar"), ui::Icon::Tanimlar, tanimlar_);
-    auto* spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(spacer);
-    action(QStringLiteral("&Hakkında"), ui::Icon::Hakkinda, [this] { hakkinda(); });
-    bar->addSeparator();
-    action(QStringLiteral("&Programdan Çıkış"), ui::Icon::Cikis, [this] { programdanCikis(); });
 }
 
 // Keys run the commands as their buttons do, with the same questions and rights: Insert adds,

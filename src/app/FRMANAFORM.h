@@ -8,6 +8,7 @@
 #include <functional>
 
 class DataGrid;
+struct GridColumn;
 class PropertyGrid;
 class QCalendarWidget;
 class QComboBox;
@@ -19,10 +20,15 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
 class TFrm_DataModule_Rapor;
+
+namespace ui {
+enum class Icon;
+}
 
 class TFRMANAFORM : public QMainWindow {
     Q_OBJECT
@@ -85,8 +91,14 @@ protected:
 private:
     QWidget* buildLeftColumn();
     QWidget* buildBoard();
+    QWidget* buildBoardTitle(QWidget* box);
+    QList<GridColumn> boardColumns() const;
+    void setUpBoard();
     QWidget* buildDetails();
     void buildCommandBar();
+    void addMenuButton(QToolBar* bar, const QString& marked, ui::Icon icon, QMenu* menu);
+    void buildReportsMenu();
+    void buildDefinitionsMenu();
     void buildStatusBar();
     void buildKeys();
     void setReadingOrder();

@@ -41,61 +41,10 @@ SearchListWindow::SearchListWindow(const Config& config, QWidget* parent)
         record.append({f.name, f.sqlType});
     Tbl_Sorgu.openParameterRecord(record);
 
-    auto* strip = new HeadingStrip(config.heading, this);
-    heading_ = strip->label();
-    QPushButton* close = ui::commandButton(QStringLiteral("KAPAT"), strip, 96);
-    connect(close, &QPushButton::clicked, this, &SearchListWindow::Kapat);
-    strip->addButton(close);
-    commands_ << close;
-
-    fields_ = new PropertyGrid(this);
-    for (const Field& f : config.fields) {
-        fields_->addRow(rowOf(f.name), f.caption, f.name, f.editor);
-        if (f.lookup)
-            fields_->setLookup(rowOf(f.name), *f.lookup, f.lookupField);
-        if (!f.accessibleName.isEmpty())
-            fields_->editor(rowOf(f.name))->setAccessibleName(f.accessibleName);
-        // A text box takes no more than its search field holds.
-        static const QRegularExpression varchar(QStringLiteral("^varchar\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
-        if (const auto m = varchar.match(f.sqlType); m.hasMatch())
-            if (auto* box = qobject_cast<QLineEdit*>(fields_->editor(rowOf(f.name))))
-                box->setMaxLength(m.captured(1).toInt());
-    }
-    fields_->setDataset(&Tbl_Sorgu);
-    fields_->setFixedSize(420, int(config.fields.size()) * (fontMetrics().height() + 8) + 4);
-    for (QWidget* field : fieldsInOrder())
-        field->installEventFilter(this);  // after the grid's own key handling, so it sees Enter first
-    QPushButton* query = ui::commandButton(QStringLiteral("Sorgula"), this, 96);
-    commands_ << query;
-    ui::onCommand(query, &QPushButton::clicked, this, [this] { Sorgula(); });
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(fields_);
-    searchRow->addWidget(query, 0, Qt::AlignBottom);
-    searchRow->addStretch();
-
-    commandBar_ = new QWidget(this);
-    auto* bar = new QHBoxLayout(commandBar_);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addStretch();
-    const std::pair<const char*, void (SearchListWindow::*)()> commands[] = {
-        {"Yeni", &SearchListWindow::Yeni},       {"Kopyala", &SearchListWindow::Kopyala},
-        {"Düzenle", &SearchListWindow::Duzenle}, {"Sil", &SearchListWindow::Sil},
-        {"Excel'e Aktar >>", &SearchListWindow::ExcelAktar},
-    };
-    for (auto [text, run] : commands) {
-        QPushButton* b = addCommand(QString::fromUtf8(text));
-        ui::onCommand(b, &QPushButton::clicked, this, [this, run = run] { (this->*run)(); });
-    }
-
-    grid_ = new DataGrid(this);
-    grid_->setDataset(*config.records.list, config.columns);
-    grid_->setReadOnly(true);
-    grid_->setAccessibleName(config.caption);
-    // The columns share the list's width; rows are told apart by their horizontal lines.
-    QTableView* view = grid_->view(GridColumn::Band::Middle);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    view->setShowGrid(false);
-    view->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #d9d9d9; }"));
+    HeadingStrip* strip = buildHeading();
+    QHBoxLayout* searchRow = buildSearch();
+    buildCommandBar();
+    buildList();
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 8);
@@ -109,6 +58,78 @@ SearchListWindow::SearchListWindow(const Config& config, QWidget* parent)
 
     setFixedSize(900, 600);
     ui::centreOnMainWindow(this, parent);
+}
+
+// The heading over the window with its "KAPAT".
+HeadingStrip* SearchListWindow::buildHeading()
+{
+    auto* strip = new HeadingStrip(config_.heading, this);
+    heading_ = strip->label();
+    QPushButton* close = ui::commandButton(QStringLiteral("KAPAT"), strip, 96);
+    connect(close, &QPushButton::clicked, this, &SearchListWindow::Kapat);
+    strip->addButton(close);
+    commands_ << close;
+    return strip;
+}
+
+// The search fields, one per field of the parameter record, and "Sorgula" beside them.
+QHBoxLayout* SearchListWindow::buildSearch()
+{
+    fields_ = new PropertyGrid(this);
+    for (const Field& f : config_.fields) {
+        fields_->addRow(rowOf(f.name), f.caption, f.name, f.editor);
+        if (f.lookup)
+            fields_->setLookup(rowOf(f.name), *f.lookup, f.lookupField);
+        if (!f.accessibleName.isEmpty())
+            fields_->editor(rowOf(f.name))->setAccessibleName(f.accessibleName);
+        // A text box takes no more than its search field holds.
+        static const QRegularExpression varchar(QStringLiteral("^varchar\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+        if (const auto m = varchar.match(f.sqlType); m.hasMatch())
+            if (auto* box = qobject_cast<QLineEdit*>(fields_->editor(rowOf(f.name))))
+                box->setMaxLength(m.captured(1).toInt());
+    }
+    fields_->setDataset(&Tbl_Sorgu);
+    fields_->setFixedSize(420, int(config_.fields.size()) * (fontMetrics().height() + 8) + 4);
+    for (QWidget* field : fieldsInOrder())
+        field->installEventFilter(this);  // after the grid's own key handling, so it sees Enter first
+    QPushButton* query = ui::commandButton(QStringLiteral("Sorgula"), this, 96);
+    commands_ << query;
+    ui::onCommand(query, &QPushButton::clicked, this, [this] { Sorgula(); });
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(fields_);
+    searchRow->addWidget(query, 0, Qt::AlignBottom);
+    searchRow->addStretch();
+    return searchRow;
+}
+
+void SearchListWindow::buildCommandBar()
+{
+    commandBar_ = new QWidget(this);
+    auto* bar = new QHBoxLayout(commandBar_);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch();
+    const std::pair<const char*, void (SearchListWindow::*)()> commands[] = {
+        {"Yeni", &SearchListWindow::Yeni},       {"Kopyala", &SearchListWindow::Kopyala},
+        {"Düzenle", &SearchListWindow::Duzenle}, {"Sil", &SearchListWindow::Sil},
+        {"Excel'e Aktar >>", &SearchListWindow::ExcelAktar},
+    };
+    for (auto [text, run] : commands) {
+        QPushButton* b = addCommand(QString::fromUtf8(text));
+        ui::onCommand(b, &QPushButton::clicked, this, [this, run = run] { (this->*run)(); });
+    }
+}
+
+void SearchListWindow::buildList()
+{
+    grid_ = new DataGrid(this);
+    grid_->setDataset(*config_.records.list, config_.columns);
+    grid_->setReadOnly(true);
+    grid_->setAccessibleName(config_.caption);
+    // The columns share the list's width; rows are told apart by their horizontal lines.
+    QTableView* view = grid_->view(GridColumn::Band::Middle);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->setShowGrid(false);
+    view->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #d9d9d9; }"));
 }
 
 SearchListWindow::~SearchListWindow()
