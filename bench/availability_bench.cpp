@@ -2,19 +2,13 @@
 // (the same halls and the same bookings per day; only the span of dates is 100 times longer).
 // The search must cost about the same: the last line prints oran: (1M time / 10k time).
 #include "Availability.h"
-#include "DataFolder.h"
-#include "DataModules.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
 namespace {
 
-const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
 constexpr int kHalls = 10;
 constexpr int kPerHallAndDay = 2;  // an afternoon and an evening booking
 const QDate kFirstDay(1950, 1, 1);
@@ -55,14 +49,8 @@ struct Database {
     Database(const QTemporaryDir& dir, const QString& name, int bookings)
     {
         path = dir.filePath(name);
-        datafolder::createCompanyTemplate(path, kLogin);
-        dm.setLogin(kLogin);
-        dm.Database.setDatabase(path);
-        dm.Database.open();
-        QElapsedTimer gen;
-        gen.start();
-        generate(dm, bookings);
-        std::printf("%d rezervasyon üretildi (%.1f s)\n", bookings, gen.elapsed() / 1000.0);
+        bench::openNewCompany(dm, path);
+        bench::generateTimed(bookings, [&] { generate(dm, bookings); });
     }
 
     // The median of several searches for one day in the middle of the span, 19:00-22:00.
@@ -72,16 +60,10 @@ struct Database {
         const QDate day = kFirstDay.addDays(daysFor(bookings) / 2);
         const availability::SearchWindow window{day, day, QTime(19, 0), QTime(22, 0)};
         availability::Sorgula(halls, window);  // warm the page cache
-        std::vector<qint64> times;
-        for (int i = 0; i < rounds; ++i) {
-            QElapsedTimer t;
-            t.start();
+        return bench::medianMs(rounds, [&] {
             availability::Sorgula(halls, window);
             free = halls.recordCount();
-            times.push_back(t.nsecsElapsed());
-        }
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2] / 1e6;
+        });
     }
 };
 
@@ -106,7 +88,7 @@ int main(int argc, char* argv[])
         }
         std::printf("%d rezervasyonda arama: %.2f ms (ortanca, %d tur, %d boş salon)\n", small, a, rounds, freeFew);
         std::printf("%d rezervasyonda arama: %.2f ms\n", large, b);
-        std::printf("oran: %.2f\n", b / a);
+        bench::printRatio(b / a);
     } catch (const err::Failure& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -2,8 +2,7 @@
 // of the same database files in the same run (with none of the program's attachments open while
 // gbak runs), and prints Yedekle time / gbak time.
 #include "Backups.h"
-#include "DataFolder.h"
-#include "Firebird.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +17,7 @@
 
 namespace {
 
-const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
+using bench::kLogin;
 
 void execute(db::Attachment& a, const QString& sql)
 {
@@ -126,12 +125,6 @@ qint64 sizeOf(const QString& folder)
     return n;
 }
 
-qint64 median(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -166,12 +159,12 @@ int main(int argc, char* argv[])
                 ours.push_back(yedekle(data, root, folder));
             }
         }
-        const double y = median(ours) / 1e6, g = median(theirs) / 1e6;
+        const double y = bench::median(ours) / 1e6, g = bench::median(theirs) / 1e6;
         std::printf("yedek seti   : %.1f MB (%s)\n", sizeOf(folder) / 1048576.0, qPrintable(QFileInfo(folder).fileName()));
         std::printf("gbak dosyaları: %.1f MB\n", sizeOf(out) / 1048576.0);
         std::printf("gbak -b      : %.1f ms (ortanca, %d tur)\n", g, rounds);
         std::printf("Yedekle      : %.1f ms\n", y);
-        std::printf("oran: %.2f\n", y / g);
+        bench::printRatio(y / g);
     } catch (const err::Failure& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,7 +1,6 @@
 // Loads the main board's query over generated reservations through a Dataset and through a
 // bare fetch loop on the object API, in one run, and prints dataset time / bare time.
-#include "DataFolder.h"
-#include "DataModules.h"
+#include "BenchSupport.h"
 
 #include <firebird/Interface.h>
 
@@ -13,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
 
 void generate(TFrm_DataModule& dm, int reservations)
 {
@@ -97,12 +94,6 @@ qint64 datasetLoad(TFrm_DataModule& dm, const QString& sql, int& rows)
     return ns;
 }
 
-qint64 median(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -112,16 +103,9 @@ int main(int argc, char* argv[])
     const int rounds = 7;
     QTemporaryDir dir;
     try {
-        const QString path = dir.filePath(QStringLiteral("BENCH.FDB"));
-        datafolder::createCompanyTemplate(path, kLogin);
         TFrm_DataModule dm;
-        dm.setLogin(kLogin);
-        dm.Database.setDatabase(path);
-        dm.Database.open();
-        QElapsedTimer gen;
-        gen.start();
-        generate(dm, reservations);
-        std::printf("%d rezervasyon üretildi (%.1f s)\n", reservations, gen.elapsed() / 1000.0);
+        bench::openNewCompany(dm, dir.filePath(QStringLiteral("BENCH.FDB")));
+        bench::generateTimed(reservations, [&] { generate(dm, reservations); });
 
         const QString sql = TFrm_DataModule::listeSelectLines().join(QLatin1Char('\n'));
         const QByteArray sqlBytes = sql.toUtf8();
@@ -136,10 +120,10 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "satır sayısı tutmuyor: %d / %d\n", bareRows, dataRows);
             return 1;
         }
-        const double b = median(bare) / 1e6, d = median(dataset) / 1e6;
+        const double b = bench::median(bare) / 1e6, d = bench::median(dataset) / 1e6;
         std::printf("çıplak okuma : %.1f ms (ortanca, %d tur)\n", b, rounds);
         std::printf("Dataset      : %.1f ms\n", d);
-        std::printf("oran: %.2f\n", d / b);
+        bench::printRatio(d / b);
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

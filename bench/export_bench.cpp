@@ -1,5 +1,6 @@
 // Exports 100,000 board-like rows to .xls and writes the same cells as CSV, in one run, and
 // prints the ratio (xls time / csv time) as its last line.
+#include "BenchSupport.h"
 #include "XlsWriter.h"
 
 #include <QCoreApplication>
@@ -61,12 +62,6 @@ void writeCsv(const QString& path, int rows)
     f.commit();
 }
 
-qint64 median(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -84,9 +79,9 @@ int main(int argc, char* argv[])
         writeCsv(dir.filePath(QStringLiteral("a.csv")), rows);
         csvTimes.push_back(t.nsecsElapsed());
     }
-    const double x = median(xlsTimes) / 1e6, c = median(csvTimes) / 1e6;
+    const double x = bench::median(xlsTimes) / 1e6, c = bench::median(csvTimes) / 1e6;
     std::printf("%d satır, %lld sütun\n", rows, static_cast<long long>(kCaptions.size()));
     std::printf("xls : %.1f ms\ncsv : %.1f ms\n", x, c);
-    std::printf("oran: %.2f\n", x / c);
+    bench::printRatio(x / c);
     return 0;
 }

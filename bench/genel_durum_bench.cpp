@@ -3,21 +3,14 @@
 // client API in the same run. Two choices are measured: every status over every date (a scan of
 // every booking) and one status over one year. The last line prints oran: the larger of the two
 // ratios (window time / bare time).
-#include "DataFolder.h"
-#include "DataModules.h"
+#include "BenchSupport.h"
 #include "Summaries.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
-const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
 const QDate kFirstDay(2016, 1, 1);
 constexpr int kDays = 3650;
 constexpr int kBatch = 100000;
@@ -103,20 +96,6 @@ QStringList window(Dataset& rapor, const summaries::Filter& filter)
     return values;
 }
 
-// The median of `rounds` runs, in milliseconds; `out` keeps what the last run read.
-double medianMs(int rounds, const std::function<QStringList()>& run, QStringList& out)
-{
-    std::vector<qint64> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        out = run();
-        times.push_back(t.nsecsElapsed());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2] / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -126,16 +105,9 @@ int main(int argc, char* argv[])
     const int rounds = 7;
     QTemporaryDir dir;
     try {
-        const QString path = dir.filePath(QStringLiteral("GENEL.FDB"));
-        datafolder::createCompanyTemplate(path, kLogin);
         TFrm_DataModule dm;
-        dm.setLogin(kLogin);
-        dm.Database.setDatabase(path);
-        dm.Database.open();
-        QElapsedTimer gen;
-        gen.start();
-        generate(dm, bookings);
-        std::printf("%d rezervasyon üretildi (%.1f s)\n", bookings, gen.elapsed() / 1000.0);
+        bench::openNewCompany(dm, dir.filePath(QStringLiteral("GENEL.FDB")));
+        bench::generateTimed(bookings, [&] { generate(dm, bookings); });
 
         Dataset rapor(dm.Database, dm.Transaction1, QStringLiteral("Tbl_Rapor"));
         const std::pair<const char*, summaries::Filter> choices[] = {
@@ -146,8 +118,9 @@ int main(int argc, char* argv[])
         for (const auto& [name, filter] : choices) {
             QStringList fromWindow, fromBare;
             window(rapor, filter);  // warm the page cache
-            const double b = medianMs(rounds, [&] { return bare(dm, filter); }, fromBare);
-            const double w = medianMs(rounds, [&] { return window(rapor, filter); }, fromWindow);
+            // Each side keeps what its last run read, to be compared below.
+            const double b = bench::medianMs(rounds, [&] { fromBare = bare(dm, filter); });
+            const double w = bench::medianMs(rounds, [&] { fromWindow = window(rapor, filter); });
             if (fromWindow != fromBare) {
                 std::fprintf(stderr, "toplamlar tutmuyor: %s / %s\n", qPrintable(fromWindow.join(QLatin1Char(' '))),
                              qPrintable(fromBare.join(QLatin1Char(' '))));
@@ -157,7 +130,7 @@ int main(int argc, char* argv[])
                         b, rounds, w / b, qPrintable(fromWindow.value(6)));
             worst = std::max(worst, w / b);
         }
-        std::printf("oran: %.2f\n", worst);
+        bench::printRatio(worst);
     } catch (const err::Failure& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -4,10 +4,9 @@
 // small board to the large one; the memory a loaded row costs, grid included; the memory the
 // .xls export adds at its peak. The last line, "oran", is the largest figure divided by its
 // target: at or below 1 every target holds. Times are medians of five rounds.
+#include "BenchSupport.h"
 #include "Booking.h"
-#include "DataFolder.h"
 #include "DataGrid.h"
-#include "DataModules.h"
 #include "ExcelExport.h"
 #include "FRMANAFORM.h"
 #include "Frm_DataModule_Rapor.h"
@@ -27,7 +26,7 @@
 
 namespace {
 
-const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
+using bench::kLogin;
 constexpr int kHalls = 8;
 constexpr int kRounds = 5;
 
@@ -123,12 +122,6 @@ double bareFetchMs(TFrm_DataModule& dm, const QByteArray& sql, int& rows)
     return ms;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Runs `prepare` untimed, then `action` timed with the events it posts, `kRounds` times.
 double timedMs(const std::function<void(int round)>& prepare, const std::function<void(int round)>& action)
 {
@@ -142,7 +135,7 @@ double timedMs(const std::function<void(int round)>& prepare, const std::functio
         QCoreApplication::processEvents();
         times.push_back(t.nsecsElapsed() / 1e6);
     }
-    return median(times);
+    return bench::median(times);
 }
 
 qint64 statusKb(const char* key)
@@ -186,7 +179,7 @@ Figures runBoard(int reservations, const QString& folder)
     const QString registryPath = folder + QStringLiteral("/FIRMA.FDB");
     const QString companyPath = folder + QStringLiteral("/DEMO.FDB");
     datafolder::createRegistry(registryPath, kLogin);
-    datafolder::createCompanyTemplate(companyPath, kLogin);
+    bench::makeCompany(companyPath);
     writeAsynchronously(companyPath);
 
     TFrm_DataModule_Firma registry;
@@ -202,14 +195,8 @@ Figures runBoard(int reservations, const QString& folder)
     registry.Tbl_Kullanicilar.open();
 
     TFrm_DataModule dm;
-    dm.setLogin(kLogin);
-    dm.Database.setDatabase(companyPath);
-    dm.Database.open();
-    QElapsedTimer gen;
-    gen.start();
-    generate(dm, reservations);
-    std::printf("%d rezervasyon üretildi (%.1f s)\n", reservations, gen.elapsed() / 1000.0);
-    std::fflush(stdout);
+    bench::attachCompany(dm, companyPath);
+    bench::generateTimed(reservations, [&] { generate(dm, reservations); });
 
     TFrm_DataModule_Rapor reports;
     auto window = std::make_unique<TFRMANAFORM>(registry, dm, reports);
@@ -225,7 +212,7 @@ Figures runBoard(int reservations, const QString& folder)
     bareFetchMs(dm, sql, bareRows);  // the pages into the cache, for both sides alike
     for (int i = 0; i < kRounds; ++i)
         bare.push_back(bareFetchMs(dm, sql, bareRows));
-    out.bare = median(bare);
+    out.bare = bench::median(bare);
 
     // "Tüm Rezervasyonlar": every reservation on the board; what it costs to keep them.
     const qint64 before = heapInUse();
@@ -354,6 +341,6 @@ int main(int argc, char* argv[])
     std::printf("\n.xls aktarımı, %d satır: en yüksek ek bellek %.1f MB (hedef ≤ 64)\n", b.rows, b.exportPeakMb);
     weigh(".xls aktarımı", b.exportPeakMb / 64.0);
     std::printf("en zorlanan: %s\n", worstName);
-    std::printf("oran: %.2f\n", worst);
+    bench::printRatio(worst);
     return 0;
 }

@@ -6,6 +6,7 @@
 // and last "oran": processor time per save at 8 workstations over that at 1, on days of their own.
 //
 //   bench_workstations [SECONDS]   (20 by default, per run)
+#include "BenchSupport.h"
 #include "FirebirdServer.h"
 #include "TestDb.h"
 #include "WorkstationProcess.h"
@@ -137,6 +138,6 @@ int main(int argc, char** argv)
         }
     }
     std::printf("yük (1 dk) sonda: %s\n", qPrintable(loadAverage()));
-    std::printf("oran: %.2f\n", cpuAtEight / cpuAtOne);
+    bench::printRatio(cpuAtEight / cpuAtOne);
     return 0;
 }

@@ -121,7 +121,7 @@ case "$cmd" in
   test) install_missing; build; run_tests "$@" ;;
   start) install_missing; build; start ;;
   bench) install_missing; build; "$BUILD/bin/bench_board" "$@"; "$BUILD/bin/bench_export"; "$BUILD/bin/bench_availability"
-         "$BUILD/bin/bench_genel_durum"; "$BUILD/bin/bench_backup"; "$BUILD/bin/bench_workstations"
+         "$BUILD/bin/bench_genel_durum"; "$BUILD/bin/bench_backup"; "$BUILD/bin/bench_grid"; "$BUILD/bin/bench_workstations"
          "$BUILD/bin/bench_takvim"; "$BUILD/bin/bench_grafikler"; "$BUILD/bin/bench_degisiklik" ;;
   screenshot) install_missing; build; screenshot "$@" ;;
   paket) install_missing

@@ -8,6 +8,7 @@
 #include "PropertyGrid.h"
 #include "Registry.h"
 #include "Settings.h"
+#include "WindowChrome.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -94,15 +95,12 @@ void TFrm_Firma_Tanimlari::buildLogo()
     logo_->setFixedSize(120, 90);
     logo_->setAlignment(Qt::AlignCenter);
     logo_->setFrameShape(QFrame::StyledPanel);
-    chooseLogo_ = new QPushButton(QStringLiteral("Logo Seç..."), page);
-    removeLogo_ = new QPushButton(QStringLiteral("Logoyu Kaldır"), page);
+    chooseLogo_ = ui::commandButton(QStringLiteral("Logo Seç..."), page);
+    removeLogo_ = ui::commandButton(QStringLiteral("Logoyu Kaldır"), page);
     auto* column = new QVBoxLayout;
     column->addWidget(logo_);
-    for (QPushButton* b : {chooseLogo_, removeLogo_}) {
-        b->setAccessibleName(b->text());
-        b->setAutoDefault(false);
+    for (QPushButton* b : {chooseLogo_, removeLogo_})
         column->addWidget(b);
-    }
     column->addStretch();
     auto* row = new QHBoxLayout;
     const int at = pageLayout->indexOf(form());

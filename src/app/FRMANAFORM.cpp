@@ -33,20 +33,19 @@
 #include "Rights.h"
 #include "Settings.h"
 #include "Vendor.h"
+#include "WindowChrome.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,7 +54,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -67,7 +65,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -75,27 +72,6 @@ const QString kBilgi = QStringLiteral("Bilgi");
 const QString kYetkiYok = QStringLiteral("Yetkiniz Yok !");
 // The layout file's entry for the splitter beside the board, next to the board's own columns.
 const QString kSplitterKey = QStringLiteral("splitter");
-
-// A button of this window: its caption with the access letter marked by "&", its icon.
-QPushButton* commandButton(const QString& text, ui::Icon icon, QWidget* parent)
-{
-    auto* b = new QPushButton(ui::icon(icon), text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    return b;
-}
-
-std::optional<QJsonObject> readLayout(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
-}
 
 }  // namespace
 
@@ -185,8 +161,8 @@ QWidget* TFRMANAFORM::buildLeftColumn()
     auto* periodLabel = new QLabel(QStringLiteral("Gösterilecek gün sayısı :"), range);
     periodLabel->setBuddy(period_);
     period_->setAccessibleName(periodLabel->text());
-    query_ = commandButton(QStringLiteral("Rezervasyon S&orgula"), ui::Icon::Sorgula, range);
-    all_ = commandButton(QStringLiteral("Tü&m Rezervasyonlar"), ui::Icon::Tumu, range);
+    query_ = ui::commandButton(ui::icon(ui::Icon::Sorgula), QStringLiteral("Rezervasyon S&orgula"), range);
+    all_ = ui::commandButton(ui::icon(ui::Icon::Tumu), QStringLiteral("Tü&m Rezervasyonlar"), range);
     grid->addLayout(line1);
     grid->addLayout(line2);
     grid->addWidget(periodLabel);
@@ -225,6 +201,20 @@ QWidget* TFRMANAFORM::buildBoard()
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
+    QWidget* title = buildBoardTitle(box);
+    board_ = new DataGrid(box);
+    board_->setAccessibleName(QStringLiteral("REZERVASYON LİSTESİ"));
+    board_->setDataset(company_.Tbl_Rezervasyon_Liste, boardColumns());
+    setUpBoard();
+    sizeBoardColumns();
+    v->addWidget(title);
+    v->addWidget(board_, 1);
+    return box;
+}
+
+// The board's title bar with its own commands.
+QWidget* TFRMANAFORM::buildBoardTitle(QWidget* box)
+{
     auto* title = new QWidget(box);
     title->setStyleSheet(QStringLiteral("background: #1f4e79;"));
     auto* h = new QHBoxLayout(title);
@@ -233,9 +223,9 @@ QWidget* TFRMANAFORM::buildBoard()
     caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     h->addWidget(caption);
     h->addStretch();
-    QPushButton* freeHall = commandButton(QStringLiteral("&Boş Salon Ara"), ui::Icon::BosSalon, title);
-    QPushButton* excel = commandButton(QStringLiteral("E&xcel'e Aktar"), ui::Icon::Excel, title);
-    QPushButton* print = commandButton(QStringLiteral("&Listeyi Yazdır"), ui::Icon::Yazdir, title);
+    QPushButton* freeHall = ui::commandButton(ui::icon(ui::Icon::BosSalon), QStringLiteral("&Boş Salon Ara"), title);
+    QPushButton* excel = ui::commandButton(ui::icon(ui::Icon::Excel), QStringLiteral("E&xcel'e Aktar"), title);
+    QPushButton* print = ui::commandButton(ui::icon(ui::Icon::Yazdir), QStringLiteral("&Listeyi Yazdır"), title);
     freeHall->setObjectName(QStringLiteral("bosSalonAra"));
     ui::onCommand(freeHall, &QPushButton::clicked, this, [this] { bosSalonAra(); });
     ui::onCommand(excel, &QPushButton::clicked, this, [this] { excelAktar(); });
@@ -243,9 +233,11 @@ QWidget* TFRMANAFORM::buildBoard()
     titleButtons_ = {freeHall, excel, print};
     for (QPushButton* b : titleButtons_)
         h->addWidget(b);
+    return title;
+}
 
-    board_ = new DataGrid(box);
-    board_->setAccessibleName(QStringLiteral("REZERVASYON LİSTESİ"));
+QList<GridColumn> TFRMANAFORM::boardColumns() const
+{
     using K = GridColumn::Kind;
     using B = GridColumn::Band;
     // Icons are made once: an icon made for each painted cell reads its pictures again.
@@ -272,17 +264,22 @@ QWidget* TFRMANAFORM::buildBoard()
     };
     GridColumn zaman{QStringLiteral("ZAMAN"), QStringLiteral("Zaman"), K::Text, B::Left, 80};
     zaman.icon = [](const QVariant& slot) { return slot.isNull() || !slot.isValid() ? QIcon() : ui::icon(ui::Icon::Zaman); };
-    board_->setDataset(company_.Tbl_Rezervasyon_Liste,
-                       {icon, date, zaman, sil, col("SALON", "Salon Adı", K::Text, 130),
-                        col("BASLAMA_SAATI", "Başlama Saati", K::Time, 90), col("BITIS_SAATI", "Bitiş Saati", K::Time, 80), onay,
-                        col("BANKET", "Rezervasyon Türü", K::Text, 120), col("AD_UNVAN", "Kiralayan Ad/Ünvan", K::Text, 180),
-                        col("TELEFON", "Kiralayan Telefon No", K::Text, 130), col("GSM", "Kiralayan Gsm", K::Text, 110),
-                        col("ISLEM_TARIHI", "İşlem Tarihi", K::Date, 90), col("REZERVASYON_NO", "Rezervasyon No", K::Text, 100),
-                        col("SALON_DUZENI", "Salon Düzeni", K::Text, 110), col("SOZLESME_NO", "Sözleşme No", K::Text, 90),
-                        col("SOZLESME_TARIHI", "Sözleşme Tarihi", K::Date, 100), col("TOPLAM_KISI", "Toplam Kişi Sayısı", K::Count, 110),
-                        col("NOTLAR", "Notlar", K::Memo, 150), col("ADRES", "Adres", K::Text, 180),
-                        col("TOPLAM_TUTAR", "Toplam Tutar", K::Amount, 110), col("TAHSILAT_TUTAR", "Tahsilat Tutar", K::Amount, 110),
-                        balance});
+    return {icon, date, zaman, sil, col("SALON", "Salon Adı", K::Text, 130),
+            col("BASLAMA_SAATI", "Başlama Saati", K::Time, 90), col("BITIS_SAATI", "Bitiş Saati", K::Time, 80), onay,
+            col("BANKET", "Rezervasyon Türü", K::Text, 120), col("AD_UNVAN", "Kiralayan Ad/Ünvan", K::Text, 180),
+            col("TELEFON", "Kiralayan Telefon No", K::Text, 130), col("GSM", "Kiralayan Gsm", K::Text, 110),
+            col("ISLEM_TARIHI", "İşlem Tarihi", K::Date, 90), col("REZERVASYON_NO", "Rezervasyon No", K::Text, 100),
+            col("SALON_DUZENI", "Salon Düzeni", K::Text, 110), col("SOZLESME_NO", "Sözleşme No", K::Text, 90),
+            col("SOZLESME_TARIHI", "Sözleşme Tarihi", K::Date, 100), col("TOPLAM_KISI", "Toplam Kişi Sayısı", K::Count, 110),
+            col("NOTLAR", "Notlar", K::Memo, 150), col("ADRES", "Adres", K::Text, 180),
+            col("TOPLAM_TUTAR", "Toplam Tutar", K::Amount, 110), col("TAHSILAT_TUTAR", "Tahsilat Tutar", K::Amount, 110),
+            balance};
+}
+
+// How the board reads and looks: read-only, filtered by its filter row, retired rows underlined.
+void TFRMANAFORM::setUpBoard()
+{
+    using B = GridColumn::Band;
     board_->setReadOnly(true);
     board_->setFilterRowVisible(true);
     board_->setFilterAppliesToDataset(true);
@@ -302,10 +299,6 @@ QWidget* TFRMANAFORM::buildBoard()
         header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | Qt::TextWordWrap));
         header->setTextElideMode(Qt::ElideNone);
     }
-    sizeBoardColumns();
-    v->addWidget(title);
-    v->addWidget(board_, 1);
-    return box;
 }
 
 QWidget* TFRMANAFORM::buildDetails()
@@ -446,22 +439,6 @@ void TFRMANAFORM::buildCommandBar()
             ui::onCommand(a, &QAction::triggered, this, command);
         return a;
     };
-    auto menuButton = [&](const QString& marked, ui::Icon icon, QMenu* menu) {
-        auto* b = new QToolButton(bar);
-        b->setText(marked);
-        b->setAccessibleName(QString(marked).remove(QLatin1Char('&')));
-        b->setIcon(ui::icon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setPopupMode(QToolButton::MenuButtonPopup);
-        b->setFocusPolicy(Qt::NoFocus);  // as the bar's other buttons: reached by its letter
-        b->setMenu(menu);
-        // Pressing the button itself pops the menu up at the mouse; its letter drops it below.
-        connect(b, &QToolButton::clicked, menu, [b, menu] {
-            const bool byMouse = b->underMouse();
-            menu->popup(byMouse ? QCursor::pos() : b->mapToGlobal(QPoint(0, b->height())));
-        });
-        bar->addWidget(b);
-    };
     action(QStringLiteral("Rezervasyon &Ekle"), ui::Icon::Ekle, [this] { rezervasyonEkle(); })
         ->setObjectName(QStringLiteral("rezervasyonEkle"));
     action(QStringLiteral("Rezervasyon &Değiştir"), ui::Icon::Degistir, [this] { rezervasyonDegistir(); })
@@ -476,6 +453,41 @@ void TFRMANAFORM::buildCommandBar()
     calendar->setObjectName(QStringLiteral("takvim"));
     calendar->setShortcut(QKeySequence(Qt::Key_F3));
     calendar->setToolTip(QStringLiteral("Takvim (F3)"));
+    buildReportsMenu();
+    addMenuButton(bar, QStringLiteral("&Raporlar"), ui::Icon::Raporlar, raporlar_);
+    bar->addSeparator();
+    buildDefinitionsMenu();
+    addMenuButton(bar, QStringLiteral("&Tanımlar"), ui::Icon::Tanimlar, tanimlar_);
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    action(QStringLiteral("&Hakkında"), ui::Icon::Hakkinda, [this] { hakkinda(); });
+    bar->addSeparator();
+    action(QStringLiteral("&Programdan Çıkış"), ui::Icon::Cikis, [this] { programdanCikis(); });
+}
+
+// A command of the bar that opens a menu.
+void TFRMANAFORM::addMenuButton(QToolBar* bar, const QString& marked, ui::Icon icon, QMenu* menu)
+{
+    auto* b = new QToolButton(bar);
+    b->setText(marked);
+    b->setAccessibleName(QString(marked).remove(QLatin1Char('&')));
+    b->setIcon(ui::icon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+    b->setFocusPolicy(Qt::NoFocus);  // as the bar's other buttons: reached by its letter
+    b->setMenu(menu);
+    // Pressing the button itself pops the menu up at the mouse; its letter drops it below.
+    connect(b, &QToolButton::clicked, menu, [b, menu] {
+        const bool byMouse = b->underMouse();
+        menu->popup(byMouse ? QCursor::pos() : b->mapToGlobal(QPoint(0, b->height())));
+    });
+    bar->addWidget(b);
+}
+
+// "Raporlar": the query and report windows.
+void TFRMANAFORM::buildReportsMenu()
+{
     raporlar_ = new QMenu(this);
     const auto report = [this](const char* entry, std::function<void()> open) {
         ui::onCommand(raporlar_->addAction(QString::fromUtf8(entry)), &QAction::triggered, this, open);
@@ -489,8 +501,11 @@ void TFRMANAFORM::buildCommandBar()
     report("Genel Durum Raporu", [this] { TFrm_Genel_Durum::Ac(company_, this); });
     report("Kar/Zarar Raporu", [this] { TFrm_Gelir_Gider::Ac(company_, this); });
     report("Grafikler", [this] { TFrm_Grafikler::Ac(company_, this); });
-    menuButton(QStringLiteral("&Raporlar"), ui::Icon::Raporlar, raporlar_);
-    bar->addSeparator();
+}
+
+// "Tanımlar": the catalogues, the settings, the users, the company and the backups.
+void TFRMANAFORM::buildDefinitionsMenu()
+{
     tanimlar_ = new QMenu(this);
     // The hall editor leaves the hall dataset as this window keeps it (open, for the hall list);
     // the others open and close their own.
@@ -511,13 +526,6 @@ void TFRMANAFORM::buildCommandBar()
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Şirketim")), &QAction::triggered, this, [this] { sirketim(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Yedekle")), &QAction::triggered, this, [this] { yedekle(); });
     ui::onCommand(tanimlar_->addAction(QStringLiteral("Geri Yükle")), &QAction::triggered, this, [this] { geriYukle(); });
-    menuButton(QStringLiteral("&Tanımlar"), ui::Icon::Tanimlar, tanimlar_);
-    auto* spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(spacer);
-    action(QStringLiteral("&Hakkında"), ui::Icon::Hakkinda, [this] { hakkinda(); });
-    bar->addSeparator();
-    action(QStringLiteral("&Programdan Çıkış"), ui::Icon::Cikis, [this] { programdanCikis(); });
 }
 
 // Keys run the commands as their buttons do, with the same questions and rights: Insert adds,
@@ -640,15 +648,14 @@ void TFRMANAFORM::closeEvent(QCloseEvent* event)
     board_->clearFilters();
     if (!shiftHeld_()) {
         const QString layoutFile = settingsFile(QStringLiteral("Grd1"));
-        if (board_->saveLayout(layoutFile))
-            storeSplitter(layoutFile);
+        board_->saveLayout(layoutFile, splitterEntry());
     }
     QMainWindow::closeEvent(event);
 }
 
 void TFRMANAFORM::restoreSplitter(const QString& layoutFile)
 {
-    const auto layout = readLayout(layoutFile);
+    const auto layout = DataGrid::readLayout(layoutFile);
     if (!layout)
         return;
     QList<int> sizes;
@@ -658,21 +665,13 @@ void TFRMANAFORM::restoreSplitter(const QString& layoutFile)
         splitter_->setSizes(sizes);
 }
 
-// The board wrote its own part of the file just now; the splitter joins it there.
-void TFRMANAFORM::storeSplitter(const QString& layoutFile) const
+// The splitter's entry of the board's layout file.
+QJsonObject TFRMANAFORM::splitterEntry() const
 {
-    auto layout = readLayout(layoutFile);
-    if (!layout)
-        return;
     QJsonArray sizes;
     for (int w : splitter_->sizes())
         sizes.append(w);
-    layout->insert(kSplitterKey, sizes);
-    QSaveFile f(layoutFile);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(QJsonDocument(*layout).toJson());
-        f.commit();
-    }
+    return {{kSplitterKey, sizes}};
 }
 
 void TFRMANAFORM::setUserPanels()

@@ -9,9 +9,11 @@
 #include <functional>
 
 class DataGrid;
+struct GridColumn;
 class PropertyGrid;
 class QCalendarWidget;
 class QComboBox;
+class QJsonObject;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -19,11 +21,16 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class TFrm_DataModule;
 class TFrm_DataModule_Firma;
 class TFrm_Doluluk_Takvimi;
 class TFrm_DataModule_Rapor;
+
+namespace ui {
+enum class Icon;
+}
 
 class TFRMANAFORM : public QMainWindow {
     Q_OBJECT
@@ -90,8 +97,14 @@ protected:
 private:
     QWidget* buildLeftColumn();
     QWidget* buildBoard();
+    QWidget* buildBoardTitle(QWidget* box);
+    QList<GridColumn> boardColumns() const;
+    void setUpBoard();
     QWidget* buildDetails();
     void buildCommandBar();
+    void addMenuButton(QToolBar* bar, const QString& marked, ui::Icon icon, QMenu* menu);
+    void buildReportsMenu();
+    void buildDefinitionsMenu();
     void buildStatusBar();
     void buildKeys();
     void setReadingOrder();
@@ -101,7 +114,7 @@ private:
     void fitBoardColumnsToRows();
     int detailsWidth() const;
     void restoreSplitter(const QString& layoutFile);
-    void storeSplitter(const QString& layoutFile) const;
+    QJsonObject splitterEntry() const;
     void startDateChanged();
     int periodDays() const;
     bool granted(const char* flag) const;

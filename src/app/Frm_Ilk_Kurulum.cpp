@@ -3,6 +3,7 @@
 #include "MessageService.h"
 #include "Settings.h"
 #include "Setup.h"
+#include "WindowChrome.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,14 +31,6 @@ QLineEdit* field(QFormLayout* form, const QString& caption, QWidget* parent, boo
     label->setBuddy(edit);
     form->addRow(label, edit);
     return edit;
-}
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -68,7 +61,7 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(QWidget* parent) : QDialog(parent)
     progress_->setValue(0);
     progress_->setAccessibleName(QStringLiteral("Kurulum"));
     freshForm->addRow(QString(), progress_);
-    setup_ = button(QStringLiteral("&Kur"), fresh);
+    setup_ = ui::commandButton(QStringLiteral("&Kur"), fresh);
     freshForm->addRow(QString(), setup_);
     tabs_->addTab(fresh, QStringLiteral("Yeni Kurulum"));
 
@@ -79,7 +72,7 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(QWidget* parent) : QDialog(parent)
     dbUser_ = field(remoteForm, QStringLiteral("Veri Tabanı Kullanıcısı"), remote);
     dbUser_->setText(defaults.programDbUser);
     dbPassword_ = field(remoteForm, QStringLiteral("Veri Tabanı Şifresi"), remote, true);
-    connect_ = button(QStringLiteral("&Bağlan"), remote);
+    connect_ = ui::commandButton(QStringLiteral("&Bağlan"), remote);
     remoteForm->addRow(QString(), connect_);
     tabs_->addTab(remote, QStringLiteral("Sunucuya Bağlan"));
 
@@ -87,7 +80,7 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(QWidget* parent) : QDialog(parent)
     auto* localForm = new QFormLayout(local);
     localFolder_ = new QLineEdit(local);
     localFolder_->setAccessibleName(QStringLiteral("Veri Klasörü"));
-    browse_ = button(QStringLiteral("..."), local);
+    browse_ = ui::commandButton(QStringLiteral("..."), local);
     browse_->setAccessibleName(QStringLiteral("Gözat"));
     auto* row = new QHBoxLayout;
     row->addWidget(localFolder_, 1);
@@ -95,11 +88,11 @@ TFrm_Ilk_Kurulum::TFrm_Ilk_Kurulum(QWidget* parent) : QDialog(parent)
     auto* localLabel = new QLabel(QStringLiteral("Veri Klasörü :"), local);
     localLabel->setBuddy(localFolder_);
     localForm->addRow(localLabel, row);
-    use_ = button(QStringLiteral("&Seç"), local);
+    use_ = ui::commandButton(QStringLiteral("&Seç"), local);
     localForm->addRow(QString(), use_);
     tabs_->addTab(local, QStringLiteral("Veri Klasörü Seç"));
 
-    cancel_ = button(QStringLiteral("İ&ptal"), this);
+    cancel_ = ui::commandButton(QStringLiteral("İ&ptal"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancel_);

@@ -21,14 +21,3 @@ public:
     {
     }
 };
-
-// The editors by the names the program knows them.
-using TFrm_Salon_Tanim = CatalogueWindow<catalogue::Kind::Salon>;
-using TFrm_Salon_Duzeni = CatalogueWindow<catalogue::Kind::SalonDuzeni>;
-using TFrm_Banket_Tanim = CatalogueWindow<catalogue::Kind::Banket>;
-using TFrm_Zaman_Tanim = CatalogueWindow<catalogue::Kind::Zaman>;
-using TFrm_Menu_Tanim = CatalogueWindow<catalogue::Kind::Menu>;
-using TFrm_Ozel_Istek = CatalogueWindow<catalogue::Kind::OzelIstek>;
-using TFrm_Servis_Hizmet = CatalogueWindow<catalogue::Kind::ServisHizmet>;
-using TFrm_Ekipman = CatalogueWindow<catalogue::Kind::Ekipman>;
-using TFrm_Ozel_Susleme = CatalogueWindow<catalogue::Kind::OzelSusleme>;

@@ -5,6 +5,7 @@
 #include "Definitions.h"
 #include "PropertyGrid.h"
 #include "Settings.h"
+#include "WindowChrome.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -42,12 +43,8 @@ TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
     capsLock_->setAccessibleName(capsLock_->text());
     capsLock_->setChecked(KeyboardSettings::read().capsLockOn);
 
-    auto* save = new QPushButton(QStringLiteral("&Kaydet"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Vazgeç"), this);
-    for (QPushButton* b : {save, cancel}) {
-        b->setAccessibleName(b->text().remove(QLatin1Char('&')));
-        b->setAutoDefault(false);
-    }
+    auto* save = ui::commandButton(QStringLiteral("&Kaydet"), this);
+    auto* cancel = ui::commandButton(QStringLiteral("&Vazgeç"), this);
     connect(save, &QPushButton::clicked, this, &TFrm_Tanimlar::Kaydet);
     connect(cancel, &QPushButton::clicked, this, &TFrm_Tanimlar::Vazgec);
     auto* buttons = new QHBoxLayout;
@@ -59,8 +56,7 @@ TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
     root->addWidget(capsLock_);
     root->addLayout(buttons);
     setFixedSize(380, 250);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+    ui::centreOnMainWindow(this, parent);
     properties_->focusRow(QStringLiteral("vg_rezervasyon_no"));
 }
 

@@ -21,9 +21,7 @@ const QString kId = QStringLiteral("ID");
 // The datasets whose pending rows saving stores and cancelling discards, in this order.
 std::vector<Dataset*> pendingDatasets(TFrm_DataModule& dm)
 {
-    return {&dm.Tbl_Rezervasyon,         &dm.Tbl_Rezervasyon_Menu,    &dm.Tbl_Rezervasyon_Ozel_Istek,
-            &dm.Tbl_Rezervasyon_SHizmet, &dm.Tbl_Rezervasyon_Ekipman, &dm.Tbl_Rezervasyon_Susleme,
-            &dm.Tbl_Rezervasyon_Tahsilat, &dm.Tbl_Taksit,             &dm.Tbl_Sozlesme_Sablon};
+    return dm.reservationDatasets(TFrm_DataModule::ReservationUse::Pending);
 }
 
 bool isEmpty(const QVariant& v) { return v.isNull() || !v.isValid(); }

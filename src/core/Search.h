@@ -42,7 +42,6 @@ public:
 
     QString sql() const { return head_ + body_ + tail_; }
     const Params& params() const { return params_; }
-    int conditionCount() const { return conditions_; }
 
     // Closes `list`, gives it this statement as its one line with the values bound and opens it.
     void open(Dataset& list) const;

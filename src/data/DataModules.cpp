@@ -218,6 +218,42 @@ TFrm_DataModule::TFrm_DataModule()
     bindOtherTables(*this);
 }
 
+std::vector<Dataset*> TFrm_DataModule::reservationDatasets(ReservationUse use)
+{
+    // The rows under the reservation, stored and discarded with it.
+    const std::vector<Dataset*> details{&Tbl_Rezervasyon_Menu,    &Tbl_Rezervasyon_Ozel_Istek, &Tbl_Rezervasyon_SHizmet,
+                                        &Tbl_Rezervasyon_Ekipman, &Tbl_Rezervasyon_Susleme,    &Tbl_Rezervasyon_Tahsilat,
+                                        &Tbl_Taksit};
+    // The catalogues the editor picks from. Tbl_Salon_Tanim and Tbl_Tanimlar are opened with them
+    // but stay open after: the main window works on them too.
+    const std::vector<Dataset*> lookups{&Tbl_Salon_Duzeni, &Tbl_Banket,         &Tbl_Zaman,   &Tbl_Menu_Tanim,
+                                        &Tbl_Ozel_Istek,   &Tbl_Servis_Hizmet, &Tbl_Ekipman, &Tbl_Ozel_Susleme};
+    std::vector<Dataset*> out;
+    auto add = [&out](const std::vector<Dataset*>& more) { out.insert(out.end(), more.begin(), more.end()); };
+    switch (use) {
+    case ReservationUse::Opening:
+        out = {&Tbl_Tanimlar, &Tbl_Rezervasyon};
+        add(details);
+        out.push_back(&Tbl_Salon_Tanim);
+        add(lookups);
+        break;
+    case ReservationUse::Closing:
+        // The details close before the reservation: an open detail reads itself again whenever its
+        // master closes, which costs a query and fails outright once the connection is gone.
+        add(details);
+        out.push_back(&Tbl_Rezervasyon);
+        add(lookups);
+        break;
+    case ReservationUse::Pending:
+        out = {&Tbl_Rezervasyon};
+        add(details);
+        break;
+    }
+    // The contract templates, last: the editor edits them beside the booking.
+    out.push_back(&Tbl_Sozlesme_Sablon);
+    return out;
+}
+
 bool TFrm_DataModule::positionRezervasyon(const QVariant& id)
 {
     Tbl_Rezervasyon.close();

@@ -7,6 +7,7 @@
 #include "Schema.h"
 
 #include <QStringList>
+#include <vector>
 
 // Registry database FIRMA.FDB: companies and users, all on IBTransaction.
 class TFrm_DataModule_Firma {
@@ -42,6 +43,11 @@ public:
 
     // Opens Tbl_Rezervasyon on the one reservation with this ID; false when there is none.
     bool positionRezervasyon(const QVariant& id);
+
+    // One reservation's datasets, listed once: what the editor opens and closes around a booking,
+    // and whose pending rows saving stores and cancelling discards, each in the order that use needs.
+    enum class ReservationUse { Opening, Closing, Pending };
+    std::vector<Dataset*> reservationDatasets(ReservationUse use);
 
     db::Attachment Database;
     db::Transaction Transaction{Database};

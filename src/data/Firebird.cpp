@@ -1074,8 +1074,6 @@ QStringList Statement::parameterNames() const
     return names;
 }
 
-bool Statement::hasParameter(const QString& name) const { return positions_.contains(name.toUpper()); }
-
 void Statement::setParameter(const QString& name, const QVariant& value)
 {
     const QString key = name.toUpper();

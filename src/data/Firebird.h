@@ -254,16 +254,13 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void setTransaction(Transaction& tr) { transaction_ = &tr; }
     Transaction& transaction() const { return *transaction_; }
 
     void prepare(const QString& sql);
     bool isPrepared() const { return handle_ && generation_ == attachment_.generation(); }
     const QString& sql() const { return sql_; }
-    bool isSelect() const { return isSelect_; }
 
     QStringList parameterNames() const;  // distinct, upper case, in order of first use
-    bool hasParameter(const QString& name) const;
     void setParameter(const QString& name, const QVariant& value);
     void clearParameters();
 

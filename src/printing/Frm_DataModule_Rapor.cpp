@@ -437,67 +437,14 @@ void PagedReport::forEachPage(const Setup& setup, const std::function<void(const
         allParts({0, 0, true, 0}, *document({0, 0, true, 0}, setup));
         return;
     }
-    // Where a page's text must end (the margin below is the one above), and how far down the
-    // heads reach.
-    auto reach = [&](int from) {
-        auto doc = pageDocument(from, 0, false, setup);
-        return doc->documentLayout()->blockBoundingRect(doc->lastBlock()).top();
-    };
-    qreal bottom = 0;
-    {
-        QTextDocument empty;
-        setup(empty);
-        empty.setHtml(QString());
-        bottom = empty.pageSize().height() - empty.documentLayout()->blockBoundingRect(empty.firstBlock()).top();
-    }
-    const qreal firstHead = reach(0), nextHead = reach(1);
+    const qreal bottom = textBottom(setup);
+    const qreal firstHead = headReach(0, setup), nextHead = headReach(1, setup);
     int first = 0, guess = 40;
     bool tailShown = false;
     while (first < total) {
-        const int left = total - first;
-        std::unique_ptr<QTextDocument> best, probe;
-        auto fits = [&](int count) {
-            probe = pageDocument(first, count, count == left, setup);
-            return probe->pageCount() <= 1;
-        };
-        // Whether another row could still fit below the rows a page document holds, judged from
-        // the height its rows take so far: a page is only ever laid out again when one might.
-        auto roomFor = [&](QTextDocument& doc, int rows) {
-            const qreal used = doc.documentLayout()->blockBoundingRect(doc.lastBlock()).bottom();
-            const qreal rowHeight = (used - (first == 0 ? firstHead : nextHead)) / std::max(rows, 1);
-            return rows == 0 || rowHeight <= 0 || used + rowHeight <= bottom;
-        };
-        int count = std::min(guess, left);
-        if (fits(count)) {
-            best = std::move(probe);
-            for (int step = 1; count < left && roomFor(*best, count);) {
-                const int next = std::min(left, count + step);
-                if (fits(next)) {
-                    best = std::move(probe);
-                    count = next;
-                    step *= 2;
-                } else if (step > 1) {
-                    step = 1;
-                } else {
-                    break;
-                }
-            }
-        } else {
-            int low = 0, high = count;
-            while (high - low > 1) {
-                const int middle = (low + high) / 2;
-                if (fits(middle)) {
-                    best = std::move(probe);
-                    low = middle;
-                } else {
-                    high = middle;
-                }
-            }
-            count = std::max(low, 1);
-            if (low == 0)
-                best = pageDocument(first, 1, left == 1, setup);
-        }
-        tailShown = count == left;
+        std::unique_ptr<QTextDocument> best;
+        const int count = fillPage(first, guess, first == 0 ? firstHead : nextHead, bottom, setup, best);
+        tailShown = count == total - first;
         allParts({first, count, tailShown, 0}, *best);
         best.reset();
         first += count;
@@ -505,6 +452,71 @@ void PagedReport::forEachPage(const Setup& setup, const std::function<void(const
     }
     if (!tailShown)
         allParts({total, 0, true, 0}, *pageDocument(total, 0, true, setup));
+}
+
+// Where a page's text must end: the margin below is the one above.
+qreal PagedReport::textBottom(const Setup& setup) const
+{
+    QTextDocument empty;
+    setup(empty);
+    empty.setHtml(QString());
+    return empty.pageSize().height() - empty.documentLayout()->blockBoundingRect(empty.firstBlock()).top();
+}
+
+// How far down the heads of a page starting at row `from` reach.
+qreal PagedReport::headReach(int from, const Setup& setup) const
+{
+    auto doc = pageDocument(from, 0, false, setup);
+    return doc->documentLayout()->blockBoundingRect(doc->lastBlock()).top();
+}
+
+// How many rows from `first` go on one page, tried from `guess` on; `best` gets that page laid out.
+int PagedReport::fillPage(int first, int guess, qreal head, qreal bottom, const Setup& setup,
+                          std::unique_ptr<QTextDocument>& best) const
+{
+    const int left = int(rows_.size()) - first;
+    std::unique_ptr<QTextDocument> probe;
+    auto fits = [&](int count) {
+        probe = pageDocument(first, count, count == left, setup);
+        return probe->pageCount() <= 1;
+    };
+    // Whether another row could still fit below the rows a page document holds, judged from
+    // the height its rows take so far: a page is only ever laid out again when one might.
+    auto roomFor = [&](QTextDocument& doc, int rows) {
+        const qreal used = doc.documentLayout()->blockBoundingRect(doc.lastBlock()).bottom();
+        const qreal rowHeight = (used - head) / std::max(rows, 1);
+        return rows == 0 || rowHeight <= 0 || used + rowHeight <= bottom;
+    };
+    int count = std::min(guess, left);
+    if (fits(count)) {
+        best = std::move(probe);
+        for (int step = 1; count < left && roomFor(*best, count);) {
+            const int next = std::min(left, count + step);
+            if (fits(next)) {
+                best = std::move(probe);
+                count = next;
+                step *= 2;
+            } else if (step > 1) {
+                step = 1;
+            } else {
+                break;
+            }
+        }
+        return count;
+    }
+    int low = 0, high = count;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        if (fits(middle)) {
+            best = std::move(probe);
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    if (low == 0)
+        best = pageDocument(first, 1, left == 1, setup);
+    return std::max(low, 1);
 }
 
 std::vector<PagedReport::Page> PagedReport::paginate(const Setup& setup) const

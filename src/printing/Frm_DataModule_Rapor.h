@@ -112,6 +112,10 @@ public:
 private:
     QString rowsHtml(int first, int count) const;
     std::unique_ptr<QTextDocument> pageDocument(int first, int count, bool withTail, const Setup& setup) const;
+    qreal textBottom(const Setup& setup) const;
+    qreal headReach(int from, const Setup& setup) const;
+    int fillPage(int first, int guess, qreal head, qreal bottom, const Setup& setup,
+                 std::unique_ptr<QTextDocument>& best) const;
 
     const TFrm_DataModule_Rapor& module_;
     Dataset* list_ = nullptr;

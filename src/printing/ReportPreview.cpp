@@ -373,85 +373,95 @@ void ReportPreview::print(QPagedPaintDevice* printer)
 void ReportPreview::exportTo(Format format, const QString& path)
 {
     switch (format) {
-    case Format::Pdf: {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setPageLayout(report::pageLayout(landscape_));
-        print(&printer);
-        if (!QFileInfo::exists(path))
-            throw err::FileError(unwritable(path));
-        return;
+    case Format::Pdf: return exportPdf(path);
+    case Format::Html: return exportHtml(path);
+    case Format::Text: return exportText(path);
+    case Format::Odt: return exportOdt(path);
+    case Format::Png: return exportPng(path);
     }
-    case Format::Html: {
-        if (document_)
-            return writeText(path, html_.toUtf8());
-        QSaveFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            pages_->writeHtml(f);
-        if (!f.commit())
-            throw err::FileError(unwritable(path));
-        return;
+}
+
+void ReportPreview::exportPdf(const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(report::pageLayout(landscape_));
+    print(&printer);
+    if (!QFileInfo::exists(path))
+        throw err::FileError(unwritable(path));
+}
+
+void ReportPreview::exportHtml(const QString& path)
+{
+    if (document_)
+        return writeText(path, html_.toUtf8());
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        pages_->writeHtml(f);
+    if (!f.commit())
+        throw err::FileError(unwritable(path));
+}
+
+void ReportPreview::exportText(const QString& path)
+{
+    if (document_)
+        return writeText(path, document_->toPlainText().toUtf8());
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        pages_->forEachPage([](QTextDocument&) {}, [&](const PagedReport::Page& page, QTextDocument& doc) {
+            if (page.part == 0)
+                f.write(doc.toPlainText().toUtf8() + '\n');
+        });
+    if (!f.commit())
+        throw err::FileError(unwritable(path));
+}
+
+void ReportPreview::exportOdt(const QString& path)
+{
+    // A word processor file is one document: made for this export alone, and let go after it.
+    std::unique_ptr<QTextDocument> whole;
+    if (!document_) {
+        QBuffer html;
+        html.open(QIODevice::WriteOnly);
+        pages_->writeHtml(html);
+        whole = TFrm_DataModule_Rapor::document(QString::fromUtf8(html.data()));
     }
-    case Format::Text: {
-        if (document_)
-            return writeText(path, document_->toPlainText().toUtf8());
-        QSaveFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            pages_->forEachPage([](QTextDocument&) {}, [&](const PagedReport::Page& page, QTextDocument& doc) {
-                if (page.part == 0)
-                    f.write(doc.toPlainText().toUtf8() + '\n');
-            });
-        if (!f.commit())
-            throw err::FileError(unwritable(path));
-        return;
-    }
-    case Format::Odt: {
-        // A word processor file is one document: made for this export alone, and let go after it.
-        std::unique_ptr<QTextDocument> whole;
-        if (!document_) {
-            QBuffer html;
-            html.open(QIODevice::WriteOnly);
-            pages_->writeHtml(html);
-            whole = TFrm_DataModule_Rapor::document(QString::fromUtf8(html.data()));
-        }
-        QTextDocumentWriter writer(path, "odf");
-        if (!writer.write(document_ ? document_.get() : whole.get()))
-            throw err::FileError(unwritable(path));
-        return;
-    }
-    case Format::Png: {
-        // One picture per A4 page at 96 dpi, "rapor-1.png", "rapor-2.png"...
-        const QSizeF page = landscape_ ? QSizeF(1123, 794) : QSizeF(794, 1123);
-        const qreal margin = 38;  // 10 mm
-        const QFileInfo info(path);
-        int number = 0;
-        auto picture = [&](QTextDocument& doc, int part) {
-            QImage image(page.toSize(), QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.translate(0, -part * page.height());
-            doc.drawContents(&painter, QRectF(0, part * page.height(), page.width(), page.height()));
-            painter.end();
-            const QString file = QDir(info.path()).filePath(QStringLiteral("%1-%2.png").arg(info.completeBaseName()).arg(++number));
-            if (!image.save(file, "PNG"))
-                throw err::FileError(unwritable(file));
-        };
-        if (document_) {
-            auto laidOut = TFrm_DataModule_Rapor::document(html_);
-            laidOut->setDocumentMargin(margin);
-            laidOut->setPageSize(page);
-            for (int p = 0; p < std::max(1, laidOut->pageCount()); ++p)
-                picture(*laidOut, p);
-        } else {
-            pages_->forEachPage(
-                [&](QTextDocument& doc) {
-                    doc.setDocumentMargin(margin);
-                    doc.setPageSize(page);
-                },
-                [&](const PagedReport::Page& p, QTextDocument& doc) { picture(doc, p.part); });
-        }
-        return;
-    }
+    QTextDocumentWriter writer(path, "odf");
+    if (!writer.write(document_ ? document_.get() : whole.get()))
+        throw err::FileError(unwritable(path));
+}
+
+// One picture per A4 page at 96 dpi, "rapor-1.png", "rapor-2.png"...
+void ReportPreview::exportPng(const QString& path)
+{
+    const QSizeF page = landscape_ ? QSizeF(1123, 794) : QSizeF(794, 1123);
+    const qreal margin = 38;  // 10 mm
+    const QFileInfo info(path);
+    int number = 0;
+    auto picture = [&](QTextDocument& doc, int part) {
+        QImage image(page.toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(0, -part * page.height());
+        doc.drawContents(&painter, QRectF(0, part * page.height(), page.width(), page.height()));
+        painter.end();
+        const QString file = QDir(info.path()).filePath(QStringLiteral("%1-%2.png").arg(info.completeBaseName()).arg(++number));
+        if (!image.save(file, "PNG"))
+            throw err::FileError(unwritable(file));
+    };
+    if (document_) {
+        auto laidOut = TFrm_DataModule_Rapor::document(html_);
+        laidOut->setDocumentMargin(margin);
+        laidOut->setPageSize(page);
+        for (int p = 0; p < std::max(1, laidOut->pageCount()); ++p)
+            picture(*laidOut, p);
+    } else {
+        pages_->forEachPage(
+            [&](QTextDocument& doc) {
+                doc.setDocumentMargin(margin);
+                doc.setPageSize(page);
+            },
+            [&](const PagedReport::Page& p, QTextDocument& doc) { picture(doc, p.part); });
     }
 }

@@ -27,10 +27,14 @@ public:
     int pageCount() const;
     // The preview of a report without a list; nullptr for a list.
     QPrintPreviewWidget* view() const { return view_; }
-    ListPageView* listView() const { return listView_; }
     qreal zoomFactor() const;
 
 private:
+    void exportPdf(const QString& path);
+    void exportHtml(const QString& path);
+    void exportText(const QString& path);
+    void exportOdt(const QString& path);
+    void exportPng(const QString& path);
     void askAndExport(Format format);
     // The report onto a printer or PDF: a list a page at a time, anything else as one document.
     void print(QPagedPaintDevice* printer);

@@ -620,6 +620,60 @@ QString fileProblem(const QString& path, const QFileDevice& file)
     return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString());
 }
 
+// The workbook's globals, naming one sheet per part; where each sheet's position goes is returned.
+std::vector<int> writeGlobals(Sink& out, int sheets)
+{
+    std::vector<QString> names;
+    for (int s = 0; s < sheets; ++s)
+        names.push_back(QStringLiteral("Sayfa%1").arg(s + 1));
+    std::vector<int> sheetOffsets;
+    Bytes globalsBytes;
+    globals(globalsBytes, names, sheetOffsets);
+    out.write(globalsBytes);
+    return sheetOffsets;
+}
+
+// Every sheet into the spool; returns each sheet's size.
+std::vector<qint64> spoolSheets(Sink& spool, StringTable& strings, const QStringList& captions, int rows, int sheets,
+                                int perSheet, const std::function<QVariant(int row, int column)>& cell)
+{
+    std::vector<qint64> sheetSizes;
+    for (int s = 0; s < sheets; ++s) {
+        const qint64 start = spool.position();
+        const int first = s * perSheet;
+        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, cell);
+        sheetSizes.push_back(spool.position() - start);
+    }
+    return sheetSizes;
+}
+
+void copySpool(Sink& out, Sink& spool, QTemporaryFile& spoolFile)
+{
+    spool.flush();
+    if (!spoolFile.seek(0))
+        throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
+    QByteArray chunk;
+    while (!(chunk = spoolFile.read(1 << 20)).isEmpty())
+        out.write(chunk);
+    if (spoolFile.error() != QFileDevice::NoError)
+        throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
+    spoolFile.close();
+}
+
+// The compound document's tail after the stream: padding, directory, allocation tables; its
+// header joins the patches, as it is known only now.
+void writeContainer(Sink& out, std::vector<Patch>& patches)
+{
+    const qint64 size = out.position();
+    const Layout layout = layoutFor(size);
+    out.write(QByteArray(int(qint64(layout.streamSectors) * kSector - size), '\0'));
+    out.write(directory(layout.streamSize));
+    out.write(allocationTable(layout));
+    out.write(difatSectors(layout));
+    out.flush();
+    patches.push_back({-kSector, documentHeader(layout).data});
+}
+
 }  // namespace
 
 // The stream's order is globals, shared strings, sheets; the strings are known only once every
@@ -640,16 +694,7 @@ void write(const QString& path, const QStringList& captions, int rows,
     if (file.write(headerPlace) != headerPlace.size())
         throw err::FileError(fileProblem(path, file));
     Sink out(file, path);
-
-    std::vector<QString> names;
-    for (int s = 0; s < sheets; ++s)
-        names.push_back(QStringLiteral("Sayfa%1").arg(s + 1));
-    std::vector<int> sheetOffsets;
-    {
-        Bytes globalsBytes;
-        globals(globalsBytes, names, sheetOffsets);
-        out.write(globalsBytes);
-    }
+    const std::vector<int> sheetOffsets = writeGlobals(out, sheets);
 
     QTemporaryFile spoolFile(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".nivora-xls-XXXXXX")));
     if (!spoolFile.open())
@@ -661,13 +706,7 @@ void write(const QString& path, const QStringList& captions, int rows,
         const int column = int(origin % quint64(columns));
         return row < 0 ? captions[column] : cellText(cell(row, column));
     });
-    std::vector<qint64> sheetSizes;
-    for (int s = 0; s < sheets; ++s) {
-        const qint64 start = spool.position();
-        const int first = s * perSheet;
-        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, cell);
-        sheetSizes.push_back(spool.position() - start);
-    }
+    const std::vector<qint64> sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, cell);
 
     std::vector<Patch> patches;
     strings.finish(patches);
@@ -681,26 +720,9 @@ void write(const QString& path, const QStringList& captions, int rows,
         patches.push_back({sheetOffsets[size_t(s)], le32(quint32(position))});
         position += sheetSizes[size_t(s)];
     }
+    copySpool(out, spool, spoolFile);
+    writeContainer(out, patches);
 
-    spool.flush();
-    if (!spoolFile.seek(0))
-        throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
-    QByteArray chunk;
-    while (!(chunk = spoolFile.read(1 << 20)).isEmpty())
-        out.write(chunk);
-    if (spoolFile.error() != QFileDevice::NoError)
-        throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
-    spoolFile.close();
-
-    const qint64 size = out.position();
-    const Layout layout = layoutFor(size);
-    out.write(QByteArray(int(qint64(layout.streamSectors) * kSector - size), '\0'));
-    out.write(directory(layout.streamSize));
-    out.write(allocationTable(layout));
-    out.write(difatSectors(layout));
-    out.flush();
-
-    patches.push_back({-kSector, documentHeader(layout).data});
     for (const Patch& p : patches)
         if (!file.seek(kSector + p.position) || file.write(p.bytes) != p.bytes.size())
             throw err::FileError(fileProblem(path, file));

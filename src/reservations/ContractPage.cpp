@@ -7,6 +7,7 @@
 #include "Frm_Rezervasyon.h"
 #include "Frm_Sozlesme.h"
 #include "MessageService.h"
+#include "WindowChrome.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,13 +49,7 @@ void addContractPage(QTabWidget* pages, TFrm_DataModule& dm, TFrm_Rezervasyon* e
     clauses->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui::bindMemo(clauses, dm.Tbl_Rezervasyon, QStringLiteral("SOZLESME"), editorpages::reservationGone());
 
-    auto button = [page](const QString& text) {
-        auto* b = new QPushButton(text, page);
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(190);
-        return b;
-    };
+    auto button = [page](const QString& text) { return ui::commandButton(text, page, 190); };
     QPushButton* fromTemplate = button(QStringLiteral("Şa&blondan Ekle"));
     QPushButton* clear = button(QStringLiteral("&Maddeleri Sil"));
     ui::onCommand(fromTemplate, &QPushButton::clicked, editor, [&dm, editor] {

@@ -19,6 +19,7 @@
 #include "Money.h"
 #include "PropertyGrid.h"
 #include "ReservationStatus.h"
+#include "WindowChrome.h"
 
 #include <QApplication>
 #include <QDate>
@@ -38,10 +39,11 @@ namespace {
 
 const QString kUyari = QStringLiteral("Uyarı");
 
+// The editor's buttons keep the dialog's Enter key: the focused button is the one Enter presses.
 QPushButton* button(const QString& text, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+    QPushButton* b = ui::commandButton(text, parent);
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -63,58 +65,13 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     setWindowTitle(QStringLiteral("Rezervasyon İşlemleri"));
     setAccessibleName(windowTitle());
 
-    for (Dataset* ds : {&dm.Tbl_Tanimlar, &dm.Tbl_Rezervasyon, &dm.Tbl_Rezervasyon_Menu, &dm.Tbl_Rezervasyon_Ozel_Istek,
-                        &dm.Tbl_Rezervasyon_SHizmet, &dm.Tbl_Rezervasyon_Ekipman, &dm.Tbl_Rezervasyon_Susleme,
-                        &dm.Tbl_Rezervasyon_Tahsilat, &dm.Tbl_Taksit, &dm.Tbl_Salon_Tanim, &dm.Tbl_Salon_Duzeni,
-                        &dm.Tbl_Banket, &dm.Tbl_Zaman, &dm.Tbl_Menu_Tanim, &dm.Tbl_Ozel_Istek, &dm.Tbl_Servis_Hizmet,
-                        &dm.Tbl_Ekipman, &dm.Tbl_Ozel_Susleme, &dm.Tbl_Sozlesme_Sablon})
+    for (Dataset* ds : dm.reservationDatasets(TFrm_DataModule::ReservationUse::Opening))
         ds->open();
 
-    auto* heading = new QLabel(QStringLiteral("Rezervasyon Bilgi Girişi :"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
-    auto* subheading = new QLabel(
-        QStringLiteral("Bu ekranda  rezervasyon bilgileri ekleme ve değiştirme işlemlerini yapabilirsiniz."), this);
-
-    header_ = new PropertyGrid(this);
-    // The editor's row is begun or positioned before it opens; a row gone since (deleted by
-    // another workstation) must not be replaced by a new one at the next keystroke.
-    header_->setStartsRows(false);
-    connect(header_, &PropertyGrid::rowless, this, [this] {
-        ui::message(this, editorpages::reservationGone(), kUyari, MessageService::Icon::Warning);
-    });
-    buildHeader();
-    header_->setFixedWidth(390);
-
-    auto* toDirectory = button(QStringLiteral("Rehbere Aktar >>"), this);
-    auto* fromDirectory = button(QStringLiteral("<< Rehberden Aktar"), this);
-    auto* hint = new QLabel(QStringLiteral("Kiralayan bilgilerini rehberden \naktarmak için  Rehberden Aktar \nbutonuna tıklayınız."), this);
-    hint->setStyleSheet(QStringLiteral("color: #555555;"));
-    ui::onCommand(toDirectory, &QPushButton::clicked, this, [this] { rehbereAktar(); });
-    fromDirectory->setObjectName(QStringLiteral("rehberdenAktar"));
-    ui::onCommand(fromDirectory, &QPushButton::clicked, this, [this] { rehberdenAktar(); });
-    connect(header_, &PropertyGrid::buttonClicked, this, [this](const QString& row) {
-        if (row == QLatin1String("vg_ad_unvan"))
-            ui::runCommand(this, [this] { rehberdenAktar(); });
-    });
-
-    pages_ = new QTabWidget(this);
-    notes_ = new QPlainTextEdit(pages_);
-    notes_->setAccessibleName(QStringLiteral("Notlar"));
-    pages_->addTab(notes_, QStringLiteral("Notlar"));
-    ui::bindMemo(notes_, dm.Tbl_Rezervasyon, QStringLiteral("NOTLAR"), editorpages::reservationGone());
-    editorpages::addLinePages(pages_, dm, this);
-    editorpages::addPaymentPages(pages_, dm, this);
-    editorpages::addContractPage(pages_, dm, this);
-
-    auto* directoryBox = new QVBoxLayout;
-    directoryBox->addWidget(toDirectory);
-    directoryBox->addWidget(fromDirectory);
-    auto* directoryRow = new QHBoxLayout;
-    directoryRow->addLayout(directoryBox);
-    directoryRow->addWidget(hint, 1);
+    auto [heading, subheading] = buildHeadings();
+    setUpHeader();
+    QHBoxLayout* directoryRow = buildDirectoryRow();
+    buildPages();
 
     auto* right = new QVBoxLayout;
     right->addLayout(directoryRow);
@@ -131,6 +88,77 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     root->addLayout(body, 1);
     root->addWidget(buildCommandBar());
 
+    addPageTurns();
+    followReservation();
+    showStatus();
+    showEndDay();
+    setFixedSize(1340, 720);
+    ui::centreOnMainWindow(this, parent);
+}
+
+std::pair<QLabel*, QLabel*> TFrm_Rezervasyon::buildHeadings()
+{
+    auto* heading = new QLabel(QStringLiteral("Rezervasyon Bilgi Girişi :"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    heading->setFont(bold);
+    auto* subheading = new QLabel(
+        QStringLiteral("Bu ekranda  rezervasyon bilgileri ekleme ve değiştirme işlemlerini yapabilirsiniz."), this);
+    return {heading, subheading};
+}
+
+void TFrm_Rezervasyon::setUpHeader()
+{
+    header_ = new PropertyGrid(this);
+    // The editor's row is begun or positioned before it opens; a row gone since (deleted by
+    // another workstation) must not be replaced by a new one at the next keystroke.
+    header_->setStartsRows(false);
+    connect(header_, &PropertyGrid::rowless, this, [this] {
+        ui::message(this, editorpages::reservationGone(), kUyari, MessageService::Icon::Warning);
+    });
+    buildHeader();
+    header_->setFixedWidth(390);
+}
+
+// "Rehbere Aktar >>" and "<< Rehberden Aktar" over the pages, with their hint.
+QHBoxLayout* TFrm_Rezervasyon::buildDirectoryRow()
+{
+    auto* toDirectory = button(QStringLiteral("Rehbere Aktar >>"), this);
+    auto* fromDirectory = button(QStringLiteral("<< Rehberden Aktar"), this);
+    auto* hint = new QLabel(QStringLiteral("Kiralayan bilgilerini rehberden \naktarmak için  Rehberden Aktar \nbutonuna tıklayınız."), this);
+    hint->setStyleSheet(QStringLiteral("color: #555555;"));
+    ui::onCommand(toDirectory, &QPushButton::clicked, this, [this] { rehbereAktar(); });
+    fromDirectory->setObjectName(QStringLiteral("rehberdenAktar"));
+    ui::onCommand(fromDirectory, &QPushButton::clicked, this, [this] { rehberdenAktar(); });
+    connect(header_, &PropertyGrid::buttonClicked, this, [this](const QString& row) {
+        if (row == QLatin1String("vg_ad_unvan"))
+            ui::runCommand(this, [this] { rehberdenAktar(); });
+    });
+
+    auto* directoryBox = new QVBoxLayout;
+    directoryBox->addWidget(toDirectory);
+    directoryBox->addWidget(fromDirectory);
+    auto* directoryRow = new QHBoxLayout;
+    directoryRow->addLayout(directoryBox);
+    directoryRow->addWidget(hint, 1);
+    return directoryRow;
+}
+
+void TFrm_Rezervasyon::buildPages()
+{
+    pages_ = new QTabWidget(this);
+    notes_ = new QPlainTextEdit(pages_);
+    notes_->setAccessibleName(QStringLiteral("Notlar"));
+    pages_->addTab(notes_, QStringLiteral("Notlar"));
+    ui::bindMemo(notes_, dm_.Tbl_Rezervasyon, QStringLiteral("NOTLAR"), editorpages::reservationGone());
+    editorpages::addLinePages(pages_, dm_, this);
+    editorpages::addPaymentPages(pages_, dm_, this);
+    editorpages::addContractPage(pages_, dm_, this);
+}
+
+void TFrm_Rezervasyon::addPageTurns()
+{
     // Ctrl+Tab and Ctrl+PageDown turn the pages from wherever the focus is, a list's cell or
     // the header included, and the focus goes onto the page turned to.
     const std::pair<QKeySequence, int> turns[] = {
@@ -144,20 +172,19 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
         auto* turn = new QShortcut(keys, this);
         connect(turn, &QShortcut::activated, this, [this, step = step] { turnPage(step); });
     }
+}
 
+// The header's changes go to the rules; the status and the end day follow the reservation's row.
+void TFrm_Rezervasyon::followReservation()
+{
     connect(header_, &PropertyGrid::rowChanged, this, [this](const QString& row) {
         ui::runCommand(this, [&] { onHeaderChanged(row); });
     });
-    connect(&dm.Tbl_Rezervasyon, &Dataset::rowChanged, this, &TFrm_Rezervasyon::showStatus);
-    connect(&dm.Tbl_Rezervasyon, &Dataset::rowsReset, this, &TFrm_Rezervasyon::showStatus);
+    connect(&dm_.Tbl_Rezervasyon, &Dataset::rowChanged, this, &TFrm_Rezervasyon::showStatus);
+    connect(&dm_.Tbl_Rezervasyon, &Dataset::rowsReset, this, &TFrm_Rezervasyon::showStatus);
     for (auto changed : {&Dataset::rowChanged, &Dataset::currentChanged})
-        connect(&dm.Tbl_Rezervasyon, changed, this, &TFrm_Rezervasyon::showEndDay);
-    connect(&dm.Tbl_Rezervasyon, &Dataset::rowsReset, this, &TFrm_Rezervasyon::showEndDay);
-    showStatus();
-    showEndDay();
-    setFixedSize(1340, 720);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+        connect(&dm_.Tbl_Rezervasyon, changed, this, &TFrm_Rezervasyon::showEndDay);
+    connect(&dm_.Tbl_Rezervasyon, &Dataset::rowsReset, this, &TFrm_Rezervasyon::showEndDay);
 }
 
 TFrm_Rezervasyon::~TFrm_Rezervasyon()
@@ -684,12 +711,6 @@ void TFrm_Rezervasyon::finish(int result)
 
 void TFrm_Rezervasyon::closeDatasets()
 {
-    // The details close before the reservation: an open detail reads itself again whenever its
-    // master closes, which costs a query and fails outright once the connection is gone.
-    for (Dataset* ds : {&dm_.Tbl_Rezervasyon_Menu, &dm_.Tbl_Rezervasyon_Ozel_Istek,
-                        &dm_.Tbl_Rezervasyon_SHizmet, &dm_.Tbl_Rezervasyon_Ekipman, &dm_.Tbl_Rezervasyon_Susleme,
-                        &dm_.Tbl_Rezervasyon_Tahsilat, &dm_.Tbl_Taksit, &dm_.Tbl_Rezervasyon, &dm_.Tbl_Salon_Duzeni,
-                        &dm_.Tbl_Banket, &dm_.Tbl_Zaman, &dm_.Tbl_Menu_Tanim, &dm_.Tbl_Ozel_Istek,
-                        &dm_.Tbl_Servis_Hizmet, &dm_.Tbl_Ekipman, &dm_.Tbl_Ozel_Susleme, &dm_.Tbl_Sozlesme_Sablon})
+    for (Dataset* ds : dm_.reservationDatasets(TFrm_DataModule::ReservationUse::Closing))
         ds->close();
 }

@@ -8,6 +8,7 @@
 
 class Dataset;
 class PropertyGrid;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -74,6 +75,12 @@ public:
     QPlainTextEdit* notes() const { return notes_; }
 
 private:
+    std::pair<QLabel*, QLabel*> buildHeadings();
+    void setUpHeader();
+    QHBoxLayout* buildDirectoryRow();
+    void buildPages();
+    void addPageTurns();
+    void followReservation();
     void buildHeader();
     QWidget* buildStatusStrip();
     QWidget* buildCommandBar();

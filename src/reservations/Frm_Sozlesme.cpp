@@ -4,6 +4,7 @@
 #include "DataModules.h"
 #include "Definitions.h"
 #include "MessageService.h"
+#include "WindowChrome.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "DataModules.h"
 #include "Formats.h"
 #include "MessageService.h"
+#include "WindowChrome.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -40,15 +41,6 @@ private:
     std::function<void()> onFocusIn_;
 };
 
-// A look-up changes only by a deliberate choice, never by a wheel notch over it.
-class NoWheel : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Wheel; }
-};
-
 double amountOf(const QLineEdit* field)
 {
     // Never empty: nothing typed counts as 0.
@@ -58,14 +50,6 @@ double amountOf(const QLineEdit* field)
 QString amountText(double value) { return fmt::number(value, QStringLiteral(",0.00")); }
 
 QDate dateOf(const QLineEdit* field) { return fmt::parseDate(field->text()).value_or(QDate()); }
-
-// The window opens centred on the program's main window, whichever window opened it.
-QWidget* mainWindowOf(QWidget* w)
-{
-    while (w && w->parentWidget())
-        w = w->parentWidget();
-    return w ? w->window() : nullptr;
-}
 
 }  // namespace
 
@@ -87,19 +71,37 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent) : Dec
     setAccessibleName(windowTitle());
     setModal(true);
 
+    // Built in tab order: the fields, the commands, the plan.
+    QLabel* heading = buildHeading();
+    QFormLayout* form = buildFields();
+    QHBoxLayout* commands = buildCommands();
+    QHBoxLayout* footer = buildPlan();
+    showPlan();
+
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(heading);
+    root->addLayout(form);
+    root->addLayout(commands);
+    root->addWidget(plan_, 1);
+    root->addLayout(footer);
+
+    setFixedSize(400, 600);
+    ui::centreOnMainWindow(this, parent);
+}
+
+QLabel* TFrm_Taksit_Giris::buildHeading()
+{
     auto* heading = new QLabel(QStringLiteral("TAKSİT İŞLEMİ"), this);
     heading->setAccessibleName(heading->text());
     QFont bold = heading->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     heading->setFont(bold);
+    return heading;
+}
 
-    auto* form = new QFormLayout;
-    const auto add = [&](const QString& caption, QWidget* editor) {
-        auto* label = new QLabel(caption, this);
-        label->setBuddy(editor);
-        form->addRow(label, editor);
-    };
+QFormLayout* TFrm_Taksit_Giris::buildFields()
+{
     islemTarihi_ = dateField(QStringLiteral("İşlem Tarihi"));
     taksitTutari_ = amountField(QStringLiteral("Taksit Tutarı"));
     pesinat_ = amountField(QStringLiteral("Peşinat"));
@@ -111,11 +113,33 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent) : Dec
     islem_->setCurrentIndex(0);
     islem_->setAccessibleName(QStringLiteral("İşlem"));
     islem_->setFocusPolicy(Qt::StrongFocus);
-    islem_->installEventFilter(new NoWheel(islem_));
+    ui::refuseWheel(islem_);
     ilkTaksitTarihi_ = dateField(QStringLiteral("İlk Taksit Tarihi"));
     herAyin_ = wholeField(QStringLiteral("Her Ayın"), true);
     vadeAraligi_ = wholeField(QStringLiteral("Vade Aralığı"), false);
     taksitAdedi_ = wholeField(QStringLiteral("Taksit Adedi"), false);
+    fillStartingValues();
+
+    auto* form = new QFormLayout;
+    const auto add = [&](const QString& caption, QWidget* editor) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(editor);
+        form->addRow(label, editor);
+    };
+    add(QStringLiteral("İşlem Tarihi"), islemTarihi_);
+    add(QStringLiteral("Taksit Tutarı"), taksitTutari_);
+    add(QStringLiteral("Peşinat"), pesinat_);
+    add(QStringLiteral("Açıklama"), aciklama_);
+    add(QStringLiteral("İşlem"), islem_);
+    add(QStringLiteral("İlk Taksit Tarihi"), ilkTaksitTarihi_);
+    add(QStringLiteral("Her Ayın"), herAyin_);
+    add(QStringLiteral("Vade Aralığı"), vadeAraligi_);
+    add(QStringLiteral("Taksit Adedi"), taksitAdedi_);
+    return form;
+}
+
+void TFrm_Taksit_Giris::fillStartingValues()
+{
     // What the unpaid instalments already cover is not offered again: it would be planned twice.
     const double balance = money::fromCents(money::planCover(dm_).toPlan());
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -127,24 +151,13 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent) : Dec
     taksitAdedi_->setText(QStringLiteral("0"));
     for (QLineEdit* field : {islemTarihi_, ilkTaksitTarihi_, taksitTutari_, pesinat_})
         field->setProperty(kLastGood, field->text());
+}
 
-    add(QStringLiteral("İşlem Tarihi"), islemTarihi_);
-    add(QStringLiteral("Taksit Tutarı"), taksitTutari_);
-    add(QStringLiteral("Peşinat"), pesinat_);
-    add(QStringLiteral("Açıklama"), aciklama_);
-    add(QStringLiteral("İşlem"), islem_);
-    add(QStringLiteral("İlk Taksit Tarihi"), ilkTaksitTarihi_);
-    add(QStringLiteral("Her Ayın"), herAyin_);
-    add(QStringLiteral("Vade Aralığı"), vadeAraligi_);
-    add(QStringLiteral("Taksit Adedi"), taksitAdedi_);
-
-    auto* taksitlendir = new QPushButton(QStringLiteral("Taksitlendir"), this);
-    auto* vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    auto* kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
-    for (QPushButton* b : {taksitlendir, vazgec, kaydet}) {
-        b->setAccessibleName(b->text());
-        b->setAutoDefault(false);
-    }
+QHBoxLayout* TFrm_Taksit_Giris::buildCommands()
+{
+    auto* taksitlendir = ui::commandButton(QStringLiteral("Taksitlendir"), this);
+    auto* vazgec = ui::commandButton(QStringLiteral("Vazgeç"), this);
+    auto* kaydet = ui::commandButton(QStringLiteral("Kaydet"), this);
     connect(taksitlendir, &QPushButton::clicked, this, &TFrm_Taksit_Giris::Taksitlendir);
     connect(vazgec, &QPushButton::clicked, this, &TFrm_Taksit_Giris::Vazgec);
     connect(kaydet, &QPushButton::clicked, this, &TFrm_Taksit_Giris::Kaydet);
@@ -153,7 +166,12 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent) : Dec
     commands->addStretch();
     commands->addWidget(vazgec);
     commands->addWidget(kaydet);
+    return commands;
+}
 
+// The plan's list and, under it, its count and sum.
+QHBoxLayout* TFrm_Taksit_Giris::buildPlan()
+{
     plan_ = new QTableWidget(0, 2, this);
     plan_->setObjectName(QStringLiteral("taksitPlani"));
     plan_->setAccessibleName(QStringLiteral("Taksitler"));
@@ -176,18 +194,7 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(TFrm_DataModule& dm, QWidget* parent) : Dec
     footer->addWidget(countFooter_);
     footer->addStretch();
     footer->addWidget(sumFooter_);
-    showPlan();
-
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(heading);
-    root->addLayout(form);
-    root->addLayout(commands);
-    root->addWidget(plan_, 1);
-    root->addLayout(footer);
-
-    setFixedSize(400, 600);
-    if (QWidget* main = mainWindowOf(parent))
-        move(main->geometry().center() - rect().center());
+    return footer;
 }
 
 QLineEdit* TFrm_Taksit_Giris::dateField(const QString& caption)

@@ -6,6 +6,8 @@
 #include "Money.h"
 
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,7 +35,6 @@ public:
     QLineEdit* pesinat() const { return pesinat_; }
     QLineEdit* aciklama() const { return aciklama_; }
     QComboBox* islem() const { return islem_; }
-    QLineEdit* ilkTaksitTarihi() const { return ilkTaksitTarihi_; }
     QLineEdit* herAyin() const { return herAyin_; }
     QLineEdit* vadeAraligi() const { return vadeAraligi_; }
     QLineEdit* taksitAdedi() const { return taksitAdedi_; }
@@ -45,6 +46,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QLabel* buildHeading();
+    QFormLayout* buildFields();
+    void fillStartingValues();
+    QHBoxLayout* buildCommands();
+    QHBoxLayout* buildPlan();
     QLineEdit* dateField(const QString& caption);
     QLineEdit* amountField(const QString& caption);
     QLineEdit* wholeField(const QString& caption, bool mayBeEmpty);

@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "DataGrid.h"
 #include "MessageService.h"
+#include "WindowChrome.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,15 +21,6 @@ GridColumn hiddenId()
     id.hidden = true;
     id.filterable = false;
     return id;
-}
-
-QPushButton* commandButton(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(90);
-    return b;
 }
 
 }  // namespace
@@ -68,8 +60,8 @@ LinePage::LinePage(const LinePageConfig& config, TFrm_DataModule& dm, QWidget* p
     connect(lines_->view(GridColumn::Band::Middle)->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &LinePage::keepOffNameColumn);
 
-    add_ = commandButton(QStringLiteral("&Ekle >>"), this);
-    remove_ = commandButton(QStringLiteral("<< Çıka&rt"), this);
+    add_ = ui::commandButton(QStringLiteral("&Ekle >>"), this, 90);
+    remove_ = ui::commandButton(QStringLiteral("<< Çıka&rt"), this, 90);
     connect(add_, &QPushButton::clicked, this, &LinePage::Ekle);
     connect(remove_, &QPushButton::clicked, this, &LinePage::Cikart);
     auto* buttons = new QVBoxLayout;

@@ -9,6 +9,7 @@
 #include "Frm_Taksit_Giris.h"
 #include "MessageService.h"
 #include "Money.h"
+#include "WindowChrome.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,15 +76,6 @@ QList<GridColumn> columnsOf(bool instalments)
     }
     columns << amount << id;
     return columns;
-}
-
-QPushButton* command(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(110);
-    return b;
 }
 
 void removeCurrent(QWidget* context, Dataset& ds)
@@ -168,8 +160,8 @@ DataGrid* addDetailPage(QTabWidget* pages, TFrm_Rezervasyon* editor, const QStri
     list->setRereadBeforeEditing(true);
     list->setStoreEachCell(true);
 
-    QPushButton* first = command(commandText, page);
-    QPushButton* remove = command(removeText, page);
+    QPushButton* first = ui::commandButton(commandText, page, 110);
+    QPushButton* remove = ui::commandButton(removeText, page, 110);
     ui::onCommand(first, &QPushButton::clicked, page, [editor, list, run] {
         if (editor->mayWrite())
             run(list);

@@ -7,6 +7,7 @@
 #include "FieldBinding.h"
 #include "HeadingStrip.h"
 #include "MessageService.h"
+#include "WindowChrome.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,13 +62,7 @@ CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int Tablo_Ac, TF
         body->addLayout(box, config.memoShare);
     }
 
-    auto button = [this](const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(110);
-        return b;
-    };
+    auto button = [this](const QString& text) { return ui::commandButton(text, this, 110); };
     QPushButton* add = button(config.addText);
     QPushButton* remove = button(config.deleteText);
     QPushButton* save = button(QStringLiteral("&Kaydet"));
@@ -111,11 +106,10 @@ CatalogueEditor::CatalogueEditor(const CatalogueConfig& config, int Tablo_Ac, TF
         setFixedSize(config.memoField.isEmpty() ? 560 : 860, 460);
     else
         setFixedSize(config.size);
-    QWidget* over = parent ? parent->window() : nullptr;
-    while (config.centredOnMainWindow && over && over->parentWidget())
-        over = over->parentWidget()->window();
-    if (over)
-        move(over->geometry().center() - rect().center());
+    if (config.centredOnMainWindow)
+        ui::centreOnMainWindow(this, parent);
+    else if (parent)
+        move(parent->window()->geometry().center() - rect().center());
 }
 
 CatalogueEditor::~CatalogueEditor()

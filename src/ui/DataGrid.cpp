@@ -4,6 +4,7 @@
 #include "Formats.h"
 #include "GridRows.h"
 #include "MessageService.h"
+#include "WindowChrome.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -267,9 +268,6 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* box = qobject_cast<QComboBox*>(object);
-        // A drop-down takes a value only by a deliberate choice: a wheel notch over it changes nothing.
-        if (box && event->type() == QEvent::Wheel)
-            return true;
         auto* memo = qobject_cast<QPlainTextEdit*>(object);
         if (event->type() == QEvent::KeyPress && (qobject_cast<QLineEdit*>(object) || memo || (box && !box->view()->isVisible()))) {
             const auto* press = static_cast<QKeyEvent*>(event);
@@ -339,6 +337,7 @@ private:
         box->setView(new QListView(box));  // a plain list: no header, no grid lines
         box->setFrame(false);
         box->setFocusPolicy(Qt::StrongFocus);
+        ui::refuseWheel(box);
         for (const GridColumn::Choice& choice : c.choices)
             box->addItem(choice.text, choice.value);
         connect(box, &QComboBox::activated, this, [this, box] { emit const_cast<GridDelegate*>(this)->commitData(box); });
@@ -893,7 +892,7 @@ void DataGrid::showColumnMenu(QTableView* view, const QPoint& pos)
     menu.exec(view->horizontalHeader()->mapToGlobal(pos));
 }
 
-bool DataGrid::saveLayout(const QString& path) const
+bool DataGrid::saveLayout(const QString& path, const QJsonObject& extra) const
 {
     if (!model_)
         return false;
@@ -907,7 +906,8 @@ bool DataGrid::saveLayout(const QString& path) const
                                    {QStringLiteral("width"), columnWidth(c)},
                                    {QStringLiteral("visible"), bool(visible_[size_t(c)])}});
     }
-    QJsonObject root{{QStringLiteral("columns"), columns}};
+    QJsonObject root = extra;
+    root.insert(QStringLiteral("columns"), columns);
     if (sortColumn() >= 0) {
         const GridColumn& col = model_->column(sortColumn());
         root.insert(QStringLiteral("sort"), col.field.isEmpty() ? col.caption : col.field);
@@ -921,12 +921,24 @@ bool DataGrid::saveLayout(const QString& path) const
     return f.commit();
 }
 
-bool DataGrid::restoreLayout(const QString& path)
+std::optional<QJsonObject> DataGrid::readLayout(const QString& path)
 {
     QFile f(path);
-    if (!model_ || !f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+bool DataGrid::restoreLayout(const QString& path)
+{
+    // A file there but unreadable leaves the columns as they are and still counts as restored.
+    if (!model_ || !QFile(path).open(QIODevice::ReadOnly))
         return false;
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject root = readLayout(path).value_or(QJsonObject());
     auto columnByKey = [this](const QString& key) {
         for (int c = 0; c < model_->columnCount(); ++c) {
             const GridColumn& col = model_->column(c);

@@ -8,10 +8,12 @@
 #include <QAbstractProxyModel>
 #include <QColor>
 #include <QHash>
+#include <QJsonObject>
 #include <QStyleOptionViewItem>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class GridRows;
 class QLineEdit;
@@ -91,9 +93,13 @@ public:
     // Columns in the order shown: left band, middle band, right band.
     QList<int> shownColumns() const;
 
-    // Column order, band, width, visibility and sorting; never the filter.
-    bool saveLayout(const QString& path) const;
+    // Column order, band, width, visibility and sorting; never the filter. The window may keep
+    // entries of its own beside them (`extra`): the file has one writer, so nothing written is
+    // read back and rewritten.
+    bool saveLayout(const QString& path, const QJsonObject& extra = {}) const;
     bool restoreLayout(const QString& path);
+    // The layout file as a whole, or nothing when it is missing or unreadable.
+    static std::optional<QJsonObject> readLayout(const QString& path);
 
     QTableView* view(GridColumn::Band band) const;
     QTableView* viewOf(int column) const;

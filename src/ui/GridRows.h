@@ -44,7 +44,6 @@ public:
     Qt::SortOrder sortOrder() const { return sortOrder_; }
 
     int shownCount() const { return int(shown_.size()); }
-    int sourceRowAt(int shownRow) const { return shown_.at(size_t(shownRow)); }
     const std::vector<int>& shownRows() const { return shown_; }
     // The shown row nearest to where `sourceRow` stands in the order (itself when shown); -1 when
     // nothing is shown.

@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
+#include "WindowChrome.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -11,17 +12,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton* makeButton(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(120);
-    return b;
-}
-}  // namespace
 
 ListFormWindow::ListFormWindow(const QString& caption, const QString& listPage, const QString& formPage, QWidget* parent)
     : EscapeKeepingDialog(parent)
@@ -46,8 +36,8 @@ ListFormWindow::ListFormWindow(const QString& caption, const QString& listPage, 
     form_ = new PropertyGrid(formTab);
     notice_ = new QLabel(formTab);
     notice_->setStyleSheet(QStringLiteral("color: #a00000;"));
-    save_ = makeButton(QStringLiteral("Kaydet"), formTab);
-    cancel_ = makeButton(QStringLiteral("Vazgeç"), formTab);
+    save_ = ui::commandButton(QStringLiteral("Kaydet"), formTab, 120);
+    cancel_ = ui::commandButton(QStringLiteral("Vazgeç"), formTab, 120);
     auto* formButtons = new QHBoxLayout;
     formButtons->addWidget(notice_, 1);
     formButtons->addWidget(save_);
@@ -57,7 +47,7 @@ ListFormWindow::ListFormWindow(const QString& caption, const QString& listPage, 
     formLayout->addLayout(formButtons);
     pages_->addTab(formTab, formPage);
 
-    close_ = makeButton(QStringLiteral("Kapat"), this);
+    close_ = ui::commandButton(QStringLiteral("Kapat"), this, 120);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(close_);
@@ -70,7 +60,7 @@ ListFormWindow::ListFormWindow(const QString& caption, const QString& listPage, 
 
 QPushButton* ListFormWindow::addListCommand(const QString& text)
 {
-    auto* b = makeButton(text, listButtons_);
+    auto* b = ui::commandButton(text, listButtons_, 120);
     auto* layout = static_cast<QHBoxLayout*>(listButtons_->layout());
     layout->insertWidget(layout->count() - 1, b);
     return b;

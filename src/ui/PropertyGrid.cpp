@@ -5,6 +5,7 @@
 #include "Formats.h"
 #include "MessageService.h"
 #include "ValueCodec.h"
+#include "WindowChrome.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -78,22 +79,6 @@ private:
     QString name_;
     std::function<void()> finish_;
     std::function<bool()> undo_;
-};
-
-// A wheel notch over a closed combo is meant for the form, not for the value: the combo passes it
-// on to the scroll area (an ignored wheel event travels to the parents).
-class WheelScrollsForm : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::Wheel)
-            return false;
-        event->ignore();
-        return true;
-    }
 };
 
 class OnFocusIn : public QObject {
@@ -292,7 +277,7 @@ QWidget* PropertyGrid::makeCombo(Row& r)
     r.focus = r.combo;
     connect(r.combo, &QComboBox::activated, this, [this, &r] { commit(r); });
     r.combo->installEventFilter(keysOf(r));
-    r.combo->installEventFilter(new WheelScrollsForm(r.combo));
+    ui::refuseWheel(r.combo);
     return r.combo;
 }
 

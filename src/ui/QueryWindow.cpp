@@ -6,6 +6,7 @@
 #include "PropertyGrid.h"
 #include "QueryKeys.h"
 #include "ReservationStatus.h"
+#include "WindowChrome.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,14 +25,6 @@ const QString kToTime = QStringLiteral("E_SAAT");
 const QString kStatus = QStringLiteral("ONAY");
 
 QString rowOf(const QString& field) { return QStringLiteral("vg_") + field.toLower(); }
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).simplified());
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -85,7 +78,7 @@ QueryWindow::QueryWindow(TFrm_DataModule& dm, const char* objectName, const char
     body_ = new QVBoxLayout;
     root->addLayout(body_, 1);
 
-    close_ = button(QStringLiteral("Kapat"), this);
+    close_ = ui::commandButton(QStringLiteral("Kapat"), this);
     connect(close_, &QPushButton::clicked, this, &QueryWindow::Kapat);
     commands_ = new QHBoxLayout;
     commands_->addStretch();
@@ -139,6 +132,7 @@ QWidget* QueryWindow::buildParameters(const Fields& fields)
         label->setBuddy(status_);
         status_->setAccessibleName(label->text());
         status_->setFocusPolicy(Qt::StrongFocus);
+        ui::refuseWheel(status_);
         connect(status_, &QComboBox::activated, this, [this](int index) {
             ui::runCommand(this, [&] {
                 Tbl_Sorgu.edit();
@@ -158,7 +152,7 @@ QWidget* QueryWindow::buildParameters(const Fields& fields)
 
     for (QWidget* field : fieldsInOrder())
         field->installEventFilter(this);  // after the fields' own key handling, so it sees Enter first
-    query_ = button(QStringLiteral("Sorgula"), box);
+    query_ = ui::commandButton(QStringLiteral("Sorgula"), box);
     ui::onCommand(query_, &QPushButton::clicked, this, [this] { Sorgula(); });
     top->addLayout(left);
     top->addWidget(query_, 0, Qt::AlignTop);
@@ -202,7 +196,7 @@ QWidget* QueryWindow::buildPeriodWithTimes(const Fields& fields)
 
 QPushButton* QueryWindow::addCommand(const QString& caption, const std::function<void()>& command, Place place)
 {
-    QPushButton* b = button(caption, this);
+    QPushButton* b = ui::commandButton(caption, this);
     ui::onCommand(b, &QPushButton::clicked, this, command);
     if (place == Place::BesideClose)
         commands_->insertWidget(commands_->count() - 1, b);
@@ -221,8 +215,7 @@ void QueryWindow::setScope(const QString& text)
 void QueryWindow::place(int width, int height)
 {
     setFixedSize(width, height);
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    ui::centreOnMainWindow(this, parentWidget());
 }
 
 query::Period QueryWindow::chosenPeriod()
@@ -267,12 +260,9 @@ void QueryWindow::showEvent(QShowEvent* event)
         ui::runCommand(this, [this] { Sorgula(); });
 }
 
-// Enter moves on like Tab; Delete empties a date, which drops the period condition. A status
-// changes only by a deliberate choice, never by a wheel notch over it.
+// Enter moves on like Tab; Delete empties a date, which drops the period condition.
 bool QueryWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == status_ && event->type() == QEvent::Wheel)
-        return true;
     return ui::queryFieldKey(watched, event, fieldsInOrder(), query_) || QDialog::eventFilter(watched, event);
 }
 

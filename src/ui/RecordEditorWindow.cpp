@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "FieldBinding.h"
 #include "QueryKeys.h"
+#include "WindowChrome.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,10 +41,7 @@ RecordEditorWindow::RecordEditorWindow(const Config& config, const records::Reco
 
     auto* bar = new QHBoxLayout;
     for (const QString& text : {QStringLiteral("Yeni"), config.giveUpText, QStringLiteral("Kaydet")}) {
-        auto* b = new QPushButton(text, this);
-        b->setAccessibleName(text);
-        b->setAutoDefault(false);
-        b->setMinimumWidth(100);
+        QPushButton* b = ui::commandButton(text, this, 100);
         bar->addWidget(b);
         commands_ << b;
         if (text == QLatin1String("Yeni"))
@@ -57,8 +55,7 @@ RecordEditorWindow::RecordEditorWindow(const Config& config, const records::Reco
     root->addWidget(pages_, 1);
     root->addLayout(bar);
     setFixedSize(560, 30 + int(config.rows.size()) * (fontMetrics().height() + 8) + 120);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
+    ui::centreOnMainWindow(this, parent);
 }
 
 RecordEditorWindow::~RecordEditorWindow()

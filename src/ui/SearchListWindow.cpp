@@ -5,6 +5,7 @@
 #include "HeadingStrip.h"
 #include "MessageService.h"
 #include "QueryKeys.h"
+#include "WindowChrome.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,15 +22,6 @@
 namespace {
 
 const QString kBilgi = QStringLiteral("Bilgi");
-
-QPushButton* makeButton(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(QString(text).remove(QLatin1Char('&')).simplified());
-    b->setAutoDefault(false);
-    b->setMinimumWidth(96);
-    return b;
-}
 
 }  // namespace
 
@@ -49,15 +41,42 @@ SearchListWindow::SearchListWindow(const Config& config, QWidget* parent)
         record.append({f.name, f.sqlType});
     Tbl_Sorgu.openParameterRecord(record);
 
-    auto* strip = new HeadingStrip(config.heading, this);
+    HeadingStrip* strip = buildHeading();
+    QHBoxLayout* searchRow = buildSearch();
+    buildCommandBar();
+    buildList();
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 8);
+    root->addWidget(strip);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(8, 0, 8, 0);
+    body->addLayout(searchRow);
+    body->addWidget(commandBar_);
+    body->addWidget(grid_, 1);
+    root->addLayout(body, 1);
+
+    setFixedSize(900, 600);
+    ui::centreOnMainWindow(this, parent);
+}
+
+// The heading over the window with its "KAPAT".
+HeadingStrip* SearchListWindow::buildHeading()
+{
+    auto* strip = new HeadingStrip(config_.heading, this);
     heading_ = strip->label();
-    QPushButton* close = makeButton(QStringLiteral("KAPAT"), strip);
+    QPushButton* close = ui::commandButton(QStringLiteral("KAPAT"), strip, 96);
     connect(close, &QPushButton::clicked, this, &SearchListWindow::Kapat);
     strip->addButton(close);
     commands_ << close;
+    return strip;
+}
 
+// The search fields, one per field of the parameter record, and "Sorgula" beside them.
+QHBoxLayout* SearchListWindow::buildSearch()
+{
     fields_ = new PropertyGrid(this);
-    for (const Field& f : config.fields) {
+    for (const Field& f : config_.fields) {
         fields_->addRow(rowOf(f.name), f.caption, f.name, f.editor);
         if (f.lookup)
             fields_->setLookup(rowOf(f.name), *f.lookup, f.lookupField);
@@ -70,17 +89,21 @@ SearchListWindow::SearchListWindow(const Config& config, QWidget* parent)
                 box->setMaxLength(m.captured(1).toInt());
     }
     fields_->setDataset(&Tbl_Sorgu);
-    fields_->setFixedSize(420, int(config.fields.size()) * (fontMetrics().height() + 8) + 4);
+    fields_->setFixedSize(420, int(config_.fields.size()) * (fontMetrics().height() + 8) + 4);
     for (QWidget* field : fieldsInOrder())
         field->installEventFilter(this);  // after the grid's own key handling, so it sees Enter first
-    QPushButton* query = makeButton(QStringLiteral("Sorgula"), this);
+    QPushButton* query = ui::commandButton(QStringLiteral("Sorgula"), this, 96);
     commands_ << query;
     ui::onCommand(query, &QPushButton::clicked, this, [this] { Sorgula(); });
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(fields_);
     searchRow->addWidget(query, 0, Qt::AlignBottom);
     searchRow->addStretch();
+    return searchRow;
+}
 
+void SearchListWindow::buildCommandBar()
+{
     commandBar_ = new QWidget(this);
     auto* bar = new QHBoxLayout(commandBar_);
     bar->setContentsMargins(0, 0, 0, 0);
@@ -94,30 +117,19 @@ SearchListWindow::SearchListWindow(const Config& config, QWidget* parent)
         QPushButton* b = addCommand(QString::fromUtf8(text));
         ui::onCommand(b, &QPushButton::clicked, this, [this, run = run] { (this->*run)(); });
     }
+}
 
+void SearchListWindow::buildList()
+{
     grid_ = new DataGrid(this);
-    grid_->setDataset(*config.records.list, config.columns);
+    grid_->setDataset(*config_.records.list, config_.columns);
     grid_->setReadOnly(true);
-    grid_->setAccessibleName(config.caption);
+    grid_->setAccessibleName(config_.caption);
     // The columns share the list's width; rows are told apart by their horizontal lines.
     QTableView* view = grid_->view(GridColumn::Band::Middle);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->setShowGrid(false);
     view->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #d9d9d9; }"));
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 8);
-    root->addWidget(strip);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(8, 0, 8, 0);
-    body->addLayout(searchRow);
-    body->addWidget(commandBar_);
-    body->addWidget(grid_, 1);
-    root->addLayout(body, 1);
-
-    setFixedSize(900, 600);
-    if (parent)
-        move(parent->window()->geometry().center() - rect().center());
 }
 
 SearchListWindow::~SearchListWindow()
@@ -128,7 +140,7 @@ SearchListWindow::~SearchListWindow()
 
 QPushButton* SearchListWindow::addCommand(const QString& text)
 {
-    QPushButton* b = makeButton(text, commandBar_);
+    QPushButton* b = ui::commandButton(text, commandBar_, 96);
     auto* bar = static_cast<QHBoxLayout*>(commandBar_->layout());
     bar->insertWidget(bar->count() - 1, b);
     commands_ << b;

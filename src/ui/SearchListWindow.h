@@ -10,6 +10,8 @@
 #include "RecordSet.h"
 
 class DataGrid;
+class HeadingStrip;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -76,6 +78,10 @@ protected:
     void reject() override;
 
 private:
+    HeadingStrip* buildHeading();
+    QHBoxLayout* buildSearch();
+    void buildCommandBar();
+    void buildList();
     QList<QWidget*> fieldsInOrder() const;
     // The focused list row's record; null when the list was never queried or is empty.
     QVariant focusedKey();

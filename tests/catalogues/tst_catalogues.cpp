@@ -265,7 +265,7 @@ void TstCatalogues::hallShowsAtOnceInHallList()
     Dataset& halls = f.c.dm.Tbl_Salon_Tanim;
     halls.open();
     DatasetModel hallList(halls, {GridColumn{QStringLiteral("SALON"), QStringLiteral("Salon Seçiniz :")}});
-    TFrm_Salon_Tanim w(f.c.dm);  // the main window opens it with Tablo_Ac 0
+    CatalogueWindow<catalogue::Kind::Salon> w(f.c.dm);  // the main window opens it with Tablo_Ac 0
     w.show();
     w.Ekle();
     halls.edit();
@@ -288,7 +288,7 @@ void TstCatalogues::fromReservationEditor()
     r.post();
     {
         // A hall added and saved in the catalogue editor...
-        TFrm_Salon_Tanim halls(f.c.dm);
+        CatalogueWindow<catalogue::Kind::Salon> halls(f.c.dm);
         halls.show();
         halls.Ekle();
         f.c.dm.Tbl_Salon_Tanim.edit();
@@ -298,7 +298,7 @@ void TstCatalogues::fromReservationEditor()
     QCOMPARE(qobject_cast<QComboBox*>(editor.header()->editor(QStringLiteral("vg_salon")))->findText(QStringLiteral("Teras")), 0);
     {
         // ...and a catalogue change given up leaves the reservation's pending header as it was.
-        TFrm_Banket_Tanim types(f.c.dm);
+        CatalogueWindow<catalogue::Kind::Banket> types(f.c.dm);
         types.show();
         types.Ekle();
         types.Vazgec();

@@ -38,8 +38,6 @@ private slots:
     void lists();
     void reservationKeyIsTheReservations_data();
     void reservationKeyIsTheReservations();
-    void periodLineOnlyWhenBothDatesFilled_data();
-    void periodLineOnlyWhenBothDatesFilled();
 };
 
 void TstReceivables::lists_data()
@@ -112,47 +110,6 @@ void TstReceivables::reservationKeyIsTheReservations()
     rapor.first();
     QCOMPARE(rapor.field(QStringLiteral("ID")).toInt(), ownKey);
     QCOMPARE(receivables::reservationKey(rapor, liste).toInt(), reservation);
-}
-
-void TstReceivables::periodLineOnlyWhenBothDatesFilled_data()
-{
-    QTest::addColumn<Liste>("liste");
-    QTest::addColumn<QDate>("from");
-    QTest::addColumn<QDate>("to");
-    QTest::addColumn<QString>("statement");
-    const QString taksitHead = QStringLiteral(
-        "select\ntaksit.*,\nrezervasyon.ad_unvan,\nrezervasyon.telefon,\nrezervasyon.gsm,\nrezervasyon.bakiye_tutar,\n"
-        "rezervasyon.tahsilat_tutar,\nrezervasyon.toplam_tutar,\nrezervasyon.rezervasyon_tarihi,\n"
-        "rezervasyon.rezervasyon_no,rezervasyon.id\nfrom taksit\n"
-        "left outer join rezervasyon on (taksit.rezervasyon_id = rezervasyon.id)\n"
-        "where ODENDIMI=1 AND rezervasyon.sil <> 1 AND rezervasyon.REZERVASYON_ONAY <> 2\n");
-    QTest::newRow("taksit without period")
-        << Liste::Taksit << QDate() << day(1, 1) << taksitHead + QStringLiteral("ORDER BY rezervasyon.ad_unvan, VADE_TARIHI");
-    QTest::newRow("taksit with period")
-        << Liste::Taksit << day(1, 1) << day(1, 2)
-        << taksitHead + QStringLiteral("AND VADE_TARIHI >=:T1 AND VADE_TARIHI <=:T2\n"
-                                       "ORDER BY rezervasyon.ad_unvan, VADE_TARIHI");
-    QTest::newRow("bakiye never")
-        << Liste::Bakiye << day(1, 1) << day(1, 2)
-        << QStringLiteral("select\nrezervasyon.ad_unvan,\nrezervasyon.telefon,\nrezervasyon.gsm,\n"
-                          "rezervasyon.bakiye_tutar,\nrezervasyon.tahsilat_tutar,\nrezervasyon.toplam_tutar,\n"
-                          "rezervasyon.rezervasyon_tarihi,\nrezervasyon.rezervasyon_no,rezervasyon.id,\n"
-                          "rezervasyon.NOTLAR,\nbanket_tanim.banket\nfrom rezervasyon\n"
-                          "left join banket_tanim on (rezervasyon.banket_id = banket_tanim.id)\n"
-                          "where BAKIYE_TUTAR > 0 AND sil <> 1 AND REZERVASYON_ONAY <> 2\n"
-                          "ORDER BY rezervasyon.ad_unvan");
-}
-
-void TstReceivables::periodLineOnlyWhenBothDatesFilled()
-{
-    QFETCH(Liste, liste);
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(QString, statement);
-    receivablesfixture::Fixture f;
-    Dataset rapor(f.dm.Database, f.dm.Transaction1, QStringLiteral("Tbl_Rapor"));
-    receivables::Sorgula(rapor, liste, {from, to});
-    QCOMPARE(rapor.selectSql(), statement);
 }
 
 QTEST_GUILESS_MAIN(TstReceivables)

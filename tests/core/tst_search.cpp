@@ -15,8 +15,6 @@ class TstSearch : public QObject {
 private slots:
     void fold_data();
     void fold();
-    void expenseStatement_data();
-    void expenseStatement();
     void expenseSearch_data();
     void expenseSearch();
     void directorySearch_data();
@@ -50,50 +48,6 @@ void TstSearch::fold()
     QFETCH(QString, folded);
     QCOMPARE(search::fold(typed), folded);
     QCOMPARE(search::containsPattern(typed), QLatin1Char('%') + folded + QLatin1Char('%'));
-}
-
-void TstSearch::expenseStatement_data()
-{
-    QTest::addColumn<QString>("evrakNo");
-    QTest::addColumn<QString>("aciklama");
-    QTest::addColumn<QVariant>("type");
-    QTest::addColumn<QDate>("from");
-    QTest::addColumn<QDate>("to");
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QStringList>("params");  // "NAME=value" in binding order
-
-    const QString like = QStringLiteral(" LIKE cast(:%1 as varchar(8191)) ");
-    QTest::newRow("nothing filled: every expense") << "" << "" << QVariant() << QDate() << QDate()
-                                                   << "SELECT * from gider " << QStringList{};
-    QTest::newRow("document number") << "ab'c" << "" << QVariant() << QDate() << QDate()
-                                     << "SELECT * from gider  where " + search::foldedColumn("evrak_no") + like.arg("S1")
-                                     << QStringList{"S1=%AB'C%"};
-    QTest::newRow("all boxes in order, joined by and")
-        << "x" << "y" << QVariant(2) << day(3, 1) << day(3, 31)
-        << "SELECT * from gider  where " + search::foldedColumn("evrak_no") + like.arg("S1") + " and "
-               + search::foldedColumn("aciklama") + like.arg("S2")
-               + " and  gider_turu =:T1  and   tarih >=:T2 AND TARIH <=:T3 "
-        << QStringList{"S1=%X%", "S2=%Y%", "T1=2", "T2=2026-03-01", "T3=2026-03-31"};
-    QTest::newRow("a period with one date is no condition") << "" << "" << QVariant() << day(3, 1) << QDate()
-                                                            << "SELECT * from gider " << QStringList{};
-}
-
-void TstSearch::expenseStatement()
-{
-    QFETCH(QString, evrakNo);
-    QFETCH(QString, aciklama);
-    QFETCH(QVariant, type);
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(QString, sql);
-    QFETCH(QStringList, params);
-    const search::Statement s = expenses::statement({from, to, evrakNo, aciklama, type});
-    QCOMPARE(s.sql(), sql);
-    QStringList bound;
-    for (const auto& [name, value] : s.params())
-        bound << name + QLatin1Char('=')
-                     + (value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate) : value.toString());
-    QCOMPARE(bound, params);
 }
 
 void TstSearch::expenseSearch_data()

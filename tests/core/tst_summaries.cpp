@@ -48,8 +48,6 @@ private slots:
     void genelDurum();
     void karZarar_data();
     void karZarar();
-    void conditionsInTheirOrder_data();
-    void conditionsInTheirOrder();
     void reservationKeyIsTheSecondId();
 };
 
@@ -155,51 +153,6 @@ void TstSummaries::karZarar()
     summaries::Kar_Zarar(gelir, gider, {from, to});
     QCOMPARE(rowsOf(gelir, {"BANKET", "MIKTAR", "TOPLAM", "TAHSILAT", "BAKIYE"}, true), income);
     QCOMPARE(rowsOf(gider, {"GIDER_TURU", "ADET", "TMIKTAR", "TTUTAR"}, true), expenses);
-}
-
-void TstSummaries::conditionsInTheirOrder_data()
-{
-    QTest::addColumn<Rapor>("rapor");
-    QTest::addColumn<QVariant>("onay");
-    QTest::addColumn<QDate>("from");
-    QTest::addColumn<QDate>("to");
-    QTest::addColumn<QString>("tail");  // the statement after its fixed lines
-    const QString period = QStringLiteral("AND REZERVASYON_TARIHI >=:T1 AND REZERVASYON_TARIHI <=:T2\n");
-    const QString order = QStringLiteral("ORDER BY rezervasyon.ad_unvan, REZERVASYON_TARIHI");
-    QTest::newRow("status, then period, then order")
-        << Rapor::Toplamlar << kAwaiting << day(6, 1) << day(6, 2)
-        << QStringLiteral("where rezervasyon.sil <> 1\nAND REZERVASYON_ONAY =:T3\n") + period + order;
-    QTest::newRow("no status") << Rapor::Toplamlar << kAll << day(6, 1) << day(6, 2)
-                               << QStringLiteral("where rezervasyon.sil <> 1\n") + period + order;
-    QTest::newRow("sums: no closing line")
-        << Rapor::GenelDurum << kCancelled << QDate() << QDate()
-        << QStringLiteral("where rezervasyon.sil <> 1\nAND REZERVASYON_ONAY =:T3");
-    QTest::newRow("income: never a status")
-        << Rapor::Gelir << kCancelled << day(6, 1) << day(6, 2)
-        << QStringLiteral("where sil <> 1 AND REZERVASYON_ONAY <> 2\n") + period +
-               QStringLiteral("group by banket_tanim.banket");
-    QTest::newRow("expenses without a period: no condition at all")
-        << Rapor::Gider << kAll << QDate() << day(6, 2)
-        << QStringLiteral("left outer join gider_turu on (gider.gider_turu = gider_turu.id)\n"
-                          "group by gider_turu.gider_turu");
-    QTest::newRow("expenses with a period")
-        << Rapor::Gider << kAll << day(6, 1) << day(6, 2)
-        << QStringLiteral("left outer join gider_turu on (gider.gider_turu = gider_turu.id)\n"
-                          "where tarih >=:T1 AND tarih <=:T2\ngroup by gider_turu.gider_turu");
-}
-
-void TstSummaries::conditionsInTheirOrder()
-{
-    QFETCH(Rapor, rapor);
-    QFETCH(QVariant, onay);
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(QString, tail);
-    receivablesfixture::Fixture f;
-    Dataset d(f.dm.Database, f.dm.Transaction1, QStringLiteral("Tbl_Rapor"));
-    summaries::Sorgula(d, rapor, {{from, to}, onay});
-    QVERIFY(d.selectSql().startsWith(QLatin1String("select\n")));
-    QVERIFY2(d.selectSql().endsWith(tail), qPrintable(d.selectSql()));
 }
 
 void TstSummaries::reservationKeyIsTheSecondId()

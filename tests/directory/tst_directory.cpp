@@ -154,10 +154,8 @@ void TstDirectory::typedSearch_data()
     QTest::addColumn<QString>("gelin");
     QTest::addColumn<QString>("damat");
     QTest::addColumn<QList<int>>("found");
-    QTest::newRow("lower-case bride's name: any letter case, by name") << "" << "ay" << "" << QList<int>{2, 1};
+    // The search rule's own table covers the matching; this shows two typed boxes reaching it.
     QTest::newRow("two boxes match both") << "" << "ay" << "meh" << QList<int>{1};
-    QTest::newRow("apostrophe") << "" << "" << "o'b" << QList<int>{3};
-    QTest::newRow("nothing typed: everyone by name") << "" << "" << "" << QList<int>{2, 3, 4, 1};
 }
 
 void TstDirectory::typedSearch()

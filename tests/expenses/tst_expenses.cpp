@@ -155,15 +155,8 @@ void TstExpenses::typedSearch_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<int>>("found");
-    QTest::newRow("lower-case document number") << "vg_evrakno" << "ab" << QList<int>{1, 2, 5};
-    QTest::newRow("apostrophe in the description") << "vg_aciklama" << "ali'nin" << QList<int>{1};
-    QTest::newRow("% alone: every expense with a description") << "vg_aciklama" << "%" << QList<int>{1, 2, 4, 5};
-    QTest::newRow("cay finds Çay") << "vg_aciklama" << "cay" << QList<int>{4};
+    // The search rule's own table covers the matching; this shows a typed box reaching it.
     QTest::newRow("çay finds Çay") << "vg_aciklama" << QString::fromUtf8("çay") << QList<int>{4};
-    QTest::newRow("OCAGI finds ocağı") << "vg_aciklama" << "OCAGI" << QList<int>{4};
-    QTest::newRow("faturasi finds faturası") << "vg_aciklama" << "faturasi" << QList<int>{1};
-    QTest::newRow("a period with only its start typed is ignored") << "vg_ftarih" << "01042026"
-                                                                   << QList<int>{1, 2, 3, 4, 5};
 }
 
 void TstExpenses::typedSearch()

@@ -722,16 +722,12 @@ void TstLinePages::ctrlTabTurnsPages()
     QVERIFY2(focus && pages->currentWidget()->isAncestorOf(focus), qPrintable(focusName()));
 }
 
-// A 250-guest wedding booked by a new user with the keyboard alone: the header, a menu line, a
-// service line, a collection with a note, a six-month plan, "&Kaydet".
-void TstLinePages::weddingFromTheKeyboard()
-{
-    Fixture f;
-    f.open(RezMod::Add);
-    const auto at = [&](const char* row) { return QApplication::focusWidget() == f.w->header()->editor(QLatin1String(row)); };
-    QVERIFY(at("vg_islem_tarihi"));
+namespace {
 
-    // The header, row by row with Enter.
+// The header, row by row with Enter.
+void typeHeader(Fixture& f)
+{
+    const auto at = [&](const char* row) { return QApplication::focusWidget() == f.w->header()->editor(QLatin1String(row)); };
     press(Qt::Key_Return);
     QVERIFY(at("vg_rezervasyon_no"));
     press(Qt::Key_Return);
@@ -775,8 +771,11 @@ void TstLinePages::weddingFromTheKeyboard()
     QCOMPARE(r.field(QStringLiteral("SALON_ID")).toInt(), 1);
     QCOMPARE(r.field(QStringLiteral("TOPLAM_KISI")).toInt(), 250);
     QCOMPARE(r.field(QStringLiteral("TELEFON")).toString(), QStringLiteral("(212)555-0000"));
+}
 
-    // "Menü Bilgiler": the first menu with Enter, 250 guests; Tab leaves the list.
+// "Menü Bilgiler": the first menu with Enter, 250 guests; Tab leaves the list.
+void addMenuLine(Fixture& f)
+{
     press(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(f.w->pages()->tabText(f.w->pages()->currentIndex()), QStringLiteral("Menü Bilgiler"));
     LinePage* menu = qobject_cast<LinePage*>(f.w->pages()->currentWidget());
@@ -789,8 +788,11 @@ void TstLinePages::weddingFromTheKeyboard()
     press(Qt::Key_Tab);
     QVERIFY(!menu->lines()->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(f.header("vg_menu_tutar"), QStringLiteral("237.500,00"));
+}
 
-    // "Servis ve Hizmetler", two pages on: the service with Insert, 250 guests.
+// "Servis ve Hizmetler", two pages on: the service with Insert, 250 guests.
+void addServiceLine(Fixture& f)
+{
     press(Qt::Key_PageDown, Qt::ControlModifier);
     press(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(f.w->pages()->tabText(f.w->pages()->currentIndex()), QStringLiteral("Servis ve Hizmetler"));
@@ -801,8 +803,11 @@ void TstLinePages::weddingFromTheKeyboard()
     press(Qt::Key_Return);
     QTRY_COMPARE(f.header("vg_servis_hizmet_tutar"), QStringLiteral("10.000,00"));
     press(Qt::Key_Tab);
+}
 
-    // "Tahsilatlar": "Tahsilat Ekle" by its letter, a down payment with a two-line note.
+// "Tahsilatlar": "Tahsilat Ekle" by its letter, a down payment with a two-line note.
+void addDownPayment(Fixture& f)
+{
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(f.w->pages()->tabText(f.w->pages()->currentIndex()), QStringLiteral("Tahsilatlar"));
@@ -828,8 +833,11 @@ void TstLinePages::weddingFromTheKeyboard()
     QVERIFY(!collections->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(f.header("vg_tahsilat_tutar"), QStringLiteral("50.000,00"));
     QCOMPARE(f.header("vg_bakiye_tutar"), QStringLiteral("197.500,00"));
+}
 
-    // "Taksitler": the rest in six months, planned and stored in the plan window by its keys.
+// "Taksitler": the rest in six months, planned and stored in the plan window by its keys.
+void planTheRest(Fixture& f)
+{
     press(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(f.w->pages()->tabText(f.w->pages()->currentIndex()), QStringLiteral("Taksitler"));
     bool planned = false;
@@ -855,6 +863,23 @@ void TstLinePages::weddingFromTheKeyboard()
     press(Qt::Key_Space);
     QVERIFY(planned);
     QCOMPARE(f.dm.Tbl_Taksit.recordCount(), 6);
+}
+
+}  // namespace
+
+// A 250-guest wedding booked by a new user with the keyboard alone: the header, a menu line, a
+// service line, a collection with a note, a six-month plan, "&Kaydet".
+void TstLinePages::weddingFromTheKeyboard()
+{
+    Fixture f;
+    f.open(RezMod::Add);
+    QVERIFY(QApplication::focusWidget() == f.w->header()->editor(QLatin1String("vg_islem_tarihi")));
+    // Each step ends where the next begins; a step that failed ends the test.
+    for (void (*step)(Fixture&) : {typeHeader, addMenuLine, addServiceLine, addDownPayment, planTheRest}) {
+        step(f);
+        if (QTest::currentTestFailed())
+            return;
+    }
 
     // "&Kaydet" by its letter: the booking is stored. (The plan window gone, the desktop makes the
     // editor the active window again, as the offscreen platform does only when asked.)

@@ -1,0 +1,70 @@
+// What every benchmark shares: the engine login, medians of timed rounds, a company database made
+// and attached, and the last line "oran: X" that the run's reader (and scripts/setup.sh bench) looks for.
+#pragma once
+
+#include "DataFolder.h"
+#include "DataModules.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+inline const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
+
+// The middle value of the rounds: one slow round on a shared machine does not move it.
+template <typename T>
+T median(std::vector<T> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs `round` `rounds` times and returns the median time of one run, in milliseconds.
+inline double medianMs(int rounds, const std::function<void()>& round)
+{
+    std::vector<qint64> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        round();
+        times.push_back(t.nsecsElapsed());
+    }
+    return median(times) / 1e6;
+}
+
+// A new company database at `path`, made by the program's own schema.
+inline void makeCompany(const QString& path) { datafolder::createCompanyTemplate(path, kLogin); }
+
+// Attaches the company module to the database at `path`.
+inline void attachCompany(TFrm_DataModule& dm, const QString& path)
+{
+    dm.setLogin(kLogin);
+    dm.Database.setDatabase(path);
+    dm.Database.open();
+}
+
+// Both: a new company database at `path` with the company module attached to it.
+inline void openNewCompany(TFrm_DataModule& dm, const QString& path)
+{
+    makeCompany(path);
+    attachCompany(dm, path);
+}
+
+// Runs the generator and says how many rows it made and how long that took.
+inline void generateTimed(int count, const std::function<void()>& generate)
+{
+    QElapsedTimer gen;
+    gen.start();
+    generate();
+    std::printf("%d rezervasyon üretildi (%.1f s)\n", count, gen.elapsed() / 1000.0);
+    std::fflush(stdout);
+}
+
+// The last line of every benchmark: the measured figure over what it is held against.
+inline void printRatio(double ratio) { std::printf("oran: %.2f\n", ratio); }
+
+}  // namespace bench
