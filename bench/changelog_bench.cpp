@@ -2,6 +2,7 @@
 // inactive, in one run on one database: each booking with its menu, service and equipment lines,
 // a collection and a three-instalment plan, committed one by one as the editor commits them.
 // Prints the times and "oran: X", time on / time off.
+#include "BenchSupport.h"
 #include "ChangeLog.h"
 #include "ChangeLogSchema.h"
 #include "DataFolder.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
+using bench::kLogin;
 constexpr int kBookings = 1000;  // half with the record, half without
 constexpr int kRounds = 10;     // on and off take turns, so a database that grows, or a busy disk, favours neither
 
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
     rows.execute();
     std::printf("Değişiklik kaydı: %d rezervasyon kayıtlı %.0f ms, %d kayıtsız %.0f ms (%d kayıt satırı)\n", kBookings / 2,
                 on / 1e6, kBookings / 2, off / 1e6, rows.value(0).toInt());
-    std::printf("oran: %.2f\n", double(on) / double(off));
+    bench::printRatio(double(on) / double(off));
     tr.commit();
     a.close();
     } catch (const err::Failure& e) {

@@ -2,6 +2,7 @@
 // other half with an instalment, and 100,000 expenses, over ten years), against the bare fetch of the same four
 // grouped statements through the client API in the same run. The last line prints oran: the
 // window's time (the four charts and their tables made and the shown one drawn) / the bare time.
+#include "BenchSupport.h"
 #include "DataFolder.h"
 #include "DataModules.h"
 #include "Frm_Grafikler.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
+using bench::kLogin;
 const QDate kFirstDay(2017, 1, 1);
 const QDate kToday(2026, 6, 15);
 constexpr int kDays = 3652;  // to the end of 2026
@@ -130,12 +131,6 @@ double window(TFrm_Grafikler& w, int year)
     return w.page(0)->figures().totals.value(0);
 }
 
-double median(std::vector<qint64> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2] / 1e6;
-}
-
 // The medians of `rounds` runs of each, in milliseconds, the two taking turns so that both meet
 // the same state of the machine.
 std::pair<double, double> medianMs(int rounds, const std::function<void()>& first, const std::function<void()>& second)
@@ -149,7 +144,7 @@ std::pair<double, double> medianMs(int rounds, const std::function<void()>& firs
             times->push_back(t.nsecsElapsed());
         }
     }
-    return {median(a), median(b)};
+    return {bench::median(a) / 1e6, bench::median(b) / 1e6};
 }
 
 }  // namespace
@@ -192,7 +187,7 @@ int main(int argc, char* argv[])
                         t, b, rounds, t / b, fromWindow);
             worst = std::max(worst, t / b);
         }
-        std::printf("oran: %.2f\n", worst);
+        bench::printRatio(worst);
     } catch (const err::Failure& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

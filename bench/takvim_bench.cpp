@@ -1,7 +1,8 @@
 // The occupancy calendar's month over 1,000,000 bookings against the same over 10,000 (12 halls,
 // the same bookings per day; only the span of dates is 100 times longer). Prints the two months'
-// open times and "oran: X" (1M / 10k, should stay near 1), then the open against a bare fetch of
-// the same month's rows on the object API ("oran (çıplak okuma): Y").
+// open times, the open against a bare fetch of the same month's rows on the object API
+// ("oran (çıplak okuma): Y"), and last "oran: X" (1M / 10k, should stay near 1).
+#include "BenchSupport.h"
 #include "DataFolder.h"
 #include "DataModules.h"
 #include "Takvim.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
+using bench::kLogin;
 constexpr int kHalls = 12;
 constexpr int kPerHallAndDay = 2;  // an afternoon, and an evening running past midnight
 const QDate kFirstDay(1900, 1, 1);
@@ -117,12 +118,6 @@ QDate middleMonth(int bookings)
     return m;
 }
 
-qint64 median(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct Company {
     QString path;
     TFrm_DataModule dm;
@@ -200,7 +195,7 @@ struct Company {
         for (int i = 0; i < rounds; ++i)
             times.push_back(openMonth(i % 2 ? m.addMonths(-1) : m, rows));
         openMonth(m, rows);
-        return median(times) / 1e6;
+        return bench::median(times) / 1e6;
     }
 
     double bareMs(int rounds, int& rows)
@@ -210,7 +205,7 @@ struct Company {
         std::vector<qint64> times;
         for (int i = 0; i < rounds; ++i)
             times.push_back(bareFetch(m, rows));
-        return median(times) / 1e6;
+        return bench::median(times) / 1e6;
     }
 };
 
@@ -237,8 +232,8 @@ int main(int argc, char* argv[])
         std::printf("%d rezervasyonda ay açılışı: %.2f ms (ortanca, %d tur, %d satır)\n", small, a, rounds, rowsFew);
         std::printf("%d rezervasyonda ay açılışı: %.2f ms\n", large, b);
         std::printf("aynı ayın çıplak okuması: %.2f ms\n", bare);
-        std::printf("oran: %.2f\n", b / a);
         std::printf("oran (çıplak okuma): %.2f\n", b / bare);
+        bench::printRatio(b / a);
     } catch (const err::Failure& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

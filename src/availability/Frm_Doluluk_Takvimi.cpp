@@ -518,7 +518,7 @@ void TFrm_Doluluk_Takvimi::followBoard()
         const int id = board.fieldIndex(QStringLiteral("ID"));
         return row >= 0 && row < board.recordCount() && id >= 0 ? board.value(row, id) : QVariant();
     };
-    // The board's row changes before its command commits; the calendar reads what is committed,
+    // The board's row changes before its command is through; the calendar reads what is stored,
     // so it reads once the command is through.
     const auto later = [this](const QVariant& id) {
         QMetaObject::invokeMethod(this, [this, id] { ui::runCommand(this, [this, id] { afterEditor(id); }); }, Qt::QueuedConnection);

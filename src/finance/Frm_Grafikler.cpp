@@ -11,6 +11,7 @@
 #include "MessageService.h"
 #include "ReportPreview.h"
 #include "XlsWriter.h"
+#include "WholeFile.h"
 
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
@@ -33,7 +34,6 @@
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QTabWidget>
@@ -173,12 +173,7 @@ QString pageText(const QString& text)
     return text.toHtmlEscaped().replace(QLatin1Char('{'), QStringLiteral("&#123;")).replace(QLatin1Char('}'), QStringLiteral("&#125;"));
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
-}
+void writeFile(const QString& path, const QByteArray& bytes) { files::writeWhole(path, bytes); }
 
 // The shade of a share: white at none, the program's blue at a full month.
 QColor heatOf(double share)

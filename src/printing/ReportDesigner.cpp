@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Frm_DataModule_Rapor.h"
 #include "MessageService.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include "Firebird.h"
 #include <QSplitter>
 #include <QSyntaxHighlighter>
@@ -157,10 +157,7 @@ bool ReportDesigner::Kaydet()
     }
     // A report shown from the program's own copy is saved to a Rapor/ that may not exist yet.
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile f(file);
-    const QByteArray bytes = editor_->toPlainText().toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw err::FileError(QStringLiteral("Şablon yazılamadı: %1").arg(QDir::toNativeSeparators(file)));
+    files::writeWhole(file, editor_->toPlainText().toUtf8(), QStringLiteral("Şablon yazılamadı: %1"));
     report.setTemplateText(editor_->toPlainText());
     report.setFileName(file);
     return true;

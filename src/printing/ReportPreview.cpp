@@ -4,6 +4,7 @@
 #include "Frm_DataModule_Rapor.h"
 #include "Icons.h"
 #include "MessageService.h"
+#include "WholeFile.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
@@ -21,8 +22,8 @@
 #include <QPrintPreviewWidget>
 #include <QPaintEvent>
 #include <QPrinter>
-#include <QScrollBar>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStyle>
 #include "Firebird.h"
 #include <QTextDocument>
@@ -33,12 +34,7 @@
 
 namespace {
 
-void writeText(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw err::FileError(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
-}
+void writeText(const QString& path, const QByteArray& bytes) { files::writeWhole(path, bytes); }
 
 QString unwritable(const QString& path) { return QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)); }
 

@@ -186,7 +186,7 @@ QWidget* QueryWindow::buildPeriodWithTimes(const Fields& fields)
     const QList<QWidget*> fieldList = fieldsInOrder();
     for (QWidget* field : fieldList)
         field->installEventFilter(this);  // after the fields' own key handling, so it sees Enter first
-    query_ = button(QStringLiteral("Sorgula"), this);
+    query_ = ui::commandButton(QStringLiteral("Sorgula"), this);
     ui::onCommand(query_, &QPushButton::clicked, this, [this] { Sorgula(); });
     for (int i = 0; i + 1 < fieldList.size(); ++i)
         setTabOrder(fieldList[i], fieldList[i + 1]);
