@@ -77,43 +77,40 @@ qint64 median(std::vector<qint64> v)
     return v[v.size() / 2];
 }
 
-// The window opened and closed as the command does, without showing it: every group read.
-struct Opening {
-    double ms = 0;
-    int rows = 0;
-};
-
-Opening measure(int bookings, const QString& folder)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("BENCH_%1.FDB").arg(bookings));
-    datafolder::createCompanyTemplate(path, kLogin);
+// A company database of `bookings`, generated, attached.
+struct Company {
     TFrm_DataModule dm;
-    dm.setLogin(kLogin);
-    dm.Database.setDatabase(path);
-    dm.Database.open();
-    QElapsedTimer gen;
-    gen.start();
-    generate(dm, bookings);
-    std::printf("%d rezervasyon üretildi (%.1f s)\n", bookings, gen.elapsed() / 1000.0);
-    TFrm_DataModule_Rapor reports;
+    int bookings;
     std::vector<qint64> times;
-    Opening result;
-    for (int round = 0; round < 8; ++round) {
+    int rows = 0;
+
+    Company(int count, const QString& folder) : bookings(count)
+    {
+        const QString path = QDir(folder).filePath(QStringLiteral("BENCH_%1.FDB").arg(count));
+        datafolder::createCompanyTemplate(path, kLogin);
+        dm.setLogin(kLogin);
+        dm.Database.setDatabase(path);
+        dm.Database.open();
+        QElapsedTimer gen;
+        gen.start();
+        generate(dm, count);
+        std::printf("%d rezervasyon üretildi (%.1f s)\n", count, gen.elapsed() / 1000.0);
+    }
+
+    // The window opened and closed as the command does, without showing it: every group read.
+    void open(TFrm_DataModule_Rapor& reports, bool counted)
+    {
         QElapsedTimer t;
         t.start();
         TFrm_Hatirlatmalar w(dm, reports, {});
         const qint64 ns = t.nsecsElapsed();
-        if (round > 0)  // the first round warms the page cache
+        if (counted)
             times.push_back(ns);
-        result.rows = 0;
+        rows = 0;
         for (reminders::Grup grup : reminders::allGroups())
-            result.rows += w.rows(grup).recordCount();
+            rows += w.rows(grup).recordCount();
     }
-    result.ms = median(times) / 1e6;
-    std::printf("  açılış: %.1f ms (ortanca), %d satır\n", result.ms, result.rows);
-    dm.Database.close();
-    return result;
-}
+};
 
 }  // namespace
 
@@ -126,13 +123,25 @@ int main(int argc, char* argv[])
     const int large = argc > 1 ? std::max(small, atoi(argv[1])) : 1000000;
     QTemporaryDir dir;
     try {
-        const Opening a = measure(small, dir.path());
-        const Opening b = measure(large, dir.path());
+        Company a(small, dir.path());
+        Company b(large, dir.path());
+        TFrm_DataModule_Rapor reports;
+        // Turn by turn, in changing order, so a busy moment of the machine falls on both alike;
+        // the first turn warms the page cache.
+        for (int round = 0; round < 11; ++round) {
+            Company& first = round % 2 ? a : b;
+            Company& second = round % 2 ? b : a;
+            first.open(reports, round > 0);
+            second.open(reports, round > 0);
+        }
         if (a.rows != b.rows) {
             std::fprintf(stderr, "satır sayısı tutmuyor: %d / %d\n", a.rows, b.rows);
             return 1;
         }
-        std::printf("oran: %.2f\n", std::max(a.ms, b.ms) / std::min(a.ms, b.ms));
+        const double ma = median(a.times) / 1e6, mb = median(b.times) / 1e6;
+        std::printf("%d rezervasyon: %.1f ms (ortanca), %d satır\n", small, ma, a.rows);
+        std::printf("%d rezervasyon: %.1f ms (ortanca), %d satır\n", large, mb, b.rows);
+        std::printf("oran: %.2f\n", std::max(ma, mb) / std::min(ma, mb));
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

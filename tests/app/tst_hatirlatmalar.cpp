@@ -11,6 +11,7 @@
 #include "Icons.h"
 #include "Modal.h"
 #include "PropertyGrid.h"
+#include "ReportPreview.h"
 #include "ScriptedMessages.h"
 #include "TestDb.h"
 #include "Typing.h"
@@ -318,6 +319,10 @@ void TstHatirlatmalar::printAndExportCarryEveryGroup()
     for (Grup grup : reminders::allGroups())
         QVERIFY2(html.contains(w.heading(grup)->text().toHtmlEscaped()), qPrintable(reminders::caption(grup)));
     QVERIFY(html.contains(QStringLiteral("Opsiyon Geçmiş")));
+    int pages = 0;
+    whenOpened<ReportPreview>([&](ReportPreview& preview) { pages = preview.pageCount(); });
+    w.Yazdir();
+    QVERIFY(pages >= 1);
     QTemporaryDir out;
     f.messages.fileNames << out.filePath(QStringLiteral("hatirlatmalar"));
     w.ExcelAktar();
