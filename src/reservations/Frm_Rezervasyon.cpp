@@ -123,7 +123,7 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     option_->addRow(QStringLiteral("vg_opsiyon_tarihi"), QStringLiteral("Opsiyon Tarihi"), QStringLiteral("OPSIYON_TARIHI"),
                     PropertyGrid::Editor::Date);
     option_->setDataset(&dm.Tbl_Rezervasyon);
-    option_->setFixedSize(300, 30);
+    option_->setFixedSize(300, 26);
     right->addWidget(option_);
     right->addWidget(pages_, 1);
 
