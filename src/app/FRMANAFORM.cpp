@@ -24,11 +24,13 @@
 #include "Frm_Genel_Durum.h"
 #include "Frm_Toplamlar.h"
 #include "Frm_Gider_Liste.h"
+#include "Frm_Hatirlatmalar.h"
 #include "Frm_Rehber_Liste.h"
 #include "Frm_Rezervasyon.h"
 #include "Icons.h"
 #include "MessageService.h"
 #include "PropertyGrid.h"
+#include "Reminders.h"
 #include "ReservationStatus.h"
 #include "Rights.h"
 #include "Settings.h"
@@ -256,6 +258,17 @@ QList<GridColumn> TFRMANAFORM::boardColumns() const
         const auto s = rezervasyonOnay(v);
         return s ? icons[size_t(code(*s))] : QIcon();
     };
+    // A hold whose option date has passed is marked, not cancelled: the office decides.
+    const auto lapsed = [&list = company_.Tbl_Rezervasyon_Liste](int row) {
+        const int option = list.fieldIndex(QStringLiteral("OPSIYON_TARIHI"));
+        return option >= 0 && reminders::optionLapsed(list.value(row, list.fieldIndex(QStringLiteral("REZERVASYON_ONAY"))),
+                                                      list.value(row, option), QDate::currentDate());
+    };
+    onay.rowIcon = [lapsed, byStatus = onay.icon, mark = ui::icon(ui::Icon::OpsiyonDoldu),
+                    &list = company_.Tbl_Rezervasyon_Liste](int row) {
+        return lapsed(row) ? mark : byStatus(list.value(row, list.fieldIndex(QStringLiteral("REZERVASYON_ONAY"))));
+    };
+    onay.toolTip = [lapsed](int row) { return lapsed(row) ? QStringLiteral("Opsiyon süresi doldu") : QString(); };
     GridColumn balance{QStringLiteral("BAKIYE_TUTAR"), QStringLiteral("Bakiye Tutar"), K::Amount, B::Middle, 110};
     balance.footer = GridColumn::Footer::Sum;
     balance.footerFormat = QStringLiteral(",0.00");
@@ -312,6 +325,7 @@ QWidget* TFRMANAFORM::buildDetails()
         {"vg_islem_tarihi", "İşlem Tarihi", "ISLEM_TARIHI", E::Date},
         {"vg_rezervasyon_no", "Rezervasyon No", "REZERVASYON_NO", E::Text},
         {"vg_rezervasyon_tarihi", "Rezervasyon Tarihi", "REZERVASYON_TARIHI", E::Date},
+        {"vg_opsiyon_tarihi", "Opsiyon Tarihi", "OPSIYON_TARIHI", E::Date},
         {"vg_banket", "Rezervasyon Türü", "BANKET", E::Text},
         {"vg_zaman", "Zaman", "ZAMAN", E::Text},
         {"vg_baslama_saati", "Başlama Saati", "BASLAMA_SAATI", E::Time},
@@ -448,6 +462,8 @@ void TFRMANAFORM::buildCommandBar()
     bar->addSeparator();
     action(QStringLiteral("&Fihrist"), ui::Icon::Fihrist, [this] { fihrist(); })->setObjectName(QStringLiteral("fihrist"));
     action(QStringLiteral("&Gider"), ui::Icon::Gider, [this] { gider(); })->setObjectName(QStringLiteral("gider"));
+    action(QStringLiteral("H&atırlatmalar"), ui::Icon::Hatirlatma, [this] { hatirlatmalar(); })
+        ->setObjectName(QStringLiteral("hatirlatmalar"));
     action(QStringLiteral("&Uyarı Listesi"), ui::Icon::Uyari, [this] { uyariListesi(); });
     QAction* calendar = action(QStringLiteral("Ta&kvim"), ui::Icon::Rezervasyon, [this] { takvim(); });
     calendar->setObjectName(QStringLiteral("takvim"));

@@ -57,6 +57,9 @@ public:
     TFrm_Doluluk_Takvimi* takvimWindow() const;
     // F5: Liste_Sorgula again in the mode it last ran in.
     void listeyiYenile();
+    // "Hatırlatmalar"; and once after sign-in, when "Girişte göster" is on and a group has rows.
+    void hatirlatmalar();
+    void girisHatirlatmalari();
 
     // Commands, as their buttons run them.
     void rezervasyonEkle();

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -104,5 +105,6 @@ int main(int argc, char* argv[])
     }
     if (!FRMANAFORM)
         return 0;
+    QTimer::singleShot(0, FRMANAFORM.get(), [&] { FRMANAFORM->girisHatirlatmalari(); });
     return app.exec();
 }

@@ -38,6 +38,9 @@ TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
             properties_->addRow(QLatin1String(name), QString::fromUtf8(caption), QLatin1String(field), PropertyGrid::Editor::Text));
         line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
     }
+    // Whether "Hatırlatmalar" opens by itself after sign-in, when it has something to say.
+    properties_->addRow(QStringLiteral("vg_giriste_goster"), QStringLiteral("Girişte göster"), QStringLiteral("GIRISTE_GOSTER"),
+                        PropertyGrid::Editor::Check);
     properties_->setDataset(&dm.Tbl_Tanimlar);
     capsLock_ = new QCheckBox(QStringLiteral("Büyük harf kilidini aç"), this);
     capsLock_->setAccessibleName(capsLock_->text());
@@ -55,7 +58,7 @@ TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
     root->addWidget(properties_, 1);
     root->addWidget(capsLock_);
     root->addLayout(buttons);
-    setFixedSize(380, 250);
+    setFixedSize(380, 280);
     ui::centreOnMainWindow(this, parent);
     properties_->focusRow(QStringLiteral("vg_rezervasyon_no"));
 }

@@ -84,6 +84,7 @@ const QStringList& TFrm_DataModule::listeSelectLines()
         QStringLiteral(" rezervasyon.tahsilat_tutar, "),
         QStringLiteral(" rezervasyon.NOTLAR, "),
         QStringLiteral(" rezervasyon.ADRES, "),
+        QStringLiteral(" rezervasyon.OPSIYON_TARIHI, "),
         QStringLiteral(" rezervasyon.sil "),
         QStringLiteral(" from rezervasyon"),
         QStringLiteral(" left outer join salon_tanim on (rezervasyon.salon_id = salon_tanim.id)"),

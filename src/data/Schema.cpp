@@ -28,6 +28,7 @@ Column count(const char* n) { return {QLatin1String(n), Kind::Count}; }
 Column code(const char* n) { return {QLatin1String(n), Kind::Code}; }
 Column numberText(const char* n) { return {QLatin1String(n), Kind::NumberText, kNumber}; }
 Column flag(const char* n) { return {QLatin1String(n), Kind::Flag, 5}; }
+Column flagOn(const char* n) { return {QLatin1String(n), Kind::Flag, 5, QStringLiteral("True")}; }
 Column image(const char* n) { return {QLatin1String(n), Kind::Image}; }
 
 QString sqlType(const Column& c)
@@ -57,6 +58,22 @@ QString sqlType(const Column& c)
         return QStringLiteral("BLOB SUB_TYPE BINARY");
     }
     return {};
+}
+
+QString columnSql(const Column& c)
+{
+    QString sql = QStringLiteral("%1 %2").arg(c.name, sqlType(c));
+    if (!c.fill.isEmpty())
+        sql += QStringLiteral(" DEFAULT '%1' NOT NULL").arg(c.fill);
+    return sql;
+}
+
+const Column& columnOf(const Table& t, const QString& name)
+{
+    for (const Column& c : t.columns)
+        if (c.name == name)
+            return c;
+    throw err::MisuseError(QStringLiteral("Sütun tanımı yok: %1.%2").arg(t.name, name));
 }
 
 std::vector<Table> makeRegistry()
@@ -101,7 +118,7 @@ std::vector<Table> makeCompany()
           ref("SALON_DUZENI_ID"), memo("NOTLAR"), amount("SALON_TUTAR"), amount("MENU_TUTAR"),
           amount("SERVIS_HIZMET_TUTAR"), amount("OZEL_SUSLEME_TUTAR"), amount("TAHSILAT_TUTAR"),
           amount("BAKIYE_TUTAR"), amount("TOPLAM_TUTAR"), memo("SOZLESME"), code("SIL"),
-          amount("OZEL_ISTEK_TUTAR"), amount("EKIPMAN_TUTAR")}},
+          amount("OZEL_ISTEK_TUTAR"), amount("EKIPMAN_TUTAR"), date("OPSIYON_TARIHI")}},
         line("REZERVASYON_MENU", "GEN_REZERVASYON_MENU_ID",
              {ref("MENU_ID"), count("KISI_SAYISI"), amount("BIRIM_FIYAT"), amount("TUTAR"), memo("ICINDEKILER")}),
         line("REZERVASYON_OZEL_ISTEK", "GEN_REZERVASYON_OZEL_ISTEK_ID",
@@ -129,7 +146,8 @@ std::vector<Table> makeCompany()
         catalogue("OZEL_SUSLEME_TANIM", {text("SUSLEME"), amount("BIRIM_FIYAT"), amount("FIX_FIYAT")}),
         catalogue("SOZLESME_SABLON", {text("SABLON_ADI"), memo("SABLON")}),
         {QStringLiteral("TANIMLAR"), QString(),
-         {key(), numberText("REZERVASYON_NO"), numberText("SOZLESME_NO"), count("HATIRLATMA_GUN")}},
+         {key(), numberText("REZERVASYON_NO"), numberText("SOZLESME_NO"), count("HATIRLATMA_GUN"),
+          flagOn("GIRISTE_GOSTER")}},
         catalogue("TELEFON_REHBERI",
                   {text("AD_UNVANI"), text("EK_ILGILI"), text("EK_ILGILI_TEL", kPhone), text("TELEFON", kPhone),
                    text("GSM", kPhone), text("FAKS", kPhone), text("E_POSTA"), text("ADRES", kAddress),
@@ -343,6 +361,40 @@ QStringList numberLocks()
                 .arg(table(QStringLiteral("NUMARA_KILIT")).createSql())};
 }
 
+// The reminders read only the rows of their window of dates: waiting bookings by their option
+// date, unpaid instalments by their due date (confirmed bookings and paid instalments, years of
+// them, are never read).
+QStringList reminderIndexes()
+{
+    return {QStringLiteral("CREATE INDEX IX_REZERVASYON_ONAY_OPSIYON ON REZERVASYON (REZERVASYON_ONAY, OPSIYON_TARIHI)"),
+            QStringLiteral("CREATE INDEX IX_TAKSIT_ODENDI_VADE ON TAKSIT (ODENDIMI, VADE_TARIHI)")};
+}
+
+// A booking held for its customer until an option date, and whether the reminders open after
+// sign-in. Made only when missing, as the lock tables are.
+QStringList reminders()
+{
+    QStringList steps;
+    for (const auto& [tableName, columnName] : {std::pair{"REZERVASYON", "OPSIYON_TARIHI"}, {"TANIMLAR", "GIRISTE_GOSTER"}})
+        steps << QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                                "  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1'"
+                                " AND RDB$FIELD_NAME = '%2')) THEN\n"
+                                "    EXECUTE STATEMENT 'ALTER TABLE %1 ADD %3';\n"
+                                "END")
+                     .arg(QLatin1String(tableName), QLatin1String(columnName),
+                          QString(columnSql(columnOf(table(QLatin1String(tableName)), QLatin1String(columnName))))
+                              .replace(QLatin1Char('\''), QStringLiteral("''")));
+    for (const QString& index : reminderIndexes()) {
+        const QString name = index.section(QLatin1Char(' '), 2, 2);
+        steps << QStringLiteral("EXECUTE BLOCK AS BEGIN\n"
+                                "  IF (NOT EXISTS(SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1')) THEN\n"
+                                "    EXECUTE STATEMENT '%2';\n"
+                                "END")
+                     .arg(name, index);
+    }
+    return steps;
+}
+
 QString cascadeDeleteTrigger()
 {
     QString body;
@@ -370,7 +422,7 @@ QString Table::createSql() const
 {
     QStringList defs;
     for (const Column& c : columns)
-        defs << QStringLiteral("  %1 %2%3").arg(c.name, sqlType(c), primaryKey.contains(c.name) ? QStringLiteral(" NOT NULL") : QString());
+        defs << QStringLiteral("  %1%2").arg(columnSql(c), primaryKey.contains(c.name) ? QStringLiteral(" NOT NULL") : QString());
     if (!primaryKey.isEmpty())
         defs << QStringLiteral("  CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(name, primaryKey.join(QStringLiteral(", ")));
     return QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(name, defs.join(QStringLiteral(",\n")));
@@ -482,6 +534,8 @@ QStringList upgradeStatements(DatabaseKind kind, int from)
         steps << numberLocks();  // saves of new reservations no longer wait on each other's numbers
     if (kind == DatabaseKind::Company && from < 6)
         steps << changelog::statements();  // who changed which amount, when
+    if (kind == DatabaseKind::Company && from < 7)
+        steps << reminders();  // option dates, and the reminders shown after sign-in
     steps << versionStamp(kCurrentVersion);
     return steps;
 }
@@ -517,8 +571,9 @@ QStringList companyScript()
            << QStringLiteral("CREATE INDEX IX_TAKSIT_VADE ON TAKSIT (VADE_TARIHI)")
            << QStringLiteral("CREATE INDEX IX_TAHSILAT_TARIH ON REZERVASYON_TAHSILAT (TARIH)")
            << QStringLiteral("CREATE INDEX IX_GIDER_TARIH ON GIDER (TARIH)")
-           << QStringLiteral("INSERT INTO TANIMLAR (ID, REZERVASYON_NO, SOZLESME_NO, HATIRLATMA_GUN) "
-                             "VALUES (1, '000000', '000000', 7)")
+           << reminderIndexes()
+           << QStringLiteral("INSERT INTO TANIMLAR (ID, REZERVASYON_NO, SOZLESME_NO, HATIRLATMA_GUN, GIRISTE_GOSTER) "
+                             "VALUES (1, '000000', '000000', 7, 'True')")
            << versionStamp(kCurrentVersion);
     return script;
 }

@@ -15,6 +15,9 @@ struct Column {
     QString name;
     Kind kind;
     int length = 0;  // characters, for text columns
+    // A value every row holds: the column's default, never empty. Rows older than the column
+    // read it too, which a plain default would leave empty.
+    QString fill = {};
 };
 
 struct Table {
@@ -48,7 +51,7 @@ struct Select {
 
 // The version of the schema this program makes and expects, carried by each database in its
 // description ("Nivora şema sürümü 2"); a database without one is version 1.
-constexpr int kCurrentVersion = 6;
+constexpr int kCurrentVersion = 7;
 inline constexpr const char* kVersionPrefix = "Nivora şema sürümü ";
 enum class DatabaseKind { Registry, Company };
 QString versionStamp(int version);

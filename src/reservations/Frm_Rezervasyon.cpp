@@ -76,6 +76,14 @@ TFrm_Rezervasyon::TFrm_Rezervasyon(TFrm_DataModule& dm, TFrm_DataModule_Rapor& r
     auto* right = new QVBoxLayout;
     right->addLayout(directoryRow);
     right->addWidget(buildStatusStrip());
+    // The day until which a booking waiting for confirmation is held for its customer.
+    option_ = new PropertyGrid(this);
+    option_->setStartsRows(false);
+    option_->addRow(QStringLiteral("vg_opsiyon_tarihi"), QStringLiteral("Opsiyon Tarihi"), QStringLiteral("OPSIYON_TARIHI"),
+                    PropertyGrid::Editor::Date);
+    option_->setDataset(&dm.Tbl_Rezervasyon);
+    option_->setFixedSize(300, 26);
+    right->addWidget(option_);
     right->addWidget(pages_, 1);
 
     auto* body = new QHBoxLayout;
@@ -456,6 +464,7 @@ void TFrm_Rezervasyon::setAccess(Access access)
     access_ = access;
     for (const QString& row : header_->rowNames())
         header_->setRowReadOnly(row, true);
+    option_->setRowReadOnly(QStringLiteral("vg_opsiyon_tarihi"), true);
     for (DataGrid* list : findChildren<DataGrid*>())
         list->setReadOnly(true);
     for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>())

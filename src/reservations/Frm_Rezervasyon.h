@@ -70,6 +70,7 @@ public:
     TFrm_DataModule_Rapor::Bindings bindings(Document document) const;
 
     PropertyGrid* header() const { return header_; }
+    PropertyGrid* option() const { return option_; }  // "Opsiyon Tarihi", under the status
     QTabWidget* pages() const { return pages_; }
     QLineEdit* statusText() const { return statusText_; }
     QPlainTextEdit* notes() const { return notes_; }
@@ -101,6 +102,7 @@ private:
     TFrm_DataModule_Rapor& rapor_;
     Dataset* firma_;
     PropertyGrid* header_ = nullptr;
+    PropertyGrid* option_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QLineEdit* statusText_ = nullptr;
     QLabel* statusIcon_ = nullptr;

@@ -100,7 +100,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return rawValue(index.row(), index.column());
     case Qt::DecorationRole:
+        if (c.rowIcon)
+            return c.rowIcon(index.row());
         return c.icon ? QVariant(c.icon(rawValue(index.row(), index.column()))) : QVariant();
+    case Qt::ToolTipRole:
+        return c.toolTip ? QVariant(c.toolTip(index.row())) : QVariant();
     case Qt::TextAlignmentRole:
         switch (c.kind) {
         case GridColumn::Kind::Amount:

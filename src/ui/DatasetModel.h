@@ -30,6 +30,10 @@ struct GridColumn {
     QString numberFormat;     // display format of a Number column, ",0" when empty
     std::function<QString(const QVariant&)> text;  // replaces the kind's display text
     std::function<QIcon(const QVariant&)> icon;
+    // For a cell whose look depends on other fields of its dataset row: its icon (in place of
+    // `icon`) and its tooltip.
+    std::function<QIcon(int row)> rowIcon;
+    std::function<QString(int row)> toolTip;
     // When set, the cell shows the text of its stored value and is edited with a drop-down of
     // these texts only.
     QList<Choice> choices;

@@ -8,7 +8,7 @@ set(NIVORA_ICONS
   actions/document-print actions/edit-find actions/edit-select-all actions/go-home actions/appointment-new
   mimetypes/x-office-calendar emblems/emblem-important emblems/emblem-favorite actions/process-stop
   actions/document-save actions/edit-undo actions/go-first actions/go-previous actions/go-next actions/go-last
-  actions/document-properties actions/document-save-as)
+  actions/document-properties actions/document-save-as status/software-update-urgent status/dialog-information)
 
 find_path(TANGO_ICONS index.theme PATHS /usr/share/icons/Tango NO_DEFAULT_PATH)
 if(NOT TANGO_ICONS)

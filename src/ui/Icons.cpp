@@ -39,6 +39,8 @@ const char* fileName(Icon which)
     case Icon::SonSayfa: return "go-last";
     case Icon::SayfaYapisi: return "document-properties";
     case Icon::DisaAktar: return "document-save-as";
+    case Icon::OpsiyonDoldu: return "software-update-urgent";
+    case Icon::Hatirlatma: return "dialog-information";
     }
     return "";
 }
@@ -67,7 +69,7 @@ QIcon icon(Icon which)
 QList<Icon> allIcons()
 {
     QList<Icon> all;
-    for (int i = 0; i <= int(Icon::DisaAktar); ++i)
+    for (int i = 0; i <= int(Icon::Hatirlatma); ++i)
         all << Icon(i);
     return all;
 }

@@ -19,6 +19,8 @@ enum class Icon {
     Kaydet, Vazgec,
     // The print preview
     IlkSayfa, OncekiSayfa, SonrakiSayfa, SonSayfa, SayfaYapisi, DisaAktar,
+    // A hold whose option date has passed; the reminders
+    OpsiyonDoldu, Hatirlatma,
 };
 
 // The sizes of the places, one each: list and table cells and plain buttons, tool bars of the

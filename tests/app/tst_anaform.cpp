@@ -804,7 +804,7 @@ void TstAnaForm::accessLettersAreUniqueAndWork()
         buttons << b;
     }
     names.sort();
-    QCOMPARE(names, (QStringList{"Boş Salon Ara", "Excel'e Aktar", "Fihrist", "Gider", "Hakkında", "Listeyi Yazdır",
+    QCOMPARE(names, (QStringList{"Boş Salon Ara", "Excel'e Aktar", "Fihrist", "Gider", "Hakkında", "Hatırlatmalar", "Listeyi Yazdır",
                                  "Programdan Çıkış", "Raporlar", "Rezervasyon Değiştir", "Rezervasyon Ekle", "Rezervasyon Sil",
                                  "Rezervasyon Sorgula", "Takvim", "Tanımlar", "Tüm Rezervasyonlar", "Uyarı Listesi"}));
     // "Tüm Rezervasyonlar" by its letter, from the board.

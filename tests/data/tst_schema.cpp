@@ -53,6 +53,7 @@ private slots:
     void olderDatabaseIsUpgradedOnce();
     void versionTwoDatabaseIsUpgraded();
     void versionThreeDatabaseIsUpgraded();
+    void versionSixDatabaseIsUpgraded();
 };
 
 void TstSchema::statementsFollowColumnOrder()
@@ -65,7 +66,7 @@ void TstSchema::statementsFollowColumnOrder()
                                 QStringLiteral("taksit.id")};
     QCOMPARE(detail.refreshSql(QStringLiteral("TAKSIT")),
              QStringLiteral("select * from taksit where taksit.rezervasyon_id=:id and TAKSIT.ID = :OLD_ID"));
-    QCOMPARE(schema::table(QStringLiteral("REZERVASYON")).columns.size(), size_t(38));
+    QCOMPARE(schema::table(QStringLiteral("REZERVASYON")).columns.size(), size_t(39));
     QCOMPARE(schema::table(QStringLiteral("REZERVASYON_SERVIS_HIZMET")).generator,
              QStringLiteral("GEN_REZERVASYON_S_H_ID"));
     QCOMPARE(schema::table(QStringLiteral("KULLANICI")).generator, QStringLiteral("GEN_FIRMA_TANIM_ID"));
@@ -459,6 +460,37 @@ void TstSchema::versionThreeDatabaseIsUpgraded()
                            tr);
     QCOMPARE(testdb::value(a, tr, QStringLiteral("select count(*) from SALON_GUN_KILIT")).toInt(), 2);
     QCOMPARE(testdb::value(a, tr, QStringLiteral("select count(*) from REZERVASYON")).toInt(), 1);
+}
+
+// A database of version 6: no option dates and no "Girişte göster". The upgrade brings both,
+// the reminders shown after sign-in as a new company has them, and keeps the bookings.
+void TstSchema::versionSixDatabaseIsUpgraded()
+{
+    testdb::Folder folder;
+    const QString path = folder.company(QStringLiteral("ALTI"));
+    {
+        db::Attachment a;
+        testdb::attach(a, path);
+        db::Transaction tr(a);
+        for (const char* sql : {"DROP INDEX IX_REZERVASYON_ONAY_OPSIYON", "DROP INDEX IX_TAKSIT_ODENDI_VADE",
+                                "ALTER TABLE REZERVASYON DROP OPSIYON_TARIHI", "ALTER TABLE TANIMLAR DROP GIRISTE_GOSTER",
+                                "COMMENT ON DATABASE IS 'Nivora şema sürümü 6'"}) {
+            a.executeImmediate(QString::fromUtf8(sql), tr);
+            tr.commit();
+        }
+        a.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, REZERVASYON_TARIHI) values (1, '2027-06-12')"), tr);
+        tr.commit();
+    }
+    QCOMPARE(datafolder::upgradeDatabase(path, testdb::login(), schema::DatabaseKind::Company), 6);
+    QCOMPARE(datafolder::upgradeDatabase(path, testdb::login(), schema::DatabaseKind::Company), schema::kCurrentVersion);
+    db::Attachment a;
+    testdb::attach(a, path);
+    db::Transaction tr(a);
+    QCOMPARE(testdb::value(a, tr, QStringLiteral("select GIRISTE_GOSTER from TANIMLAR")).toString(), QStringLiteral("True"));
+    a.executeImmediate(QStringLiteral("update REZERVASYON set OPSIYON_TARIHI = '2027-06-01' where ID = 1"), tr);
+    QCOMPARE(testdb::value(a, tr, QStringLiteral("select OPSIYON_TARIHI from REZERVASYON where ID = 1")).toDate(), QDate(2027, 6, 1));
+    QCOMPARE(testdb::value(a, tr, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME in"
+                                                 " ('IX_REZERVASYON_ONAY_OPSIYON', 'IX_TAKSIT_ODENDI_VADE')")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstSchema)

@@ -130,6 +130,7 @@ int windows(QApplication& app, const QString& out)
     whileOpen(out, QStringLiteral("onizleme"), [&] { main->listeyiYazdir(); });
     whileOpen(out, QStringLiteral("fihrist"), [&] { main->fihrist(); });
     whileOpen(out, QStringLiteral("gider"), [&] { main->gider(); });
+    whileOpen(out, QStringLiteral("hatirlatmalar"), [&] { main->hatirlatmalar(); });
     for (QAction* a : main->raporlarMenu()->actions())
         whileOpen(out, QStringLiteral("rapor-%1").arg(++n, 2, 10, QLatin1Char('0')), [a] { a->trigger(); });
     main->close();
