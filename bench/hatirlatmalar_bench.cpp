@@ -1,6 +1,7 @@
 // Opens "Hatırlatmalar" on a company of 10,000 bookings and on one of 1,000,000 with the same
 // bookings and instalments per day, and prints the larger opening time over the smaller: the
 // groups read only the rows of their own window of dates, so the ratio stays near 1.
+#include "BenchSupport.h"
 #include "DataFolder.h"
 #include "DataModules.h"
 #include "Frm_DataModule_Rapor.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
+using bench::kLogin;
 constexpr int kPerDay = 10;     // bookings a day, each with one instalment
 constexpr int kDaysAhead = 90;  // the last booked day, from today
 
@@ -69,12 +70,6 @@ void generate(TFrm_DataModule& dm, int bookings)
     dm.Database.executeImmediate(QStringLiteral("SET STATISTICS INDEX IX_TAKSIT_ODENDI_VADE"), tr);
     dm.Database.executeImmediate(QStringLiteral("SET STATISTICS INDEX IX_REZERVASYON_TARIH"), tr);
     tr.commit();
-}
-
-qint64 median(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // A company database of `bookings`, generated, attached.
@@ -138,10 +133,10 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "satır sayısı tutmuyor: %d / %d\n", a.rows, b.rows);
             return 1;
         }
-        const double ma = median(a.times) / 1e6, mb = median(b.times) / 1e6;
+        const double ma = bench::median(a.times) / 1e6, mb = bench::median(b.times) / 1e6;
         std::printf("%d rezervasyon: %.1f ms (ortanca), %d satır\n", small, ma, a.rows);
         std::printf("%d rezervasyon: %.1f ms (ortanca), %d satır\n", large, mb, b.rows);
-        std::printf("oran: %.2f\n", std::max(ma, mb) / std::min(ma, mb));
+        bench::printRatio(std::max(ma, mb) / std::min(ma, mb));
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
