@@ -910,6 +910,20 @@ void TFRMANAFORM::takvim()
 
 TFrm_Doluluk_Takvimi* TFRMANAFORM::takvimWindow() const { return static_cast<TFrm_Doluluk_Takvimi*>(takvim_.data()); }
 
+void TFRMANAFORM::hatirlatmalar()
+{
+    TFrm_Hatirlatmalar::Ac(company_, reports_, [this](QWidget* list) { rezervasyonIncele(list); }, this);
+}
+
+void TFRMANAFORM::girisHatirlatmalari()
+{
+    ui::runCommand(this, [this] {
+        if (reminders::shownAtSignIn(company_) &&
+            reminders::anyRows(company_, {QDate::currentDate(), reminders::reminderDays(company_)}))
+            hatirlatmalar();
+    });
+}
+
 // The list opens in its normal mode: it reset its opening mark when it last closed.
 void TFRMANAFORM::fihrist() { TFrm_Rehber_Liste::Ac(RehberMod::Normal, company_, this); }
 

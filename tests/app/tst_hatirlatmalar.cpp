@@ -146,7 +146,6 @@ QStringList rowsOf(Dataset& rows)
 class TstHatirlatmalar : public QObject {
     Q_OBJECT
 private slots:
-    void init() { TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared; }
     void groups_data();
     void groups();
     void shownAfterSignIn_data();

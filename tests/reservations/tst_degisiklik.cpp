@@ -74,7 +74,6 @@ struct Fixture {
     Fixture()
     {
         qputenv("NIVORA_KLASOR", program.path().toUtf8());
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         changelog::identify(dm.Database, QStringLiteral("ali"), QStringLiteral("is-1"));
         testdb::addBookingCatalogues(dm.Database, dm.Transaction, {QStringLiteral("Kristal")});
         for (const char* sql : {"set generator GEN_REZERVASYON_TAHSILAT_ID to 100", "set generator GEN_TAKSIT_ID to 100",
@@ -97,7 +96,6 @@ struct Fixture {
     void open(const QString& page = {})
     {
         QVERIFY(dm.positionRezervasyon(7));
-        TFrm_Rezervasyon::Rez_Mod = RezMod::Prepared;
         w = std::make_unique<TFrm_Rezervasyon>(dm, rapor);
         QVERIFY(w->prepare());
         w->show();
