@@ -5,6 +5,8 @@
 #include "DataFolder.h"
 #include "DataModules.h"
 
+#include <firebird/Interface.h>
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +54,25 @@ inline void openNewCompany(TFrm_DataModule& dm, const QString& path)
 {
     makeCompany(path);
     attachCompany(dm, path);
+}
+
+// A bench database without forced writes: filling it and committing cost the engine's work, not
+// the virtual disk's flush of every page (about 10 ms a commit, the same at any size).
+inline void writeAsynchronously(const QString& path)
+{
+    using namespace Firebird;
+    IMaster* master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, kLogin.user.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_password, kLogin.password.toUtf8().constData());
+    dpb->insertInt(&st, isc_dpb_force_write, 0);
+    IProvider* provider = master->getDispatcher();
+    IAttachment* att = provider->attachDatabase(&st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    att->detach(&st);
+    provider->release();
+    dpb->dispose();
+    st.dispose();
 }
 
 // Runs the generator and says how many rows it made and how long that took.

@@ -35,24 +35,6 @@ void run(TFrm_DataModule& dm, const QString& sql)
     dm.Transaction.commit();
 }
 
-// Without forced writes the million rows are written at the engine's pace, not the disk's flushes.
-void writeAsynchronously(const QString& path)
-{
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, kLogin.user.toUtf8().constData());
-    dpb->insertString(&st, isc_dpb_password, kLogin.password.toUtf8().constData());
-    dpb->insertInt(&st, isc_dpb_force_write, 0);
-    IProvider* provider = master->getDispatcher();
-    IAttachment* att = provider->attachDatabase(&st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    att->detach(&st);
-    provider->release();
-    dpb->dispose();
-    st.dispose();
-}
-
 // The stored amounts are not what is measured: the reservation's derivation is switched off while
 // the rows are generated, a batch of rows per statement.
 void generate(TFrm_DataModule& dm, int bookings)
@@ -160,7 +142,7 @@ int main(int argc, char* argv[])
     try {
         const QString path = dir.filePath(QStringLiteral("GRAFIK.FDB"));
         datafolder::createCompanyTemplate(path, kLogin);
-        writeAsynchronously(path);
+        bench::writeAsynchronously(path);
         TFrm_DataModule dm;
         dm.setLogin(kLogin);
         dm.Database.setDatabase(path);

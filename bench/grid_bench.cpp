@@ -77,26 +77,6 @@ void generate(TFrm_DataModule& dm, int reservations)
     tr.commit();
 }
 
-// The company database without forced writes: a commit then costs the program's work, not the
-// disk's flush (about 10 ms on a virtual disk, the same for any size of board), so "Kaydet"
-// measures what the program does.
-void writeAsynchronously(const QString& path)
-{
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, kLogin.user.toUtf8().constData());
-    dpb->insertString(&st, isc_dpb_password, kLogin.password.toUtf8().constData());
-    dpb->insertInt(&st, isc_dpb_force_write, 0);
-    IProvider* provider = master->getDispatcher();
-    IAttachment* att = provider->attachDatabase(&st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    att->detach(&st);
-    provider->release();
-    dpb->dispose();
-    st.dispose();
-}
-
 // The board's statement straight on the object API: prepare, open, fetch every row, close.
 double bareFetchMs(TFrm_DataModule& dm, const QByteArray& sql, int& rows)
 {
@@ -180,7 +160,7 @@ Figures runBoard(int reservations, const QString& folder)
     const QString companyPath = folder + QStringLiteral("/DEMO.FDB");
     datafolder::createRegistry(registryPath, kLogin);
     bench::makeCompany(companyPath);
-    writeAsynchronously(companyPath);
+    bench::writeAsynchronously(companyPath);
 
     TFrm_DataModule_Firma registry;
     registry.setLogin(kLogin);

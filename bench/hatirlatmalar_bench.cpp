@@ -82,14 +82,8 @@ struct Company {
     Company(int count, const QString& folder) : bookings(count)
     {
         const QString path = QDir(folder).filePath(QStringLiteral("BENCH_%1.FDB").arg(count));
-        datafolder::createCompanyTemplate(path, kLogin);
-        dm.setLogin(kLogin);
-        dm.Database.setDatabase(path);
-        dm.Database.open();
-        QElapsedTimer gen;
-        gen.start();
-        generate(dm, count);
-        std::printf("%d rezervasyon üretildi (%.1f s)\n", count, gen.elapsed() / 1000.0);
+        bench::openNewCompany(dm, path);
+        bench::generateTimed(count, [&] { generate(dm, count); });
     }
 
     // The window opened and closed as the command does, without showing it: every group read.

@@ -89,25 +89,6 @@ void generate(TFrm_DataModule& dm, int bookings)
     tr.commit();
 }
 
-// The bench's databases without forced writes: filling them costs the engine's work, not the
-// virtual disk's flush of every page.
-void writeAsynchronously(const QString& path)
-{
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, kLogin.user.toUtf8().constData());
-    dpb->insertString(&st, isc_dpb_password, kLogin.password.toUtf8().constData());
-    dpb->insertInt(&st, isc_dpb_force_write, 0);
-    IProvider* provider = master->getDispatcher();
-    IAttachment* att = provider->attachDatabase(&st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    att->detach(&st);
-    provider->release();
-    dpb->dispose();
-    st.dispose();
-}
-
 // The first month of 31 days from the middle of the span on, so both companies' months hold
 // the same days and the same bookings.
 QDate middleMonth(int bookings)
@@ -125,15 +106,10 @@ struct Company {
     Company(const QTemporaryDir& dir, const QString& name, int count) : bookings(count)
     {
         path = dir.filePath(name);
-        datafolder::createCompanyTemplate(path, kLogin);
-        writeAsynchronously(path);
-        dm.setLogin(kLogin);
-        dm.Database.setDatabase(path);
-        dm.Database.open();
-        QElapsedTimer gen;
-        gen.start();
-        generate(dm, count);
-        std::printf("%d rezervasyon üretildi (%.1f s)\n", count, gen.elapsed() / 1000.0);
+        bench::makeCompany(path);
+        bench::writeAsynchronously(path);
+        bench::attachCompany(dm, path);
+        bench::generateTimed(count, [&] { generate(dm, count); });
     }
 
     QDate month() const { return middleMonth(bookings); }
