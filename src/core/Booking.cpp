@@ -260,9 +260,8 @@ void advanceCounterLater(TFrm_DataModule& dm)
 }
 
 // A new reservation's numbers, held for this save and committed with the reservation or given
-// back with it. Saves of new reservations meet only where they drew the same number. Sets
-// `counterWritten` when the counter went with them.
-QStringList numberChecks(TFrm_DataModule& dm, bool& counterWritten)
+// back with it. Saves of new reservations meet only where they drew the same number.
+QStringList numberChecks(TFrm_DataModule& dm)
 {
     Dataset& t = dm.Tbl_Tanimlar;
     t.storePending();
@@ -272,7 +271,6 @@ QStringList numberChecks(TFrm_DataModule& dm, bool& counterWritten)
         replaced << QStringLiteral("Rezervasyon numarası %1 olarak değiştirildi.").arg(dm.Yeni_Rez_No);
     if (takeNumber(dm, QStringLiteral("SOZLESME_NO"), dm.Yeni_Soz_No))
         replaced << QStringLiteral("Sözleşme numarası %1 olarak değiştirildi.").arg(dm.Yeni_Soz_No);
-    counterWritten = advanceCounter(dm);
     return replaced;
 }
 
@@ -598,10 +596,11 @@ SaveResult save(TFrm_DataModule& dm, RezMod mode, const ReadValues& read, const 
         return {SaveOutcome::Clash, {}, {}, with};
     }
     SaveResult saved;
-    bool counterWritten = true;
     if (isNew)
-        saved.replaced = numberChecks(dm, counterWritten);
+        saved.replaced = numberChecks(dm);
     r.storePending();
+    // The counter last: the row every new reservation's save writes is held for the commit only.
+    const bool counterWritten = !isNew || advanceCounter(dm);
     dm.Transaction.commitRetaining();
     if (!counterWritten)
         advanceCounterLater(dm);
