@@ -40,18 +40,7 @@ struct Fixture {
     explicit Fixture(const QStringList& rights = {"EKLE", "SIL", "DEGISTIR", "YONETICI"})
     {
         qputenv("NIVORA_KLASOR", program.path().toUtf8());
-        registry.setLogin(testdb::login());
-        registry.IBDatabase.setDatabase(registryFolder.registry());
-        registry.IBDatabase.open();
-        sqlRegistry(QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU) values (1, 'DEMO')"));
-        QString columns, values;
-        for (const char* flag : {"EKLE", "SIL", "DEGISTIR", "YONETICI"}) {
-            columns += QStringLiteral(", %1").arg(QLatin1String(flag));
-            values += rights.contains(QLatin1String(flag)) ? QStringLiteral(", 'True'") : QStringLiteral(", 'False'");
-        }
-        sqlRegistry(QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI%1) values (2, 'ali'%2)").arg(columns, values));
-        registry.Tbl_Firmalar.open();
-        registry.Tbl_Kullanicilar.open();
+        testdb::openOfficeRegistry(registry, registryFolder.registry(), rights);
 
         sql(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (1, 'Kristal Salon')"));
         sql(QStringLiteral("insert into SALON_TANIM (ID, SALON) values (2, 'Bahçe')"));
@@ -101,11 +90,6 @@ struct Fixture {
         for (auto it = params.begin(); it != params.end(); ++it)
             s.setParameter(it.key(), it.value());
         s.execute();
-    }
-    void sqlRegistry(const QString& text)
-    {
-        registry.IBDatabase.executeImmediate(text, registry.IBTransaction);
-        registry.IBTransaction.commitRetaining();
     }
     QVariant committed(const QString& text)
     {

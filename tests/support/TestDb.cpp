@@ -175,4 +175,22 @@ void fillBooking(TFrm_DataModule& dm, const QDate& day, const QVariant& hall, co
     r.setField(QStringLiteral("BITIS_SAATI"), end);
 }
 
+void openOfficeRegistry(TFrm_DataModule_Firma& registry, const QString& path, const QStringList& rights)
+{
+    registry.setLogin(login());
+    registry.IBDatabase.setDatabase(path);
+    registry.IBDatabase.open();
+    QString columns, values;
+    for (const char* flag : {"EKLE", "SIL", "DEGISTIR", "YONETICI"}) {
+        columns += QStringLiteral(", %1").arg(QLatin1String(flag));
+        values += rights.contains(QLatin1String(flag)) ? QStringLiteral(", 'True'") : QStringLiteral(", 'False'");
+    }
+    for (const QString& sql : {QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU) values (1, 'DEMO')"),
+                               QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI%1) values (2, 'ali'%2)").arg(columns, values)})
+        registry.IBDatabase.executeImmediate(sql, registry.IBTransaction);
+    registry.IBTransaction.commitRetaining();
+    registry.Tbl_Firmalar.open();
+    registry.Tbl_Kullanicilar.open();
+}
+
 }  // namespace testdb

@@ -66,6 +66,11 @@ struct Workstation {
 
 // Runs one statement with named parameters (":name") in `tr` of attachment `a`.
 void run(db::Attachment& a, db::Transaction& tr, const QString& sql, const QVariantMap& params = {});
+
+// The registry at `path`, opened as a signed-in office has it: company DEMO and user "ali"
+// holding those of EKLE, SIL, DEGISTIR and YONETICI that `rights` names, with the company and
+// user lists open on them.
+void openOfficeRegistry(TFrm_DataModule_Firma& registry, const QString& path, const QStringList& rights);
 // The first column of the statement's row as `tr` sees it, its own pending writes included.
 QVariant value(db::Attachment& a, db::Transaction& tr, const QString& sql);
 // The first column of the statement's row read through a fresh transaction: what is committed.
