@@ -75,6 +75,32 @@ inline void writeAsynchronously(const QString& path)
     st.dispose();
 }
 
+// A statement straight on the object API, the floor the program's own reading is held against:
+// prepare, open, fetch every row into one buffer, close. Returns nanoseconds; `rows` the count.
+inline qint64 bareFetchNs(db::Attachment& attachment, db::Transaction& transaction, const QByteArray& sql, int& rows)
+{
+    using namespace Firebird;
+    IMaster* master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    IAttachment* att = attachment.handle();
+    ITransaction* tra = transaction.handle();
+    QElapsedTimer timer;
+    timer.start();
+    IStatement* stmt = att->prepare(&st, tra, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
+    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
+    IResultSet* cursor = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+    rows = 0;
+    while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK)
+        ++rows;
+    cursor->close(&st);
+    const qint64 ns = timer.nsecsElapsed();
+    meta->release();
+    stmt->free(&st);
+    st.dispose();
+    return ns;
+}
+
 // Runs the generator and says how many rows it made and how long that took.
 inline void generateTimed(int count, const std::function<void()>& generate)
 {

@@ -55,31 +55,6 @@ void generate(TFrm_DataModule& dm, int reservations)
     tr.commit();
 }
 
-// The same statement straight on the object API: prepare, open, fetch every row, close.
-qint64 bareLoad(TFrm_DataModule& dm, const QByteArray& sql, int& rows)
-{
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IAttachment* att = dm.Database.handle();
-    ITransaction* tra = dm.Transaction.handle();
-    QElapsedTimer timer;
-    timer.start();
-    IStatement* stmt = att->prepare(&st, tra, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-    IResultSet* cursor = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-    rows = 0;
-    while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK)
-        ++rows;
-    cursor->close(&st);
-    const qint64 ns = timer.nsecsElapsed();
-    meta->release();
-    stmt->free(&st);
-    st.dispose();
-    return ns;
-}
-
 qint64 datasetLoad(TFrm_DataModule& dm, const QString& sql, int& rows)
 {
     Dataset& list = dm.Tbl_Rezervasyon_Liste;
@@ -111,9 +86,9 @@ int main(int argc, char* argv[])
         const QByteArray sqlBytes = sql.toUtf8();
         std::vector<qint64> bare, dataset;
         int bareRows = 0, dataRows = 0;
-        bareLoad(dm, sqlBytes, bareRows);  // warm the page cache for both
+        bench::bareFetchNs(dm.Database, dm.Transaction, sqlBytes, bareRows);  // warm the page cache for both
         for (int i = 0; i < rounds; ++i) {
-            bare.push_back(bareLoad(dm, sqlBytes, bareRows));
+            bare.push_back(bench::bareFetchNs(dm.Database, dm.Transaction, sqlBytes, bareRows));
             dataset.push_back(datasetLoad(dm, sql, dataRows));
         }
         if (bareRows != reservations || dataRows != reservations) {

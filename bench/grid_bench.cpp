@@ -77,29 +77,10 @@ void generate(TFrm_DataModule& dm, int reservations)
     tr.commit();
 }
 
-// The board's statement straight on the object API: prepare, open, fetch every row, close.
+// The board's statement straight on the object API.
 double bareFetchMs(TFrm_DataModule& dm, const QByteArray& sql, int& rows)
 {
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IAttachment* att = dm.Database.handle();
-    ITransaction* tra = dm.Transaction.handle();
-    QElapsedTimer timer;
-    timer.start();
-    IStatement* stmt = att->prepare(&st, tra, 0, sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-    IResultSet* cursor = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-    rows = 0;
-    while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK)
-        ++rows;
-    cursor->close(&st);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    meta->release();
-    stmt->free(&st);
-    st.dispose();
-    return ms;
+    return bench::bareFetchNs(dm.Database, dm.Transaction, sql, rows) / 1e6;
 }
 
 // Runs `prepare` untimed, then `action` timed with the events it posts, `kRounds` times.

@@ -131,7 +131,6 @@ struct Company {
     // The month's statement with its days written in, straight on the object API.
     qint64 bareFetch(const QDate& month, int& rows)
     {
-        using namespace Firebird;
         const takvim::Ay ay = takvim::ayOf(month);
         Dataset probe(dm.Database, dm.Transaction1, QStringLiteral("probe"));
         takvim::Ay_Oku(probe, month);  // the same text the window runs
@@ -140,26 +139,7 @@ struct Company {
         sql.replace(QStringLiteral(":onceki"), QStringLiteral("DATE '%1'").arg(ay.ilk.addDays(-1).toString(Qt::ISODate)))
             .replace(QStringLiteral(":ilk"), QStringLiteral("DATE '%1'").arg(ay.ilk.toString(Qt::ISODate)))
             .replace(QStringLiteral(":son"), QStringLiteral("DATE '%1'").arg(ay.son.toString(Qt::ISODate)));
-        const QByteArray text = sql.toUtf8();
-        IMaster* master = fb_get_master_interface();
-        ThrowStatusWrapper st(master->getStatus());
-        IAttachment* att = dm.Database.handle();
-        ITransaction* tra = dm.Transaction1.handle();
-        QElapsedTimer timer;
-        timer.start();
-        IStatement* stmt = att->prepare(&st, tra, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-        IMessageMetadata* meta = stmt->getOutputMetadata(&st);
-        std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-        IResultSet* cursor = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
-        rows = 0;
-        while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK)
-            ++rows;
-        cursor->close(&st);
-        const qint64 ns = timer.nsecsElapsed();
-        meta->release();
-        stmt->free(&st);
-        st.dispose();
-        return ns;
+        return bench::bareFetchNs(dm.Database, dm.Transaction1, sql.toUtf8(), rows);
     }
 
     // Opening the month, and paging to the one before and back, as the user does.
