@@ -1,87 +1,94 @@
-// Saving bookings with the change record on, against the same saves with the record's triggers
-// inactive, in one run on one database: each booking with its menu, service and equipment lines,
-// a collection and a three-instalment plan, committed one by one as the editor commits them.
+// What the change record costs a save. Two copies of one company, the record on in one and its
+// triggers inactive in the other, saved in turns in one run: each booking saved as the editor's
+// "Kaydet" saves it (numbers drawn, the hall's day locked, the clash checked, committed), with
+// two menu lines, a service and an equipment line, a collection and a three-instalment plan.
 // Prints the times and "oran: X", time on / time off.
-#include "BenchSupport.h"
+#include "Booking.h"
 #include "ChangeLog.h"
 #include "ChangeLogSchema.h"
-#include "DataFolder.h"
-#include "Firebird.h"
+#include "BenchSupport.h"
+#include "TestDb.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
 
-using bench::kLogin;
 constexpr int kBookings = 1000;  // half with the record, half without
-constexpr int kRounds = 10;     // on and off take turns, so a database that grows, or a busy disk, favours neither
+constexpr int kRounds = 10;      // on and off take turns, so a database that grows, or a busy disk, favours neither
+const QDate kFirstDay(2027, 1, 1);
 
-void execute(db::Attachment& a, const QString& sql)
+void prepare(const QString& database, bool recording)
 {
+    db::Attachment a;
+    testdb::attach(a, database);
     db::Transaction tr(a);
-    a.executeImmediate(sql, tr);
+    testdb::addBookingCatalogues(a, tr, {QStringLiteral("Kristal")});
+    for (const char* sql : {"insert into MENU_TANIM (ID, MENU, KISI_FIYAT) values (1, 'Akşam Menüsü', 950)",
+                            "insert into SERVIS_HIZMET_TANIM (ID, SERVIS_HIZMET, UCRET_KISI) values (1, 'Vale', 40)",
+                            "insert into EKIPMAN_TANIM (ID, EKIPMAN, FIYAT) values (1, 'Projeksiyon', 750)"})
+        testdb::run(a, tr, QString::fromUtf8(sql));
     tr.commit();
+    if (!recording)
+        for (const QString& trigger : schema::changelog::triggerNames()) {
+            db::Transaction ddl(a);
+            a.executeImmediate(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(trigger), ddl);
+            ddl.commit();
+        }
+    a.close();
 }
 
-void setRecord(db::Attachment& a, bool on)
+void line(TFrm_DataModule& dm, const char* sql, const QVariantMap& params)
 {
-    for (const QString& trigger : schema::changelog::triggerNames())
-        execute(a, QStringLiteral("ALTER TRIGGER %1 %2").arg(trigger, on ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+    testdb::run(dm.Database, dm.Transaction, QString::fromUtf8(sql), params);
 }
 
-// Saves `count` bookings from key `first` on; the statements are prepared anew, after the
-// triggers were switched.
-qint64 save(db::Attachment& a, int first, int count)
+// One booking, from "Rezervasyon Ekle" to "Kaydet".
+void saveOne(TFrm_DataModule& dm, int day)
 {
-    db::Transaction tr(a);
-    const auto prepared = [&](const QString& sql) {
-        auto s = std::make_unique<db::Statement>(a, tr);
-        s->prepare(sql);
-        return s;
-    };
-    auto booking = prepared(QStringLiteral(
-        "insert into REZERVASYON (ID, REZERVASYON_NO, ISLEM_TARIHI, REZERVASYON_TARIHI, ZAMAN_ID, SALON_ID, BANKET_ID,"
-        " AD_UNVAN, TOPLAM_KISI, SALON_TUTAR) values (:ID, :NO, current_date, :GUN, 1, 1 + mod(:ID, 6), 1, :AD, 250, 45000)"));
-    auto menu = prepared(QStringLiteral("insert into REZERVASYON_MENU (ID, REZERVASYON_ID, MENU_ID, KISI_SAYISI, BIRIM_FIYAT)"
-                                        " values (next value for GEN_REZERVASYON_MENU_ID, :R, 1, 250, :FIYAT)"));
-    auto service = prepared(QStringLiteral(
-        "insert into REZERVASYON_SERVIS_HIZMET (ID, REZERVASYON_ID, SERVIS_HIZMET_ID, KISI_SAYISI, BIRIM_FIYAT)"
-        " values (next value for GEN_REZERVASYON_S_H_ID, :R, 1, 250, 40)"));
-    auto equipment = prepared(QStringLiteral("insert into REZERVASYON_EKIPMAN (ID, REZERVASYON_ID, EKIPMAN_ID, MIKTAR, TUTAR)"
-                                             " values (next value for GEN_REZERVASYON_EKIPMAN_ID, :R, 1, 2, 1500)"));
-    auto collection = prepared(QStringLiteral("insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TARIH, EVRAK_TIPI, TUTAR)"
-                                              " values (next value for GEN_REZERVASYON_TAHSILAT_ID, :R, current_date, 'NAKİT', 20000)"));
-    auto instalment = prepared(QStringLiteral("insert into TAKSIT (ID, REZERVASYON_ID, VADE_TARIHI, TUTAR)"
-                                              " values (next value for GEN_TAKSIT_ID, :R, :VADE, 100000)"));
+    booking::beginNew(dm);
+    testdb::fillBooking(dm, kFirstDay.addDays(day), 1, QTime(19, 0), QTime(23, 30));
+    Dataset& r = dm.Tbl_Rezervasyon;
+    r.setField(QStringLiteral("AD_UNVAN"), QStringLiteral("Müşteri %1 Ailesi").arg(day));
+    r.setField(QStringLiteral("TOPLAM_KISI"), 250);
+    r.setField(QStringLiteral("SALON_TUTAR"), 45000);
+    const QVariantMap id{{QStringLiteral("r"), r.field(QStringLiteral("ID"))}};
+    for (double price : {950.0, 120.0}) {
+        QVariantMap p = id;
+        p.insert(QStringLiteral("fiyat"), price);
+        line(dm, "insert into REZERVASYON_MENU (ID, REZERVASYON_ID, MENU_ID, KISI_SAYISI, BIRIM_FIYAT)"
+                 " values (next value for GEN_REZERVASYON_MENU_ID, :r, 1, 250, :fiyat)", p);
+    }
+    line(dm, "insert into REZERVASYON_SERVIS_HIZMET (ID, REZERVASYON_ID, SERVIS_HIZMET_ID, KISI_SAYISI, BIRIM_FIYAT)"
+             " values (next value for GEN_REZERVASYON_S_H_ID, :r, 1, 250, 40)", id);
+    line(dm, "insert into REZERVASYON_EKIPMAN (ID, REZERVASYON_ID, EKIPMAN_ID, MIKTAR, TUTAR)"
+             " values (next value for GEN_REZERVASYON_EKIPMAN_ID, :r, 1, 2, 1500)", id);
+    line(dm, "insert into REZERVASYON_TAHSILAT (ID, REZERVASYON_ID, TARIH, EVRAK_TIPI, TUTAR)"
+             " values (next value for GEN_REZERVASYON_TAHSILAT_ID, :r, current_date, 'NAKİT', 20000)", id);
+    for (int month = 1; month <= 3; ++month) {
+        QVariantMap p = id;
+        p.insert(QStringLiteral("vade"), kFirstDay.addMonths(month));
+        line(dm, "insert into TAKSIT (ID, REZERVASYON_ID, VADE_TARIHI, TUTAR)"
+                 " values (next value for GEN_TAKSIT_ID, :r, :vade, 100000)", p);
+    }
+    if (booking::save(dm, RezMod::Add).outcome != booking::SaveOutcome::Saved)
+        throw err::Failure(QStringLiteral("kaydedilemedi: %1. gün").arg(day));
+}
+
+qint64 saveMany(TFrm_DataModule& dm, int firstDay, int count)
+{
     QElapsedTimer timer;
     timer.start();
-    for (int id = first; id < first + count; ++id) {
-        booking->setParameter(QStringLiteral("ID"), id);
-        booking->setParameter(QStringLiteral("NO"), QString::asprintf("%06d", id));
-        booking->setParameter(QStringLiteral("GUN"), QDate(2027, 1, 1).addDays(id / 6));
-        booking->setParameter(QStringLiteral("AD"), QStringLiteral("Müşteri %1 Ailesi").arg(id));
-        booking->execute();
-        for (double price : {950.0, 120.0}) {
-            menu->setParameter(QStringLiteral("R"), id);
-            menu->setParameter(QStringLiteral("FIYAT"), price);
-            menu->execute();
-        }
-        for (auto* line : {service.get(), equipment.get(), collection.get()}) {
-            line->setParameter(QStringLiteral("R"), id);
-            line->execute();
-        }
-        for (int month = 1; month <= 3; ++month) {
-            instalment->setParameter(QStringLiteral("R"), id);
-            instalment->setParameter(QStringLiteral("VADE"), QDate(2027, 1, 1).addMonths(month));
-            instalment->execute();
-        }
-        tr.commit();
-    }
+    for (int day = firstDay; day < firstDay + count; ++day)
+        saveOne(dm, day);
     return timer.nsecsElapsed();
+}
+
+int recordRows(TFrm_DataModule& dm)
+{
+    return testdb::committed(dm.Database, QStringLiteral("select count(*) from DEGISIKLIK_KAYIT")).toInt();
 }
 
 }  // namespace
@@ -89,45 +96,32 @@ qint64 save(db::Attachment& a, int first, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    db::useProgramEngine(QCoreApplication::applicationDirPath());
-    QTemporaryDir dir;
     try {
-    const QString path = dir.filePath(QStringLiteral("DEMO.FDB"));
-    datafolder::createCompanyTemplate(path, kLogin);
-    db::Attachment a;
-    a.setDatabase(path);
-    a.setCredentials(kLogin.user, kLogin.password);
-    changelog::identify(a, QStringLiteral("yonetici"), changelog::thisWorkstation());
-    a.open();
-    for (const char* sql : {"insert into SALON_TANIM (ID, SALON, FIYAT) values (1, 'Kristal', 45000)",
-                            "insert into ZAMAN_TANIM (ID, ZAMAN) values (1, 'Akşam')",
-                            "insert into BANKET_TANIM (ID, BANKET) values (1, 'Düğün')",
-                            "insert into MENU_TANIM (ID, MENU, KISI_FIYAT) values (1, 'Akşam Menüsü', 950)",
-                            "insert into SERVIS_HIZMET_TANIM (ID, SERVIS_HIZMET, UCRET_KISI) values (1, 'Vale', 40)",
-                            "insert into EKIPMAN_TANIM (ID, EKIPMAN, FIYAT) values (1, 'Projeksiyon', 750)"})
-        execute(a, QString::fromUtf8(sql));
-    save(a, 1000000, 20);  // warms the engine's caches for both
-
-    qint64 on = 0, off = 0;
-    const int perRound = kBookings / 2 / kRounds;
-    int next = 1;
-    for (int round = 0; round < kRounds; ++round) {
-        for (bool recording : {true, false}) {
-            setRecord(a, recording);
-            (recording ? on : off) += save(a, next, perRound);
-            next += perRound;
+        testdb::Folder folder;
+        const QString withRecord = folder.company(QStringLiteral("KAYITLI"));
+        const QString without = folder.company(QStringLiteral("KAYITSIZ"));
+        prepare(withRecord, true);
+        prepare(without, false);
+        TFrm_DataModule on, off;
+        for (TFrm_DataModule* dm : {&on, &off}) {
+            changelog::identify(dm->Database, QStringLiteral("yonetici"), changelog::thisWorkstation());
+            testdb::attach(*dm, dm == &on ? withRecord : without);
+            for (Dataset* ds : {&dm->Tbl_Tanimlar, &dm->Tbl_Rezervasyon, &dm->Tbl_Salon_Tanim})
+                ds->open();
+            saveMany(*dm, 5000, 10);  // warms the engine's caches and the prepared statements
         }
-    }
-    setRecord(a, true);
-    db::Transaction tr(a);
-    db::Statement rows(a, tr);
-    rows.prepare(QStringLiteral("select count(*) from DEGISIKLIK_KAYIT"));
-    rows.execute();
-    std::printf("Değişiklik kaydı: %d rezervasyon kayıtlı %.0f ms, %d kayıtsız %.0f ms (%d kayıt satırı)\n", kBookings / 2,
-                on / 1e6, kBookings / 2, off / 1e6, rows.value(0).toInt());
-    bench::printRatio(double(on) / double(off));
-    tr.commit();
-    a.close();
+        const int before = recordRows(on);
+        qint64 timeOn = 0, timeOff = 0;
+        const int perRound = kBookings / 2 / kRounds;
+        for (int round = 0; round < kRounds; ++round) {
+            const int firstDay = round * perRound;
+            timeOn += saveMany(on, firstDay, perRound);
+            timeOff += saveMany(off, firstDay, perRound);
+        }
+        std::printf("Değişiklik kaydı: %d rezervasyon kayıtlı %.0f ms, %d kayıtsız %.0f ms (kayıt başına %.1f kayıt satırı)\n",
+                    kBookings / 2, timeOn / 1e6, kBookings / 2, timeOff / 1e6,
+                    double(recordRows(on) - before) / (kBookings / 2));
+        bench::printRatio(double(timeOn) / double(timeOff));
     } catch (const err::Failure& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
