@@ -191,6 +191,14 @@ bool numberFree(TFrm_DataModule& dm, const QString& column, const QString& numbe
     return holdNumber(dm, column, number) && !numberTaken(dm, column, number);
 }
 
+// While stepping over the numbers issued since the counter was read, one a saved reservation
+// already carries is passed over before it is held: holding it would write its hold row, where
+// every other save stepping over the same numbers would meet this one and have to step again.
+bool laterNumberFree(TFrm_DataModule& dm, const QString& column, const QString& number)
+{
+    return !numberTaken(dm, column, number) && numberFree(dm, column, number);
+}
+
 // The reservation's number in `column`, held for this save. One that a saved reservation carries,
 // or that another save under way holds (two workstations that opened "Rezervasyon Ekle" together
 // drew the same), is replaced by the counter's next free one, which becomes the issued number.
@@ -202,7 +210,7 @@ bool takeNumber(TFrm_DataModule& dm, const QString& column, QString& issued)
     const QVariant stored = singleValue(dm, QStringLiteral("select %1 from TANIMLAR").arg(column));
     QString candidate = No_Artir(stored.isNull() ? QString::asprintf("%.6d", 0) : stored.toString());
     const QString first = candidate;
-    while (!numberFree(dm, column, candidate)) {
+    while (!laterNumberFree(dm, column, candidate)) {
         candidate = No_Artir(candidate);
         if (candidate == first)  // every number of this width is taken
             throw err::ValidationError(QStringLiteral("Boş numara kalmadı: %1").arg(column));
