@@ -1,5 +1,7 @@
 #include "Dataset.h"
 
+#include <firebird/Interface.h>
+
 #include <QRegularExpression>
 
 namespace {
@@ -95,6 +97,46 @@ void Dataset::requery()
 
 void Dataset::setParam(const QString& name, const QVariant& value) { params_.insert(name.toUpper(), value); }
 
+// ---------------------------------------------------------------- lookup fields
+
+void Dataset::addLookupField(const QString& name, const QString& keyField, std::function<Names()> read)
+{
+    Lookup l;
+    l.info.name = name.toUpper();
+    l.info.type = SQL_VARYING;
+    l.info.charSet = 4;  // UTF8, as the catalogues' names are held
+    l.keyField = keyField;
+    l.read = std::move(read);
+    lookups_.push_back(std::move(l));
+}
+
+void Dataset::readLookups()
+{
+    for (Lookup& l : lookups_)
+        l.names = l.read ? l.read() : Names();
+}
+
+void Dataset::reloadLookups()
+{
+    if (lookups_.empty())
+        return;
+    readLookups();
+    if (isOpen())
+        emit rowsReset();
+}
+
+QVariant Dataset::lookupValue(int row, int column)
+{
+    const Lookup& l = lookups_[size_t(column - store_.columnCount())];
+    if (l.keyColumn < 0)
+        return {};
+    const QVariant key = value(row, l.keyColumn);
+    if (key.isNull() || !key.isValid())
+        return {};
+    const auto it = l.names.constFind(key.toLongLong());
+    return it == l.names.constEnd() ? QVariant() : QVariant(*it);
+}
+
 QVariant Dataset::param(const QString& name) const { return params_.value(name.toUpper()); }
 
 QVariant Dataset::paramValue(const QString& upperName) const
@@ -126,6 +168,7 @@ void Dataset::open()
     s.clearParameters();
     for (const QString& p : s.parameterNames())
         s.setParameter(p, paramValue(p));
+    readLookups();
     s.open();
     store_.reset(s.columns());
     indexFields();
@@ -175,11 +218,17 @@ void Dataset::indexFields()
         if (!fieldIndex_.contains(key))
             fieldIndex_.insert(key, i);
     }
+    for (size_t k = 0; k < lookups_.size(); ++k) {
+        if (!fieldIndex_.contains(lookups_[k].info.name))
+            fieldIndex_.insert(lookups_[k].info.name, store_.columnCount() + int(k));
+    }
+    for (Lookup& l : lookups_)
+        l.keyColumn = fieldIndex(l.keyField);
 }
 
 std::function<bool(int row)> Dataset::matcher(int column, const QVariant& wanted)
 {
-    if (auto stored = store_.storedForm(column, wanted)) {
+    if (auto stored = isLookup(column) ? std::nullopt : store_.storedForm(column, wanted)) {
         return [this, column, key = std::move(*stored), wanted](int r) {
             if (r == current_ && isEditing())
                 return sameValue(buffer_[size_t(column)], wanted);
@@ -192,9 +241,9 @@ std::function<bool(int row)> Dataset::matcher(int column, const QVariant& wanted
 int Dataset::findRow(int column, const QVariant& wanted)
 {
     requireOpen();
-    if (column < 0 || column >= store_.columnCount())
+    if (column < 0 || column >= fieldCount())
         return -1;
-    if (const auto stored = store_.storedForm(column, wanted)) {
+    if (const auto stored = isLookup(column) ? std::nullopt : store_.storedForm(column, wanted)) {
         // The row being edited holds its values in the edit buffer, not in the store.
         const int editing = isEditing() ? current_ : -1;
         const int at = store_.find(column, *stored, editing);
@@ -707,11 +756,20 @@ int Dataset::maxLength(const QString& name) const
 
 QString Dataset::fieldName(int column) const { return fieldInfo(column).name; }
 
+const db::Field& Dataset::fieldInfo(int column) const
+{
+    if (column >= store_.columnCount() && column < fieldCount())
+        return lookups_.at(size_t(column - store_.columnCount())).info;
+    return store_.columns().at(size_t(column));
+}
+
 QStringList Dataset::fieldNames() const
 {
     QStringList names;
     for (const db::Field& f : store_.columns())
         names << f.name;
+    for (int k = 0; k < lookupsShown(); ++k)
+        names << lookups_[size_t(k)].info.name;
     return names;
 }
 
@@ -737,6 +795,8 @@ void Dataset::setField(const QString& name, const QVariant& value) { setField(re
 void Dataset::setField(int column, const QVariant& value)
 {
     requireEditing("setField");
+    if (isLookup(column))
+        throw err::MisuseError(QStringLiteral("%1: %2 bir katalogdan okunur, yazılamaz").arg(name_, fieldName(column)));
     emit rowAboutToChange(current_);
     buffer_.at(size_t(column)) = value;
     emit rowChanged(current_);
@@ -744,8 +804,10 @@ void Dataset::setField(int column, const QVariant& value)
 
 QVariant Dataset::value(int row, int column)
 {
-    if (row < 0 || row >= store_.size() || column < 0 || column >= store_.columnCount())
+    if (row < 0 || row >= store_.size() || column < 0 || column >= fieldCount())
         return {};
+    if (isLookup(column))
+        return lookupValue(row, column);
     if (row == current_ && isEditing())
         return buffer_[size_t(column)];
     return decode(row, column);

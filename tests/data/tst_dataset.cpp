@@ -462,7 +462,7 @@ void TstDataset::listUpdatesOnlyItsColumns()
     c.dm.Tbl_Rezervasyon.post();
     Dataset& list = c.dm.Tbl_Rezervasyon_Liste;
     list.open();
-    QCOMPARE(list.fieldCount(), 24);  // ID, nineteen columns (the option date among them), four joined names
+    QCOMPARE(list.fieldCount(), 28);  // ID, nineteen columns (the option date among them), four catalogue keys and their names
     QVERIFY(list.locate(QStringLiteral("ID"), id));
     list.edit();
     list.setField(QStringLiteral("SIL"), 1);
