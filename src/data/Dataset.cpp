@@ -159,10 +159,12 @@ db::Statement& Dataset::statement(std::unique_ptr<db::Statement>& slot, const QS
     return *slot;
 }
 
-void Dataset::open()
+void Dataset::open() { open(std::function<bool(qint64)>()); }
+
+bool Dataset::open(const std::function<bool(qint64 rows)>& going)
 {
     if (isOpen())
-        return;
+        return true;
     db::Statement& s = statement(select_, selectSql_, *readTr_);
     masterKey_ = keyOfCurrentMaster();
     s.clearParameters();
@@ -172,14 +174,26 @@ void Dataset::open()
     s.open();
     store_.reset(s.columns());
     indexFields();
+    // Asked every so many rows, not at each: a question costs a call, a row only a copy.
+    constexpr int kAskEvery = 1024;
+    bool complete = true;
+    fetching_ = true;
     try {
-        while (s.fetch())
+        while (s.fetch()) {
             store_.append(s);
+            if (going && store_.size() % kAskEvery == 0 && !going(store_.size())) {
+                complete = false;
+                break;
+            }
+        }
         s.closeCursor();
     } catch (...) {
+        fetching_ = false;
         store_.clearRows();
+        close();  // rows already shown go with the rest
         throw;
     }
+    fetching_ = false;
     store_.shrink();
     current_ = store_.empty() ? -1 : 0;
     bof_ = true;
@@ -188,6 +202,25 @@ void Dataset::open()
     emit rowsReset();
     emit currentChanged(current_);
     emit stateChanged(state_);
+    return complete;
+}
+
+void Dataset::showFetched()
+{
+    if (!fetching_)
+        return;
+    const bool first = state_ == State::Inactive;
+    state_ = State::Browse;
+    if (first) {
+        current_ = store_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = store_.empty();
+    }
+    emit rowsReset();
+    if (first) {
+        emit currentChanged(current_);
+        emit stateChanged(state_);
+    }
 }
 
 void Dataset::close()

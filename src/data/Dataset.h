@@ -88,6 +88,13 @@ public:
 
     // Operations.
     void open();
+    // Reads as open() does, asking `going` with the count of rows read so far after every so many
+    // rows; when it answers false the reading stops there, the cursor is closed and the dataset
+    // stays open on the rows it read. Answers whether every row was read.
+    bool open(const std::function<bool(qint64 rows)>& going);
+    // Called from `going` while open(going) reads: the rows read so far are told as the dataset's
+    // rows (a reset), so a long list shows its first rows before its last one has arrived.
+    void showFetched();
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
     State state() const { return state_; }
@@ -210,6 +217,7 @@ private:
     QVariant masterKey_;
     bool refreshAfterPost_ = false;
     bool inMemory_ = false;
+    bool fetching_ = false;  // open(going) is reading
     std::function<bool(int)> rowFilter_;
 
     struct Lookup {

@@ -4,11 +4,16 @@
 #include "DataGrid.h"
 #include "FRMANAFORM.h"
 #include "Frm_DataModule_Rapor.h"
+#include "ProgressLine.h"
 #include "ScriptedMessages.h"
 #include "TestDb.h"
 #include "Typing.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -56,6 +61,22 @@ struct Fixture {
         c.dm.Transaction.commitRetaining();
     }
 
+    // Bookings enough for a load that runs a good while, made by the engine itself; their keys
+    // start at 100.
+    void manyBookings(int count)
+    {
+        c.dm.Database.executeImmediate(
+            QStringLiteral("execute block as declare i integer = 100; begin"
+                           " while (i < %1) do begin"
+                           "  insert into REZERVASYON (ID, REZERVASYON_NO, REZERVASYON_TARIHI, SALON_ID, AD_UNVAN, REZERVASYON_ONAY, SIL, SALON_TUTAR)"
+                           "  values (:i, :i, dateadd(mod(:i, 900) day to date '2027-01-01'), mod(:i, 3) + 1, 'Musteri ' || :i, 0, 0, 1000);"
+                           "  i = i + 1;"
+                           " end end")
+                .arg(100 + count),
+            c.dm.Transaction);
+        c.dm.Transaction.commitRetaining();
+    }
+
     std::unique_ptr<TFRMANAFORM> window()
     {
         auto w = std::make_unique<TFRMANAFORM>(registry, c.dm, reports);
@@ -99,6 +120,9 @@ private slots:
     void renamedEntryShowsAfterItsSave();
     void sortAndFilterByHallName_data();
     void sortAndFilterByHallName();
+    void longLoad_data();
+    void longLoad();
+    void cleanupTestCase() { ProgressLine::setDelayForTests(500); }
 };
 
 void TstBoard::namesAsTheCataloguesGiveThem_data()
@@ -221,6 +245,70 @@ void TstBoard::sortAndFilterByHallName()
         typeText(e, filter);
     }
     QCOMPARE(shownNames(board, QStringLiteral("SALON")), shown);
+}
+
+void TstBoard::longLoad_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("tamamı") << false;
+    QTest::newRow("İptal") << true;
+}
+
+// "Tüm Rezervasyonlar" over many bookings, the progress line shown at once: the rows read so far
+// show while the load runs; "İptal" keeps them and the line under the board says so, a whole
+// list has the count footer alone, and the next query clears the note.
+void TstBoard::longLoad()
+{
+    QFETCH(bool, cancel);
+    constexpr int kMany = 100000;
+    Fixture f;
+    f.manyBookings(kMany);
+    const int all = kMany + 6;
+    ProgressLine::setDelayForTests(0);
+    auto w = f.window();
+    DataGrid& board = *w->board();
+    Dataset& list = f.c.dm.Tbl_Rezervasyon_Liste;
+    int shownWhileLoading = 0;
+    QString progress;
+    QTimer user;  // what the user sees and does while the load runs, each time the window answers
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* stop = w->statusBar()->findChild<QPushButton*>(QStringLiteral("ProgressCancel"));
+        if (!stop || !stop->isVisible() || board.proxy()->rowCount() == 0)
+            return;
+        shownWhileLoading = board.proxy()->rowCount();
+        progress = w->statusBar()->findChild<QLabel*>(QStringLiteral("ProgressText"))->text();
+        user.stop();
+        if (cancel)
+            QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    user.start();
+    w->Liste_Sorgula(ListeMode::All);
+    user.stop();
+
+    QVERIFY2(shownWhileLoading > 0, "no rows shown while loading");
+    QVERIFY(progress.startsWith(QStringLiteral("Yükleniyor: ")));
+    QVERIFY(progress.endsWith(QStringLiteral(" kayıt…")));
+    const int read = list.recordCount();
+    QVERIFY(read >= shownWhileLoading);
+    QCOMPARE(board.visibleSourceRows().size(), read);
+    const int dateColumn = board.columnOf(QStringLiteral("REZERVASYON_TARIHI"));
+    QCOMPARE(board.footerText(dateColumn), QStringLiteral("Kayıt : %1").arg(ProgressLine::count(read)));
+    QVERIFY(!w->statusBar()->findChild<QPushButton*>(QStringLiteral("ProgressCancel")));
+    if (cancel) {
+        QVERIFY(read < all);
+        QVERIFY(!w->boardNote()->isHidden());
+        QCOMPARE(w->boardNote()->text(), QStringLiteral("Liste yarıda kesildi: %1 kayıt").arg(ProgressLine::count(read)));
+        QCOMPARE(w->boardNote()->accessibleName(), w->boardNote()->text());
+    } else {
+        QCOMPARE(read, all);
+        QVERIFY(w->boardNote()->isHidden());
+    }
+
+    w->Liste_Sorgula(ListeMode::All);  // the next query, left to run to its end
+    QCOMPARE(list.recordCount(), all);
+    QVERIFY(w->boardNote()->isHidden());
+    QVERIFY(w->boardNote()->text().isEmpty());
 }
 
 QTEST_MAIN(TstBoard)
