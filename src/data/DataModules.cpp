@@ -160,8 +160,10 @@ void bindRezervasyonListe(TFrm_DataModule& m)
             s.prepare(QStringLiteral("select ID, %1 from %2").arg(QLatin1String(n.field), QLatin1String(n.table)));
             Dataset::Names names;
             s.open();
-            while (s.fetch())
-                names.insert(s.value(0).toLongLong(), s.value(1).toString());
+            while (s.fetch()) {
+                if (!s.isNull(1))  // an entry without a name shows as the join showed it: empty
+                    names.insert(s.value(0).toLongLong(), s.value(1).toString());
+            }
             s.closeCursor();
             return names;
         });
