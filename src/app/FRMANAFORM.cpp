@@ -811,19 +811,20 @@ void TFRMANAFORM::Liste_Sorgula(ListeMode mode)
     boardNote_->setAccessibleName(QString());
     boardNote_->hide();
     Dataset& list = company_.Tbl_Rezervasyon_Liste;
-    // A long load keeps the window painted, shows its rows so far and can be stopped; the rows
-    // are shown again after a pause that grows with what showing them costs, so a list of a
-    // million rows is not sorted and summed over and over on its way in.
+    // A long load keeps the window painted, shows its rows so far and can be stopped. The rows
+    // are shown again once their count has doubled, and a second apart at the most often, so a
+    // list of a million rows is not sorted and summed over and over on its way in.
     ProgressLine line(ProgressLine::statusBarOf(this), QStringLiteral("Yükleniyor: %1 kayıt…"));
     QElapsedTimer clock;
     clock.start();
     qint64 nextShow = 0;
+    qint64 shownRows = 0;
     const auto going = [&](qint64 rows) {
         const bool on = line.step(rows);
-        if (on && line.isVisible() && clock.nsecsElapsed() >= nextShow) {
-            const qint64 from = clock.nsecsElapsed();
+        if (on && line.isVisible() && rows >= 2 * shownRows && clock.nsecsElapsed() >= nextShow) {
             list.showFetched();
-            nextShow = clock.nsecsElapsed() + std::max<qint64>(1'000'000'000, 4 * (clock.nsecsElapsed() - from));
+            shownRows = rows;
+            nextShow = clock.nsecsElapsed() + 1'000'000'000;
         }
         return on;
     };
