@@ -1,17 +1,35 @@
-// Loads the main board's query over generated reservations through a Dataset and through a
-// bare fetch loop on the object API, in one run, and prints dataset time / bare time.
+// "Tüm Rezervasyonlar" on the main window over generated reservations, timed as the user waits
+// for it: the board's own load path, the grid taking the rows and the board painted, held against
+// a bare fetch on the object API of the statement the board read before its names came from the
+// catalogues (the four catalogue joins). Prints load and paint time / bare time.
 #include "BenchSupport.h"
+#include "DataGrid.h"
+#include "FRMANAFORM.h"
+#include "Frm_DataModule_Rapor.h"
 
-#include <firebird/Interface.h>
-
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// The board's statement as it read with its names joined in: the floor the board is held against.
+const char* const kJoinedStatement =
+    "select salon_tanim.salon, banket_tanim.banket, zaman_tanim.zaman, salon_duzeni_tanim.salon_duzeni,"
+    " rezervasyon.id, rezervasyon.rezervasyon_no, rezervasyon.islem_tarihi, rezervasyon.rezervasyon_tarihi,"
+    " rezervasyon.baslama_saati, rezervasyon.bitis_saati, rezervasyon.rezervasyon_onay, rezervasyon.sozlesme_tarihi,"
+    " rezervasyon.sozlesme_no, rezervasyon.ad_unvan, rezervasyon.telefon, rezervasyon.gsm, rezervasyon.toplam_kisi,"
+    " rezervasyon.bakiye_tutar, rezervasyon.toplam_tutar, rezervasyon.tahsilat_tutar, rezervasyon.NOTLAR,"
+    " rezervasyon.ADRES, rezervasyon.OPSIYON_TARIHI, rezervasyon.sil"
+    " from rezervasyon"
+    " left outer join salon_tanim on (rezervasyon.salon_id = salon_tanim.id)"
+    " left outer join banket_tanim on (rezervasyon.banket_id = banket_tanim.id)"
+    " left outer join zaman_tanim on (rezervasyon.zaman_id = zaman_tanim.id)"
+    " left outer join salon_duzeni_tanim on (rezervasyon.salon_duzeni_id = salon_duzeni_tanim.id)";
 
 void generate(TFrm_DataModule& dm, int reservations)
 {
@@ -51,55 +69,81 @@ void generate(TFrm_DataModule& dm, int reservations)
         ins.setParameter(QStringLiteral("notlar"), i % 5 == 0 ? QVariant(QStringLiteral("Gelin arabası süslemesi istendi.")) : QVariant());
         ins.setParameter(QStringLiteral("tutar"), 25000.0 + i % 1000);
         ins.execute();
+        if (i % 100000 == 0)
+            tr.commitRetaining();
     }
     tr.commit();
 }
 
-qint64 datasetLoad(TFrm_DataModule& dm, const QString& sql, int& rows)
+// The registry the main window signs in against: company DEMO and one user with every right.
+void makeRegistry(TFrm_DataModule_Firma& registry, const QString& path)
 {
-    Dataset& list = dm.Tbl_Rezervasyon_Liste;
-    QElapsedTimer timer;
-    timer.start();
-    list.close();
-    list.setSelectSql(sql);  // as the board does: a new statement, prepared anew
-    list.open();
-    rows = list.recordCount();
-    const qint64 ns = timer.nsecsElapsed();
-    list.close();
-    return ns;
+    datafolder::createRegistry(path, bench::kLogin);
+    registry.setLogin(bench::kLogin);
+    registry.IBDatabase.setDatabase(path);
+    registry.IBDatabase.open();
+    registry.IBDatabase.executeImmediate(QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU) values (1, 'DEMO')"), registry.IBTransaction);
+    registry.IBDatabase.executeImmediate(QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI, EKLE, SIL, DEGISTIR, YONETICI)"
+                                                        " values (1, 'olcum', 'True', 'True', 'True', 'True')"),
+                                         registry.IBTransaction);
+    registry.IBTransaction.commitRetaining();
+    registry.Tbl_Firmalar.open();
+    registry.Tbl_Kullanicilar.open();
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int reservations = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-    const int rounds = 7;
+    const int rounds = reservations > 300000 ? 3 : 7;
+    QTemporaryDir program;
+    qputenv("NIVORA_KLASOR", program.path().toUtf8());
     QTemporaryDir dir;
     try {
+        const QString companyPath = dir.filePath(QStringLiteral("DEMO.FDB"));
+        TFrm_DataModule_Firma registry;
+        makeRegistry(registry, dir.filePath(QStringLiteral("FIRMA.FDB")));
+        bench::makeCompany(companyPath);
+        bench::writeAsynchronously(companyPath);
         TFrm_DataModule dm;
-        bench::openNewCompany(dm, dir.filePath(QStringLiteral("BENCH.FDB")));
+        bench::attachCompany(dm, companyPath);
         bench::generateTimed(reservations, [&] { generate(dm, reservations); });
 
-        const QString sql = TFrm_DataModule::listeSelectLines().join(QLatin1Char('\n'));
-        const QByteArray sqlBytes = sql.toUtf8();
-        std::vector<qint64> bare, dataset;
-        int bareRows = 0, dataRows = 0;
-        bench::bareFetchNs(dm.Database, dm.Transaction, sqlBytes, bareRows);  // warm the page cache for both
+        TFrm_DataModule_Rapor reports;
+        auto window = std::make_unique<TFRMANAFORM>(registry, dm, reports);
+        window->setShiftProbe([] { return true; });  // neither read nor write a layout file
+        window->show();
+        QCoreApplication::processEvents();
+        DataGrid& board = *window->board();
+
+        const QByteArray joined(kJoinedStatement);
+        std::vector<qint64> bare, shown;
+        int bareRows = 0;
+        bench::bareFetchNs(dm.Database, dm.Transaction, joined, bareRows);  // the pages into the cache, for both
         for (int i = 0; i < rounds; ++i) {
-            bare.push_back(bench::bareFetchNs(dm.Database, dm.Transaction, sqlBytes, bareRows));
-            dataset.push_back(datasetLoad(dm, sql, dataRows));
+            bare.push_back(bench::bareFetchNs(dm.Database, dm.Transaction, joined, bareRows));
+            QElapsedTimer timer;
+            timer.start();
+            window->Liste_Sorgula(ListeMode::All);
+            QCoreApplication::processEvents();
+            board.grab();  // the board painted with its first rows and footers
+            shown.push_back(timer.nsecsElapsed());
         }
-        if (bareRows != reservations || dataRows != reservations) {
-            std::fprintf(stderr, "satır sayısı tutmuyor: %d / %d\n", bareRows, dataRows);
+        const int boardRows = dm.Tbl_Rezervasyon_Liste.recordCount();
+        if (bareRows != reservations || boardRows != reservations) {
+            std::fprintf(stderr, "satır sayısı tutmuyor: %d / %d\n", bareRows, boardRows);
             return 1;
         }
-        const double b = bench::median(bare) / 1e6, d = bench::median(dataset) / 1e6;
-        std::printf("çıplak okuma : %.1f ms (ortanca, %d tur)\n", b, rounds);
-        std::printf("Dataset      : %.1f ms\n", d);
-        bench::printRatio(d / b);
-    } catch (const db::Error& e) {
+        window.reset();
+        const double b = bench::median(bare) / 1e6, s = bench::median(shown) / 1e6;
+        std::printf("çıplak okuma (katalog birleştirmeli) : %.1f ms (ortanca, %d tur)\n", b, rounds);
+        std::printf("Tüm Rezervasyonlar, boyanmış      : %.1f ms\n", s);
+        bench::printRatio(s / b);
+    } catch (const err::Failure& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }

@@ -64,7 +64,7 @@ void generate(TFrm_DataModule& dm, int reservations)
         ins.setParameter(QStringLiteral("onay"), i % 3);
         ins.setParameter(QStringLiteral("ad"), QStringLiteral("Müşteri %1 Ailesi - Düğün Organizasyonu").arg(i));
         ins.setParameter(QStringLiteral("tel"), QStringLiteral("(0212) 555-%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-        ins.setParameter(QStringLiteral("gsm"), QStringLiteral("(0532) 444-%1").arg(i * 7919 % 10000, 4, 10, QLatin1Char('0')));
+        ins.setParameter(QStringLiteral("gsm"), QStringLiteral("(0532) 444-%1").arg(qint64(i) * 7919 % 10000, 4, 10, QLatin1Char('0')));
         ins.setParameter(QStringLiteral("adres"), QStringLiteral("Atatürk Cad. No:%1 Kadıköy İstanbul").arg(i % 500));
         ins.setParameter(QStringLiteral("kisi"), 100 + i % 400);
         ins.setParameter(QStringLiteral("salon"), 1 + k % kHalls);

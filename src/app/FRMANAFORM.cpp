@@ -29,6 +29,7 @@
 #include "Frm_Rezervasyon.h"
 #include "Icons.h"
 #include "MessageService.h"
+#include "ProgressLine.h"
 #include "PropertyGrid.h"
 #include "Reminders.h"
 #include "ReservationStatus.h"
@@ -42,6 +43,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -209,8 +211,14 @@ QWidget* TFRMANAFORM::buildBoard()
     board_->setDataset(company_.Tbl_Rezervasyon_Liste, boardColumns());
     setUpBoard();
     sizeBoardColumns();
+    boardNote_ = new QLabel(box);
+    boardNote_->setObjectName(QStringLiteral("boardNote"));
+    boardNote_->setContentsMargins(6, 2, 6, 2);
+    boardNote_->setStyleSheet(QStringLiteral("color: #9c2500; font-weight: bold;"));
+    boardNote_->hide();
     v->addWidget(title);
     v->addWidget(board_, 1);
+    v->addWidget(boardNote_);
     return box;
 }
 
@@ -799,7 +807,32 @@ void TFRMANAFORM::Liste_Sorgula(ListeMode mode)
         Dataset& halls = company_.Tbl_Salon_Tanim;
         hall = halls.currentRow() >= 0 ? halls.field(QStringLiteral("ID")) : QVariant();
     }
-    booking::Liste_Sorgula(company_, mode, from, to, hall);
+    boardNote_->clear();
+    boardNote_->setAccessibleName(QString());
+    boardNote_->hide();
+    Dataset& list = company_.Tbl_Rezervasyon_Liste;
+    // A long load keeps the window painted, shows its rows so far and can be stopped. The rows
+    // are shown again once their count has doubled, and a second apart at the most often, so a
+    // list of a million rows is not sorted and summed over and over on its way in.
+    ProgressLine line(ProgressLine::statusBarOf(this), QStringLiteral("Yükleniyor: %1 kayıt…"));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextShow = 0;
+    qint64 shownRows = 0;
+    const auto going = [&](qint64 rows) {
+        const bool on = line.step(rows);
+        if (on && line.isVisible() && rows >= 2 * shownRows && clock.nsecsElapsed() >= nextShow) {
+            list.showFetched();
+            shownRows = rows;
+            nextShow = clock.nsecsElapsed() + 1'000'000'000;
+        }
+        return on;
+    };
+    if (!booking::Liste_Sorgula(company_, mode, from, to, hall, going)) {
+        boardNote_->setText(QStringLiteral("Liste yarıda kesildi: %1 kayıt").arg(ProgressLine::count(list.recordCount())));
+        boardNote_->setAccessibleName(boardNote_->text());
+        boardNote_->show();
+    }
 }
 
 // ---------------------------------------------------------------- commands

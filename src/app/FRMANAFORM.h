@@ -87,6 +87,8 @@ public:
     QCalendarWidget* calendar() const { return calendar_; }
     QComboBox* period() const { return period_; }
     QLabel* statusPanel(int index) const { return panels_.at(size_t(index)); }
+    // The line under the board that says a load was stopped; hidden while the list is whole.
+    QLabel* boardNote() const { return boardNote_; }
     QMenu* tanimlarMenu() const { return tanimlar_; }
     QMenu* raporlarMenu() const { return raporlar_; }
     QSplitter* splitter() const { return splitter_; }
@@ -149,6 +151,7 @@ private:
     QMenu* tanimlar_ = nullptr;
     QMenu* raporlar_ = nullptr;
     std::array<QLabel*, 8> panels_{};
+    QLabel* boardNote_ = nullptr;
     QTimer* clock_ = nullptr;
     QPointer<QWidget> takvim_;  // the calendar while it is open
 };

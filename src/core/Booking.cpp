@@ -694,7 +694,8 @@ Removal removeOrRetire(TFrm_DataModule& dm, const QVariant& id, bool administrat
     return administrator ? Removal::Deleted : Removal::Retired;
 }
 
-void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from, const QDate& to, const QVariant& hall)
+bool Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from, const QDate& to, const QVariant& hall,
+                   const std::function<bool(qint64 rows)>& going)
 {
     Dataset& list = dm.Tbl_Rezervasyon_Liste;
     list.close();
@@ -706,8 +707,7 @@ void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from, const
     const QString byId = QStringLiteral(" (rezervasyon.id=:OLD_ID)");
     if (mode == ListeMode::All) {
         list.setRefreshSql(list.selectSql() + QStringLiteral("\n WHERE") + byId);
-        list.open();
-        return;
+        return list.open(going);
     }
     if (!from.isValid() || !to.isValid())
         throw err::ValidationError(QStringLiteral("Geçerli bir tarih giriniz (GG.AA.YYYY)."));
@@ -720,7 +720,7 @@ void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from, const
         list.setParam(QStringLiteral("salon"), hall);
     }
     list.setRefreshSql(list.selectSql() + QStringLiteral("\n AND") + byId);
-    list.open();
+    return list.open(going);
 }
 
 }  // namespace booking

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class TFrm_DataModule;
 
@@ -113,7 +114,9 @@ Removal removeOrRetire(TFrm_DataModule& dm, const QVariant& id, bool administrat
 // Liste_Sorgula: recomposes and reopens the board, and gives it the same statement narrowed to
 // one reservation as its refresh statement. The dates and the hall are bound values.
 // For DateRange and HallRange both dates must be valid; for HallRange `hall` is the hall's ID.
-void Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from = {}, const QDate& to = {},
-                   const QVariant& hall = {});
+// `going`, when given, is asked as the rows come in (Dataset::open); false stops the reading and
+// leaves the board on the rows read. Answers whether the board holds every row.
+bool Liste_Sorgula(TFrm_DataModule& dm, ListeMode mode, const QDate& from = {}, const QDate& to = {},
+                   const QVariant& hall = {}, const std::function<bool(qint64 rows)>& going = {});
 
 }  // namespace booking

@@ -18,6 +18,7 @@ void saveCatalogue(TFrm_DataModule& dm, Dataset& catalogue)
 {
     catalogue.storePending();
     dm.TR_KATALOG.commitRetaining();
+    dm.catalogueSaved(catalogue);
 }
 
 void giveUpCatalogue(TFrm_DataModule& dm, Dataset& catalogue, bool callerKeepsIt)

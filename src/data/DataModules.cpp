@@ -58,14 +58,16 @@ TFrm_DataModule_Firma::TFrm_DataModule_Firma()
     bindTable(Tbl_Kullanicilar, QStringLiteral("KULLANICI"), all(QStringLiteral("kullanici")), false);
 }
 
+// The board reads the reservation's own columns only: the names of its hall, type, time slot and
+// layout come from the catalogues (lookup fields), so a list of years of bookings costs no joins.
 const QStringList& TFrm_DataModule::listeSelectLines()
 {
     static const QStringList lines{
         QStringLiteral("select "),
-        QStringLiteral(" salon_tanim.salon,"),
-        QStringLiteral(" banket_tanim.banket,"),
-        QStringLiteral(" zaman_tanim.zaman,"),
-        QStringLiteral(" salon_duzeni_tanim.salon_duzeni,"),
+        QStringLiteral(" rezervasyon.salon_id,"),
+        QStringLiteral(" rezervasyon.banket_id,"),
+        QStringLiteral(" rezervasyon.zaman_id,"),
+        QStringLiteral(" rezervasyon.salon_duzeni_id,"),
         QStringLiteral(" rezervasyon.id,"),
         QStringLiteral(" rezervasyon.rezervasyon_no,"),
         QStringLiteral(" rezervasyon.islem_tarihi,"),
@@ -87,12 +89,36 @@ const QStringList& TFrm_DataModule::listeSelectLines()
         QStringLiteral(" rezervasyon.OPSIYON_TARIHI, "),
         QStringLiteral(" rezervasyon.sil "),
         QStringLiteral(" from rezervasyon"),
-        QStringLiteral(" left outer join salon_tanim on (rezervasyon.salon_id = salon_tanim.id)"),
-        QStringLiteral(" left outer join banket_tanim on (rezervasyon.banket_id = banket_tanim.id)"),
-        QStringLiteral(" left outer join zaman_tanim on (rezervasyon.zaman_id = zaman_tanim.id)"),
-        QStringLiteral(" left outer join salon_duzeni_tanim on (rezervasyon.salon_duzeni_id = salon_duzeni_tanim.id)"),
     };
     return lines;
+}
+
+namespace {
+
+// The board's catalogues: the name field it shows, the key it holds, the catalogue's table.
+struct ListeName {
+    const char* field;
+    const char* key;
+    const char* table;
+    Dataset TFrm_DataModule::*catalogue;
+};
+const ListeName kListeNames[] = {
+    {"SALON", "SALON_ID", "SALON_TANIM", &TFrm_DataModule::Tbl_Salon_Tanim},
+    {"BANKET", "BANKET_ID", "BANKET_TANIM", &TFrm_DataModule::Tbl_Banket},
+    {"ZAMAN", "ZAMAN_ID", "ZAMAN_TANIM", &TFrm_DataModule::Tbl_Zaman},
+    {"SALON_DUZENI", "SALON_DUZENI_ID", "SALON_DUZENI_TANIM", &TFrm_DataModule::Tbl_Salon_Duzeni},
+};
+
+}  // namespace
+
+void TFrm_DataModule::catalogueSaved(const Dataset& catalogue)
+{
+    for (const ListeName& n : kListeNames) {
+        if (&(this->*n.catalogue) == &catalogue) {
+            Tbl_Rezervasyon_Liste.reloadLookups();
+            return;
+        }
+    }
 }
 
 namespace {
@@ -125,6 +151,23 @@ void bindRezervasyonListe(TFrm_DataModule& m)
     const schema::Select liste{TFrm_DataModule::listeSelectLines().join(QLatin1Char('\n')), {}, {}};
     bindTable(m.Tbl_Rezervasyon_Liste, QStringLiteral("REZERVASYON"), liste, false);
     m.Tbl_Rezervasyon_Liste.setInsertSql(QString());
+    // Each catalogue's names are read in the board's own transaction, as its rows are: a name
+    // committed by a catalogue's save is seen there.
+    for (const ListeName& n : kListeNames) {
+        Dataset& list = m.Tbl_Rezervasyon_Liste;
+        list.addLookupField(QLatin1String(n.field), QLatin1String(n.key), [&list, n] {
+            db::Statement s(list.attachment(), list.readTransaction());
+            s.prepare(QStringLiteral("select ID, %1 from %2").arg(QLatin1String(n.field), QLatin1String(n.table)));
+            Dataset::Names names;
+            s.open();
+            while (s.fetch()) {
+                if (!s.isNull(1))  // an entry without a name shows as the join showed it: empty
+                    names.insert(s.value(0).toLongLong(), s.value(1).toString());
+            }
+            s.closeCursor();
+            return names;
+        });
+    }
     m.Tbl_Rezervasyon_Liste.setUpdateSql(schema::table(QStringLiteral("REZERVASYON")).updateSql(
         {QStringLiteral("REZERVASYON_NO"), QStringLiteral("ISLEM_TARIHI"), QStringLiteral("REZERVASYON_TARIHI"),
          QStringLiteral("BASLAMA_SAATI"), QStringLiteral("BITIS_SAATI"), QStringLiteral("REZERVASYON_ONAY"),

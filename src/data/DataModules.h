@@ -35,6 +35,8 @@ public:
 
     // The main board's statement without a condition: Liste_Sorgula starts from these lines.
     static const QStringList& listeSelectLines();
+    // A catalogue was saved: when the board shows its names, the board reads them again.
+    void catalogueSaved(const Dataset& catalogue);
 
     // Next reservation and contract numbers; the settings row is re-read first so that two
     // workstations do not draw a number from a stale copy of it.

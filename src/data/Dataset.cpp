@@ -1,5 +1,7 @@
 #include "Dataset.h"
 
+#include <firebird/Interface.h>
+
 #include <QRegularExpression>
 
 namespace {
@@ -95,6 +97,46 @@ void Dataset::requery()
 
 void Dataset::setParam(const QString& name, const QVariant& value) { params_.insert(name.toUpper(), value); }
 
+// ---------------------------------------------------------------- lookup fields
+
+void Dataset::addLookupField(const QString& name, const QString& keyField, std::function<Names()> read)
+{
+    Lookup l;
+    l.info.name = name.toUpper();
+    l.info.type = SQL_VARYING;
+    l.info.charSet = 4;  // UTF8, as the catalogues' names are held
+    l.keyField = keyField;
+    l.read = std::move(read);
+    lookups_.push_back(std::move(l));
+}
+
+void Dataset::readLookups()
+{
+    for (Lookup& l : lookups_)
+        l.names = l.read ? l.read() : Names();
+}
+
+void Dataset::reloadLookups()
+{
+    if (lookups_.empty())
+        return;
+    readLookups();
+    if (isOpen())
+        emit rowsReset();
+}
+
+QVariant Dataset::lookupValue(int row, int column)
+{
+    const Lookup& l = lookups_[size_t(column - store_.columnCount())];
+    if (l.keyColumn < 0)
+        return {};
+    const QVariant key = value(row, l.keyColumn);
+    if (key.isNull() || !key.isValid())
+        return {};
+    const auto it = l.names.constFind(key.toLongLong());
+    return it == l.names.constEnd() ? QVariant() : QVariant(*it);
+}
+
 QVariant Dataset::param(const QString& name) const { return params_.value(name.toUpper()); }
 
 QVariant Dataset::paramValue(const QString& upperName) const
@@ -117,26 +159,41 @@ db::Statement& Dataset::statement(std::unique_ptr<db::Statement>& slot, const QS
     return *slot;
 }
 
-void Dataset::open()
+void Dataset::open() { open(std::function<bool(qint64)>()); }
+
+bool Dataset::open(const std::function<bool(qint64 rows)>& going)
 {
     if (isOpen())
-        return;
+        return true;
     db::Statement& s = statement(select_, selectSql_, *readTr_);
     masterKey_ = keyOfCurrentMaster();
     s.clearParameters();
     for (const QString& p : s.parameterNames())
         s.setParameter(p, paramValue(p));
+    readLookups();
     s.open();
     store_.reset(s.columns());
     indexFields();
+    // Asked every so many rows, not at each: a question costs a call, a row only a copy.
+    constexpr int kAskEvery = 1024;
+    bool complete = true;
+    fetching_ = true;
     try {
-        while (s.fetch())
+        while (s.fetch()) {
             store_.append(s);
+            if (going && store_.size() % kAskEvery == 0 && !going(store_.size())) {
+                complete = false;
+                break;
+            }
+        }
         s.closeCursor();
     } catch (...) {
+        fetching_ = false;
         store_.clearRows();
+        close();  // rows already shown go with the rest
         throw;
     }
+    fetching_ = false;
     store_.shrink();
     current_ = store_.empty() ? -1 : 0;
     bof_ = true;
@@ -145,6 +202,25 @@ void Dataset::open()
     emit rowsReset();
     emit currentChanged(current_);
     emit stateChanged(state_);
+    return complete;
+}
+
+void Dataset::showFetched()
+{
+    if (!fetching_)
+        return;
+    const bool first = state_ == State::Inactive;
+    state_ = State::Browse;
+    if (first) {
+        current_ = store_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = store_.empty();
+    }
+    emit rowsReset();
+    if (first) {
+        emit currentChanged(current_);
+        emit stateChanged(state_);
+    }
 }
 
 void Dataset::close()
@@ -175,11 +251,17 @@ void Dataset::indexFields()
         if (!fieldIndex_.contains(key))
             fieldIndex_.insert(key, i);
     }
+    for (size_t k = 0; k < lookups_.size(); ++k) {
+        if (!fieldIndex_.contains(lookups_[k].info.name))
+            fieldIndex_.insert(lookups_[k].info.name, store_.columnCount() + int(k));
+    }
+    for (Lookup& l : lookups_)
+        l.keyColumn = fieldIndex(l.keyField);
 }
 
 std::function<bool(int row)> Dataset::matcher(int column, const QVariant& wanted)
 {
-    if (auto stored = store_.storedForm(column, wanted)) {
+    if (auto stored = isLookup(column) ? std::nullopt : store_.storedForm(column, wanted)) {
         return [this, column, key = std::move(*stored), wanted](int r) {
             if (r == current_ && isEditing())
                 return sameValue(buffer_[size_t(column)], wanted);
@@ -192,9 +274,9 @@ std::function<bool(int row)> Dataset::matcher(int column, const QVariant& wanted
 int Dataset::findRow(int column, const QVariant& wanted)
 {
     requireOpen();
-    if (column < 0 || column >= store_.columnCount())
+    if (column < 0 || column >= fieldCount())
         return -1;
-    if (const auto stored = store_.storedForm(column, wanted)) {
+    if (const auto stored = isLookup(column) ? std::nullopt : store_.storedForm(column, wanted)) {
         // The row being edited holds its values in the edit buffer, not in the store.
         const int editing = isEditing() ? current_ : -1;
         const int at = store_.find(column, *stored, editing);
@@ -707,11 +789,20 @@ int Dataset::maxLength(const QString& name) const
 
 QString Dataset::fieldName(int column) const { return fieldInfo(column).name; }
 
+const db::Field& Dataset::fieldInfo(int column) const
+{
+    if (column >= store_.columnCount() && column < fieldCount())
+        return lookups_.at(size_t(column - store_.columnCount())).info;
+    return store_.columns().at(size_t(column));
+}
+
 QStringList Dataset::fieldNames() const
 {
     QStringList names;
     for (const db::Field& f : store_.columns())
         names << f.name;
+    for (int k = 0; k < lookupsShown(); ++k)
+        names << lookups_[size_t(k)].info.name;
     return names;
 }
 
@@ -737,6 +828,8 @@ void Dataset::setField(const QString& name, const QVariant& value) { setField(re
 void Dataset::setField(int column, const QVariant& value)
 {
     requireEditing("setField");
+    if (isLookup(column))
+        throw err::MisuseError(QStringLiteral("%1: %2 bir katalogdan okunur, yazılamaz").arg(name_, fieldName(column)));
     emit rowAboutToChange(current_);
     buffer_.at(size_t(column)) = value;
     emit rowChanged(current_);
@@ -744,8 +837,10 @@ void Dataset::setField(int column, const QVariant& value)
 
 QVariant Dataset::value(int row, int column)
 {
-    if (row < 0 || row >= store_.size() || column < 0 || column >= store_.columnCount())
+    if (row < 0 || row >= store_.size() || column < 0 || column >= fieldCount())
         return {};
+    if (isLookup(column))
+        return lookupValue(row, column);
     if (row == current_ && isEditing())
         return buffer_[size_t(column)];
     return decode(row, column);

@@ -72,12 +72,29 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
+    // A field the select does not read: the name a catalogue gives the key the row holds in
+    // `keyField`, looked up whenever a value is asked for, so a list reads no catalogue join and
+    // still shows, sorts, filters and prints the names. `read` gives the catalogue's names by key;
+    // it is asked at each open and by reloadLookups(). A key with no name reads as NULL.
+    using Names = QHash<qint64, QString>;
+    void addLookupField(const QString& name, const QString& keyField, std::function<Names()> read);
+    // The catalogues' names read again (one was saved): every row shows the new names at once,
+    // told as a reset of the rows.
+    void reloadLookups();
+
     // A one-row record kept in memory, a query window's parameters: the fields (name, SQL type)
     // start empty; posting keeps the values here and writes nothing to the database.
     void openParameterRecord(const QList<QPair<QString, QString>>& fields);
 
     // Operations.
     void open();
+    // Reads as open() does, asking `going` with the count of rows read so far after every so many
+    // rows; when it answers false the reading stops there, the cursor is closed and the dataset
+    // stays open on the rows it read. Answers whether every row was read.
+    bool open(const std::function<bool(qint64 rows)>& going);
+    // Called from `going` while open(going) reads: the rows read so far are told as the dataset's
+    // rows (a reset), so a long list shows its first rows before its last one has arrived.
+    void showFetched();
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
     State state() const { return state_; }
@@ -122,10 +139,10 @@ public:
     int findRow(int column, const QVariant& value);
 
     // Fields of the current row (the edit buffer while editing).
-    int fieldCount() const { return store_.columnCount(); }
+    int fieldCount() const { return store_.columnCount() + lookupsShown(); }
     int fieldIndex(const QString& name) const;  // -1 when missing; resolved once per open
     QString fieldName(int column) const;
-    const db::Field& fieldInfo(int column) const { return store_.columns().at(size_t(column)); }
+    const db::Field& fieldInfo(int column) const;
     // The characters a text column holds, as its table declares it; 0 when it has no such limit.
     int maxLength(const QString& name) const;
     QStringList fieldNames() const;
@@ -161,7 +178,14 @@ private:
     int acceptedFrom(int row, int step) const;  // first accepted row from `row` on, -1 if none
     void indexFields();
     db::BlobAccess blobs() const { return {&attachment_, readTr_}; }
-    QVariant decode(int row, int column) { return store_.value(row, column, blobs()); }
+    QVariant decode(int row, int column)
+    {
+        return column < store_.columnCount() ? store_.value(row, column, blobs()) : lookupValue(row, column);
+    }
+    bool isLookup(int column) const { return column >= store_.columnCount(); }
+    int lookupsShown() const { return store_.columnCount() > 0 ? int(lookups_.size()) : 0; }
+    QVariant lookupValue(int row, int column);
+    void readLookups();
     // Tells the rows holding `wanted` in `column`; a key column is compared in its stored form.
     std::function<bool(int row)> matcher(int column, const QVariant& wanted);
     void beginNewRow(int at);
@@ -193,7 +217,17 @@ private:
     QVariant masterKey_;
     bool refreshAfterPost_ = false;
     bool inMemory_ = false;
+    bool fetching_ = false;  // open(going) is reading
     std::function<bool(int)> rowFilter_;
+
+    struct Lookup {
+        db::Field info;
+        QString keyField;
+        int keyColumn = -1;
+        std::function<Names()> read;
+        Names names;
+    };
+    std::vector<Lookup> lookups_;
 
     RowStore store_;
     QHash<QString, int> fieldIndex_;  // upper-case name -> column

@@ -76,6 +76,9 @@ private slots:
     void updateWritesOnlyChangedColumns_data();
     void updateWritesOnlyChangedColumns();
     void unchangedPostWritesNothing();
+    void lookupFieldsGiveCatalogueNames();
+    void openWithGoingStopsWhereAsked_data();
+    void openWithGoingStopsWhereAsked();
 };
 
 void TstDataset::openFetchesRowsInOrder()
@@ -462,7 +465,7 @@ void TstDataset::listUpdatesOnlyItsColumns()
     c.dm.Tbl_Rezervasyon.post();
     Dataset& list = c.dm.Tbl_Rezervasyon_Liste;
     list.open();
-    QCOMPARE(list.fieldCount(), 24);  // ID, nineteen columns (the option date among them), four joined names
+    QCOMPARE(list.fieldCount(), 28);  // ID, nineteen columns (the option date among them), four catalogue keys and their names
     QVERIFY(list.locate(QStringLiteral("ID"), id));
     list.edit();
     list.setField(QStringLiteral("SIL"), 1);
@@ -647,6 +650,94 @@ void TstDataset::rereadRowFollowsTheStatement()
     QCOMPARE(d.field(QStringLiteral("ID")).toInt(), 4);
     QCOMPARE(d.findRow(d.fieldIndex(QStringLiteral("ID")), 4), 0);
     QCOMPARE(d.findRow(d.fieldIndex(QStringLiteral("ID")), 2), -1);
+}
+
+// A name field read from a catalogue by the key the row holds: read, found, printed by name,
+// never written, and read again when asked.
+void TstDataset::lookupFieldsGiveCatalogueNames()
+{
+    testdb::Company c;
+    addHalls(c);
+    c.dm.Database.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, SALON_ID, SALON_TUTAR) values (1, 2, 0)"), c.dm.Transaction);
+    c.dm.Database.executeImmediate(QStringLiteral("insert into REZERVASYON (ID, SALON_ID, SALON_TUTAR) values (2, null, 0)"), c.dm.Transaction);
+    c.dm.Transaction.commitRetaining();
+    int reads = 0;
+    QString second = QStringLiteral("Bahçe");
+    Dataset d(c.dm.Database, c.dm.Transaction, QStringLiteral("d"));
+    d.setSelectSql(QStringLiteral("select ID, SALON_ID from REZERVASYON order by ID"));
+    d.addLookupField(QStringLiteral("SALON"), QStringLiteral("SALON_ID"), [&] {
+        ++reads;
+        return Dataset::Names{{1, QStringLiteral("Kristal")}, {2, second}};
+    });
+    d.open();
+    QCOMPARE(reads, 1);
+    QCOMPARE(d.fieldCount(), 3);
+    QCOMPARE(d.fieldNames(), (QStringList{"ID", "SALON_ID", "SALON"}));
+    const int salon = d.fieldIndex(QStringLiteral("SALON"));
+    QCOMPARE(d.value(0, salon), QVariant(QStringLiteral("Bahçe")));
+    QVERIFY(d.value(1, salon).isNull());
+    QVERIFY(d.fieldInfo(salon).isText());
+    QVERIFY(d.locate(QStringLiteral("SALON"), QStringLiteral("Bahçe")));
+    QCOMPARE(d.currentRow(), 0);
+    QCOMPARE(d.findRow(salon, QStringLiteral("Kristal")), -1);
+    d.edit();
+    QVERIFY_THROWS_EXCEPTION(err::MisuseError, d.setField(QStringLiteral("SALON"), QStringLiteral("Kristal")));
+    d.setField(QStringLiteral("SALON_ID"), 1);  // the edited row shows the name of its new key
+    QCOMPARE(d.field(QStringLiteral("SALON")), QVariant(QStringLiteral("Kristal")));
+    d.cancel();
+
+    QSignalSpy reset(&d, &Dataset::rowsReset);
+    second = QStringLiteral("Gül Bahçesi");
+    d.reloadLookups();
+    QCOMPARE(reads, 2);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(d.value(0, salon), QVariant(QStringLiteral("Gül Bahçesi")));
+}
+
+void TstDataset::openWithGoingStopsWhereAsked_data()
+{
+    QTest::addColumn<int>("stopAt");  // the count at which `going` says no; 0 never
+    QTest::addColumn<int>("kept");
+    QTest::newRow("tamamı") << 0 << 3000;
+    QTest::newRow("ilk soruda") << 1024 << 1024;
+    QTest::newRow("ikinci soruda") << 2048 << 2048;
+}
+
+// A load asked as it goes: stopped, the rows read stay and the cursor is closed; the rows read so
+// far can be shown on the way.
+void TstDataset::openWithGoingStopsWhereAsked()
+{
+    QFETCH(int, stopAt);
+    QFETCH(int, kept);
+    testdb::Company c;
+    c.dm.Database.executeImmediate(QStringLiteral("execute block as declare i integer = 1; begin while (i <= 3000) do begin"
+                                                  " insert into REZERVASYON (ID, SALON_TUTAR) values (:i, 0); i = i + 1; end end"),
+                                   c.dm.Transaction);
+    c.dm.Transaction.commitRetaining();
+    Dataset d(c.dm.Database, c.dm.Transaction, QStringLiteral("d"));
+    d.setSelectSql(QStringLiteral("select ID from REZERVASYON order by ID"));
+    QSignalSpy reset(&d, &Dataset::rowsReset);
+    QList<qint64> asked;
+    int shownOpen = -1;
+    const bool complete = d.open([&](qint64 rows) {
+        asked << rows;
+        if (asked.size() == 1) {
+            d.showFetched();
+            shownOpen = d.isOpen() ? d.recordCount() : -1;
+        }
+        return rows != stopAt;
+    });
+    QCOMPARE(complete, stopAt == 0);
+    QCOMPARE(d.recordCount(), kept);
+    QCOMPARE(asked.first(), 1024);
+    QCOMPARE(shownOpen, 1024);
+    QCOMPARE(reset.count(), 2);  // the rows so far, then all that were read
+    QVERIFY(d.isOpen());
+    QCOMPARE(d.currentRow(), 0);
+    QCOMPARE(d.value(kept - 1, 0).toInt(), kept);
+    d.close();
+    d.open();  // the same statement: its cursor was closed, or it would not open again
+    QCOMPARE(d.recordCount(), 3000);
 }
 
 QTEST_GUILESS_MAIN(TstDataset)
