@@ -136,6 +136,12 @@ public:
 
     // Any row, for item models (the text a value shows is the codec's affair, not the dataset's).
     QVariant value(int row, int column);
+    // Reads a text blob column's contents for these rows ahead of their values being asked for:
+    // a few statements over the rows' keys instead of one engine call per blob. Rows whose blob is
+    // NULL, read already, changed since the rows were read, or too long for a statement's text
+    // are left as they were (read when asked for). Does nothing when the column's table and key
+    // are not both in the select.
+    void readBlobs(int column, const std::vector<int>& rows);
 
 signals:
     void rowsReset();

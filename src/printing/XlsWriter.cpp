@@ -294,7 +294,9 @@ public:
 
 private:
     static constexpr int kMaxBody = 8224;
-    static constexpr size_t kCache = 4096;  // recent texts kept, so frequent repeats are not read again
+    // Texts kept by their index, so a repeated text is seldom read again to be compared: a column
+    // of a few ten thousand distinct phone numbers stays here, at a few megabytes.
+    static constexpr size_t kCache = 65536;
 
     struct Cached {
         quint32 index = quint32(-1);
@@ -595,8 +597,11 @@ void sheetWindow(Bytes& out, bool selected)
 quint64 originOf(int row, int column, int columns) { return (quint64(row + 1)) * quint64(columns) + quint64(column); }
 
 // One sheet: its BOF, the captions row, then rows first .. first + count - 1.
+// Thrown out of the sheets when the caller stops the writing.
+struct Stopped {};
+
 void writeSheet(Sink& out, StringTable& strings, const QStringList& captions, int first, int count, bool selected,
-                const std::function<QVariant(int row, int column)>& cell)
+                const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow)
 {
     const int columns = int(captions.size());
     Bytes head;
@@ -606,9 +611,12 @@ void writeSheet(Sink& out, StringTable& strings, const QStringList& captions, in
     SheetWriter sheet(out, strings);
     for (int c = 0; c < columns; ++c)
         sheet.text(0, c, captions[c], XfHeader, originOf(-1, c, columns));
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        if (beforeRow && !beforeRow(first + i))
+            throw Stopped();
         for (int c = 0; c < columns; ++c)
             sheet.value(i + 1, c, cell(first + i, c), originOf(first + i, c, columns));
+    }
     Bytes tail;
     sheetWindow(tail, selected);
     record(tail, 0x000A, Bytes());
@@ -635,13 +643,14 @@ std::vector<int> writeGlobals(Sink& out, int sheets)
 
 // Every sheet into the spool; returns each sheet's size.
 std::vector<qint64> spoolSheets(Sink& spool, StringTable& strings, const QStringList& captions, int rows, int sheets,
-                                int perSheet, const std::function<QVariant(int row, int column)>& cell)
+                                int perSheet, const std::function<QVariant(int row, int column)>& cell,
+                                const std::function<bool(int row)>& beforeRow)
 {
     std::vector<qint64> sheetSizes;
     for (int s = 0; s < sheets; ++s) {
         const qint64 start = spool.position();
         const int first = s * perSheet;
-        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, cell);
+        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, cell, beforeRow);
         sheetSizes.push_back(spool.position() - start);
     }
     return sheetSizes;
@@ -683,6 +692,12 @@ void writeContainer(Sink& out, std::vector<Patch>& patches)
 void write(const QString& path, const QStringList& captions, int rows,
            const std::function<QVariant(int row, int column)>& cell)
 {
+    write(path, captions, rows, cell, {});
+}
+
+bool write(const QString& path, const QStringList& captions, int rows,
+           const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow)
+{
     const int perSheet = kRowsPerSheet - 1;
     const int sheets = std::max(1, (rows + perSheet - 1) / perSheet);
     const int columns = int(captions.size());
@@ -706,7 +721,13 @@ void write(const QString& path, const QStringList& captions, int rows,
         const int column = int(origin % quint64(columns));
         return row < 0 ? captions[column] : cellText(cell(row, column));
     });
-    const std::vector<qint64> sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, cell);
+    std::vector<qint64> sheetSizes;
+    try {
+        sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, cell, beforeRow);
+    } catch (const Stopped&) {
+        file.cancelWriting();
+        return false;  // the half-written workbook and the spool go with their files
+    }
 
     std::vector<Patch> patches;
     strings.finish(patches);
@@ -728,6 +749,7 @@ void write(const QString& path, const QStringList& captions, int rows,
             throw err::FileError(fileProblem(path, file));
     if (!file.commit())
         throw err::FileError(fileProblem(path, file));
+    return true;
 }
 
 }  // namespace xls
