@@ -785,9 +785,11 @@ void Dataset::readBlobs(int column, const std::vector<int>& rows)
     QStringList params;
     for (int i = 0; i < kKeys; ++i)
         params << QStringLiteral(":K%1").arg(i);
-    db::Statement s(attachment_, *readTr_);
-    s.prepare(QStringLiteral("select %1, %2, case when char_length(%2) <= 8191 then cast(%2 as varchar(8191)) end from %3 where %1 in (%4)")
-                  .arg(k, b, quoted(blob.relation), params.join(QStringLiteral(", "))));
+    db::Statement& s = statement(
+        blobRead_,
+        QStringLiteral("select %1, %2, case when char_length(%2) <= 8191 then cast(%2 as varchar(8191)) end from %3 where %1 in (%4)")
+            .arg(k, b, quoted(blob.relation), params.join(QStringLiteral(", "))),
+        *readTr_);
     QHash<qint64, int> rowOf;
     for (size_t from = 0; from < wanted.size(); from += kKeys) {
         const size_t to = std::min(wanted.size(), from + kKeys);

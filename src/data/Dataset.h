@@ -191,6 +191,7 @@ private:
     QString selectSql_, insertSql_, updateSql_, deleteSql_, refreshSql_;
     QString generator_, keyField_ = QStringLiteral("ID");
     std::unique_ptr<db::Statement> select_, insert_, update_, delete_, refresh_;
+    std::unique_ptr<db::Statement> blobRead_;  // readBlobs(): prepared once for a run of calls
     QHash<QString, QVariant> params_;
 
     Dataset* master_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ExcelExport.h"
 
 #include "Command.h"
+#include "DataFolder.h"
 #include "DataGrid.h"
 #include "MessageService.h"
 #include "ProgressLine.h"
@@ -23,13 +24,17 @@ constexpr int kBlobRowsAhead = 512;  // rows whose notes are read together, ahea
 }  // namespace
 
 // Each row's cells are read once, as the writer reaches the row; only a text the workbook already
-// holds is read again, to be compared. The notes (text blobs) of the next rows are read together
-// in the data layer before their cells are asked for, so a long list makes a few statements
-// rather than one engine call per note.
+// holds is read again, to be compared. Over a server the notes (text blobs) of the next rows are
+// read together in the data layer before their cells are asked for: a few statements rather than
+// one engine call per note.
 bool exportGrid(DataGrid& grid, const QString& path, ProgressLine& progress)
 {
     DatasetModel* model = grid.model();
     Dataset& dataset = model->dataset();
+    // Over a server every blob read is a few round trips, and the notes are worth reading together.
+    // In-process the engine hands over one blob faster than a statement hands over one row
+    // (7 µs against 11 µs and more, measured on the board), so there they are read as they come.
+    const bool overServer = datafolder::isServerPath(dataset.attachment().database());
     QList<int> columns;
     QStringList captions;
     std::vector<int> blobFields;
@@ -39,7 +44,7 @@ bool exportGrid(DataGrid& grid, const QString& path, ProgressLine& progress)
             continue;
         columns << c;
         captions << column.caption;
-        const int field = dataset.isOpen() ? dataset.fieldIndex(column.field) : -1;
+        const int field = dataset.isOpen() && overServer ? dataset.fieldIndex(column.field) : -1;
         if (field >= 0 && dataset.fieldInfo(field).isBlob())
             blobFields.push_back(field);
     }

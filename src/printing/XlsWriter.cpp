@@ -251,13 +251,13 @@ public:
         const quint32 tag = quint32(h ^ (h >> 32));
         const size_t mask = slots_.size() - 1;
         size_t at = tag & mask;
-        for (; slots_[at] != 0; at = (at + 1) & mask) {
-            const quint32 index = slots_[at] - 1;
-            if (hashes_[index] == tag && sameText(index, s))
+        for (; slots_[at].index != 0; at = (at + 1) & mask) {
+            const quint32 index = slots_[at].index - 1;
+            if (slots_[at].tag == tag && sameText(index, s))
                 return index;
         }
         const quint32 index = quint32(hashes_.size());
-        slots_[at] = index + 1;
+        slots_[at] = {tag, index + 1};
         hashes_.push_back(tag);
         origins_.push_back(origin);
         remember(index, s);
@@ -355,16 +355,21 @@ private:
         c.text = s;
     }
 
-    // An open-addressed table of indexes into the texts' hashes keeps the look-up in flat arrays.
+    // An open-addressed table of the texts' indexes keeps the look-up in flat arrays; each slot
+    // carries its text's hash beside the index, so passing over another text costs no second read.
+    struct Slot {
+        quint32 tag = 0;
+        quint32 index = 0;  // index + 1, 0 when empty
+    };
     void grow()
     {
-        slots_.assign(std::max<size_t>(1024, slots_.size() * 2), 0);
+        slots_.assign(std::max<size_t>(1024, slots_.size() * 2), Slot());
         const size_t mask = slots_.size() - 1;
         for (quint32 index = 0; index < hashes_.size(); ++index) {
             size_t at = hashes_[index] & mask;
-            while (slots_[at] != 0)
+            while (slots_[at].index != 0)
                 at = (at + 1) & mask;
-            slots_[at] = index + 1;
+            slots_[at] = {hashes_[index], index + 1};
         }
     }
 
@@ -377,7 +382,7 @@ private:
     std::vector<quint32> positions_;     // stream position of each distinct text
     std::vector<quint32> hashes_;
     std::vector<quint64> origins_;
-    std::vector<quint32> slots_;  // index + 1, 0 when empty
+    std::vector<Slot> slots_;
     std::vector<Cached> cache_ = std::vector<Cached>(kCache);
     quint32 total_ = 0;
 };
