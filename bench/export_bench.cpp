@@ -198,7 +198,13 @@ int main(int argc, char* argv[])
         std::vector<qint64> xlsTimes, csvTimes;
         for (int round = 0; round < kRounds; ++round) {
             window->Liste_Sorgula(ListeMode::All);  // listed anew: the notes are still unread
-            QCoreApplication::processEvents();
+            // The window finishes what it left for later (painting, fitting the columns) before
+            // the user can reach the command: none of it belongs to the export.
+            for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 300;) {
+                if (!settle.isValid())
+                    settle.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
             if (board.visibleSourceRows().size() != reservations) {
                 std::fprintf(stderr, "pano %lld satır gösterdi\n", static_cast<long long>(board.visibleSourceRows().size()));
                 return 1;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 QString xlsFileName(const QString& chosen)
 {
     const QFileInfo info(chosen);
@@ -60,7 +62,12 @@ bool exportGrid(DataGrid& grid, const QString& path, ProgressLine& progress)
     int blobsReadTo = 0;
     return xls::write(
         path, captions, int(rows.size()),
-        [&](int row, int index) { return row == currentRow ? current[size_t(index)] : valueOf(rows[row], index); },
+        [&](int row, int index) {
+            // The writer takes each cell of the row once; a text it reads again to compare is read anew.
+            if (row == currentRow && current[size_t(index)].isValid())
+                return std::exchange(current[size_t(index)], QVariant());
+            return valueOf(rows[row], index);
+        },
         [&](int row) {
             if (!progress.step(row))
                 return false;

@@ -245,6 +245,19 @@ public:
     quint32 add(const QString& s, quint64 origin)
     {
         ++total_;
+        // The same text object again (a name the rows share, a status word): no hash, no compare.
+        // The entry holds the text, so its characters cannot be freed and another text come to lie there.
+        Shared& shared = shared_[(quintptr(s.constData()) >> 4) % kShared];
+        if (shared.text.constData() == s.constData() && shared.text.size() == s.size())
+            return shared.index;
+        const quint32 found = lookUp(s, origin);
+        shared = {s, found};
+        return found;
+    }
+
+private:
+    quint32 lookUp(const QString& s, quint64 origin)
+    {
         if (hashes_.size() * 2 >= slots_.size())
             grow();
         const size_t h = qHash(s);
@@ -265,6 +278,7 @@ public:
         return index;
     }
 
+public:
     // Closes the last record and writes the index. The counts go into the first record, now or,
     // when it is already out, through `patches`.
     void finish(std::vector<Patch>& patches)
@@ -301,6 +315,11 @@ private:
     struct Cached {
         quint32 index = quint32(-1);
         QString text;
+    };
+    static constexpr size_t kShared = 1024;
+    struct Shared {
+        QString text;
+        quint32 index = 0;
     };
 
     void append(const QString& s)
@@ -384,6 +403,7 @@ private:
     std::vector<quint64> origins_;
     std::vector<Slot> slots_;
     std::vector<Cached> cache_ = std::vector<Cached>(kCache);
+    std::vector<Shared> shared_ = std::vector<Shared>(kShared);
     quint32 total_ = 0;
 };
 
