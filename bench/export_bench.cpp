@@ -221,7 +221,6 @@ int main(int argc, char* argv[])
                 return 1;
             }
         }
-        if (qEnvironmentVariableIsSet("TMP_LOOP")) { QElapsedTimer t; t.start(); std::fprintf(stderr, "LOOP START\n"); for (int i = 0; i < 15; ++i) exportGrid(board, xlsPath); std::fprintf(stderr, "LOOP %.1f\n", t.nsecsElapsed()/15e6); }
         const double x = bench::median(xlsTimes) / 1e6, c = bench::median(csvTimes) / 1e6;
         std::printf("%d satır, %d not\n", reservations, reservations / 5);
         std::printf("Excel'e Aktar : %.1f ms (ortanca, %d tur)\ncsv           : %.1f ms\n", x, kRounds, c);
