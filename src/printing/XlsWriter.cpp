@@ -173,17 +173,19 @@ void globals(Bytes& out, const std::vector<QString>& sheetNames, std::vector<int
 // it is made; only a buffer of it is ever in memory.
 class Sink {
 public:
-    Sink(QIODevice& device, const QString& name) : device_(device), name_(name) { buffer_.reserve(kBuffer); }
+    Sink(QIODevice& device, const QString& name) : device_(device), name_(name), buffer_(size_t(kBuffer)) {}
 
     void write(const char* data, qint64 size)
     {
         written_ += size;
-        if (buffer_.size() + size > kBuffer)
+        if (used_ + size > kBuffer)
             flush();
-        if (size >= kBuffer)
+        if (size >= kBuffer) {
             put(data, size);
-        else
-            buffer_.append(data, size);
+        } else {
+            std::memcpy(buffer_.data() + used_, data, size_t(size));
+            used_ += size;
+        }
     }
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
     void write(const Bytes& bytes) { write(bytes.data); }
@@ -191,9 +193,9 @@ public:
 
     void flush()
     {
-        if (!buffer_.isEmpty())
-            put(buffer_.constData(), buffer_.size());
-        buffer_.clear();
+        if (used_ > 0)
+            put(buffer_.data(), used_);
+        used_ = 0;
     }
 
 private:
@@ -207,7 +209,8 @@ private:
 
     QIODevice& device_;
     QString name_;
-    QByteArray buffer_;
+    std::vector<char> buffer_;  // a plain copy of each record: the cells are many and small
+    qint64 used_ = 0;
     qint64 written_ = 0;
 };
 
@@ -536,7 +539,14 @@ double excelDay(const QDate& d) { return double(d.toJulianDay() - QDate(1899, 12
 double dayFraction(const QTime& t) { return t.msecsSinceStartOfDay() / 86400000.0; }
 
 // What a text cell stores of its value.
-QString cellText(const QVariant& v) { return v.toString().left(32767); }
+QString cellText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {  // the common case, without a converted copy
+        const QString& text = *static_cast<const QString*>(v.constData());
+        return text.size() <= 32767 ? text : text.left(32767);
+    }
+    return v.toString().left(32767);
+}
 
 // Writes one sheet's cell records straight into the sheets' spool: no buffer per cell.
 class SheetWriter {
