@@ -34,8 +34,9 @@ bool exportGrid(DataGrid& grid, const QString& path, ProgressLine& progress)
     DatasetModel* model = grid.model();
     Dataset& dataset = model->dataset();
     // Over a server every blob read is a few round trips, and the notes are worth reading together.
-    // In-process the engine hands over one blob faster than a statement hands over one row
-    // (7 µs against 11 µs and more, measured on the board), so there they are read as they come.
+    // In-process the engine hands over one blob faster than a statement hands over one row (20,000
+    // notes of a 100,000-row board: 53 ms one by one, 310 ms together), so there they are read as
+    // they come.
     const bool overServer = datafolder::isServerPath(dataset.attachment().database());
     QList<int> columns;
     QStringList captions;
