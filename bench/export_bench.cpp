@@ -10,6 +10,8 @@
 #include "FRMANAFORM.h"
 #include "Frm_DataModule_Rapor.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,6 +152,17 @@ int writeCsv(DataGrid& board, const QString& path)
     return int(rows.size());
 }
 
+qint64 statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -221,9 +234,20 @@ int main(int argc, char* argv[])
                 return 1;
             }
         }
+        // What one more export adds to the resident set at its peak (the notes already read).
+        malloc_trim(0);
+        const qint64 rss = statusKb("VmRSS:");
+        {
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            if (clear.open(QIODevice::WriteOnly))
+                clear.write("5");
+        }
+        exportGrid(board, xlsPath);
+        const double peakMb = double(statusKb("VmHWM:") - rss) / 1024.0;
         const double x = bench::median(xlsTimes) / 1e6, c = bench::median(csvTimes) / 1e6;
         std::printf("%d satır, %d not\n", reservations, reservations / 5);
-        std::printf("Excel'e Aktar : %.1f ms (ortanca, %d tur)\ncsv           : %.1f ms\n", x, kRounds, c);
+        std::printf("Excel'e Aktar : %.1f ms (ortanca, %d tur), en yüksek ek bellek %.1f MB\ncsv           : %.1f ms\n", x, kRounds,
+                    peakMb, c);
         window.reset();
         bench::printRatio(x / c);
     } catch (const err::Failure& e) {
