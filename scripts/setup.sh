@@ -123,7 +123,7 @@ case "$cmd" in
   bench) install_missing; build; "$BUILD/bin/bench_board" "$@"; "$BUILD/bin/bench_export"; "$BUILD/bin/bench_availability"
          "$BUILD/bin/bench_genel_durum"; "$BUILD/bin/bench_backup"; "$BUILD/bin/bench_grid"; "$BUILD/bin/bench_workstations"
          "$BUILD/bin/bench_takvim"; "$BUILD/bin/bench_grafikler"; "$BUILD/bin/bench_degisiklik"
-         "$BUILD/bin/bench_hatirlatmalar" ;;
+         "$BUILD/bin/bench_hatirlatmalar"; "$BUILD/bin/bench_bakiye" ;;
   screenshot) install_missing; build; screenshot "$@" ;;
   paket) install_missing
          cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -36,7 +36,8 @@ query::Statement bakiye()
                  << QStringLiteral("banket_tanim.banket") << QStringLiteral("from rezervasyon")
                  << QStringLiteral("left join banket_tanim on (rezervasyon.banket_id = banket_tanim.id)")
                  << QStringLiteral("where BAKIYE_TUTAR > 0 AND sil <> 1 AND REZERVASYON_ONAY <> 2");
-    s.closingLine = QStringLiteral("ORDER BY rezervasyon.ad_unvan");
+    // Ordered by the customer's name in the window's grid (listOrder), not by the engine: over a
+    // long history the engine's sort of every open balance cost more than reading them.
     return s;
 }
 
@@ -59,6 +60,8 @@ const query::Statement& statementOf(Liste liste)
     static const query::Statement lists[] = {taksit(), bakiye(), tahsilat()};
     return lists[int(liste)];
 }
+
+QString listOrder(Liste liste) { return liste == Liste::Bakiye ? QStringLiteral("AD_UNVAN") : QString(); }
 
 // Each line says what the statement's conditions say; a change to one is a change to the other.
 QString scopeOf(Liste liste)

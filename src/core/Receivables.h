@@ -15,6 +15,11 @@ using query::Period;
 // The statement of one list; the list of open balances has no period line.
 const query::Statement& statementOf(Liste liste);
 
+// The column a list is shown in the order of, ascending, when its statement leaves the order to
+// the window; empty when the statement orders the rows itself. The window sorts it as the
+// engine's ORDER BY on that column would (UTF8 character codes, NULL first).
+QString listOrder(Liste liste);
+
 // The one line a list window shows under its parameters: which rows its statement counts, so two
 // reports that count differently are not read as disagreeing.
 QString scopeOf(Liste liste);

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace {
 
 bool sameValue(const QVariant& a, const QVariant& b)
@@ -844,4 +846,70 @@ QVariant Dataset::value(int row, int column)
     if (row == current_ && isEditing())
         return buffer_[size_t(column)];
     return decode(row, column);
+}
+
+// A blob's contents come back in the row as text (at most 8191 characters, the most a VARCHAR of
+// UTF8 holds); the blob's id beside them tells whether the row still refers to the blob this
+// dataset read, so a note changed since is read as it was, like every other value of the row.
+void Dataset::readBlobs(int column, const std::vector<int>& rows)
+{
+    constexpr int kKeys = 256;  // keys a statement asks for
+    if (!isOpen() || inMemory_ || column < 0 || column >= fieldCount())
+        return;
+    const db::Field& blob = fieldInfo(column);
+    const int keyColumn = fieldIndex(keyField_);
+    if (!blob.isBlob() || blob.subType != 1 || keyColumn < 0 || blob.relation.isEmpty() || blob.column.isEmpty())
+        return;
+    const db::Field& key = fieldInfo(keyColumn);
+    if (key.relation != blob.relation || key.column.isEmpty() || !(key.type == SQL_LONG || key.type == SQL_INT64) || key.scale != 0)
+        return;
+    std::vector<std::pair<qint64, int>> wanted;  // key, row
+    for (int row : rows) {
+        if (row < 0 || row >= store_.size() || (row == current_ && isEditing()) || store_.unreadBlobId(row, column).isEmpty())
+            continue;
+        const QVariant k = store_.value(row, keyColumn, blobs());
+        if (!k.isNull())
+            wanted.emplace_back(k.toLongLong(), row);
+    }
+    if (wanted.empty())
+        return;
+    auto quoted = [](const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    const QString b = quoted(blob.column), k = quoted(key.column);
+    QStringList params;
+    for (int i = 0; i < kKeys; ++i)
+        params << QStringLiteral(":K%1").arg(i);
+    db::Statement& s = statement(
+        blobRead_,
+        QStringLiteral("select %1, %2, case when char_length(%2) <= 8191 then cast(%2 as varchar(8191)) end from %3 where %1 in (%4)")
+            .arg(k, b, quoted(blob.relation), params.join(QStringLiteral(", "))),
+        *readTr_);
+    QHash<qint64, int> rowOf;
+    for (size_t from = 0; from < wanted.size(); from += kKeys) {
+        const size_t to = std::min(wanted.size(), from + kKeys);
+        rowOf.clear();
+        for (size_t i = 0; i < size_t(kKeys); ++i) {
+            // The last key again fills the statement's places a short last part leaves open.
+            const auto& [keyValue, row] = wanted[std::min(from + i, to - 1)];
+            s.setParameter(params[int(i)].mid(1), keyValue);
+            rowOf.insert(keyValue, row);
+        }
+        s.open();
+        while (s.fetch()) {
+            if (s.isNull(2))
+                continue;
+            const int row = rowOf.value(s.value(0).toLongLong(), -1);
+            const db::Field& id = s.columns()[1];
+            if (row < 0 || s.isNull(1))
+                continue;
+            const QByteArray stored = store_.unreadBlobId(row, column);
+            if (stored.isEmpty() || std::memcmp(stored.constData(), s.rowBuffer() + id.offset, 8) != 0)
+                continue;
+            const db::Field& text = s.columns()[2];
+            const unsigned char* data = s.rowBuffer() + text.offset;
+            quint16 size;
+            std::memcpy(&size, data, sizeof size);
+            store_.keepBlob(row, column, QByteArray(reinterpret_cast<const char*>(data) + 2, size));
+        }
+        s.closeCursor();
+    }
 }

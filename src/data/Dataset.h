@@ -153,6 +153,12 @@ public:
 
     // Any row, for item models (the text a value shows is the codec's affair, not the dataset's).
     QVariant value(int row, int column);
+    // Reads a text blob column's contents for these rows ahead of their values being asked for:
+    // a few statements over the rows' keys instead of one engine call per blob. Rows whose blob is
+    // NULL, read already, changed since the rows were read, or too long for a statement's text
+    // are left as they were (read when asked for). Does nothing when the column's table and key
+    // are not both in the select.
+    void readBlobs(int column, const std::vector<int>& rows);
 
 signals:
     void rowsReset();
@@ -209,6 +215,7 @@ private:
     QString selectSql_, insertSql_, updateSql_, deleteSql_, refreshSql_;
     QString generator_, keyField_ = QStringLiteral("ID");
     std::unique_ptr<db::Statement> select_, insert_, update_, delete_, refresh_;
+    std::unique_ptr<db::Statement> blobRead_;  // readBlobs(): prepared once for a run of calls
     QHash<QString, QVariant> params_;
 
     Dataset* master_ = nullptr;

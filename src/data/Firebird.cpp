@@ -97,6 +97,7 @@ std::vector<Field> describe(IMessageMetadata* meta)
             Field& f = fields[i];
             f.name = QString::fromUtf8(meta->getAlias(st, i));
             f.relation = QString::fromUtf8(meta->getRelation(st, i));
+            f.column = QString::fromUtf8(meta->getField(st, i));
             f.type = meta->getType(st, i) & ~1u;
             f.subType = meta->getSubType(st, i);
             f.scale = meta->getScale(st, i);

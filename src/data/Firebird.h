@@ -205,6 +205,7 @@ private:
 struct Field {
     QString name;      // alias, upper case as the engine reports it
     QString relation;  // table the column comes from, empty for expressions
+    QString column;    // its name in that table, whatever the select calls it
     unsigned type = 0; // SQL_xxx without the null bit
     int subType = 0;
     int scale = 0;

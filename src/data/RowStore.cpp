@@ -358,6 +358,15 @@ void RowStore::readBlobsNow(int row, const db::BlobAccess& blobs)
     }
 }
 
+QByteArray RowStore::unreadBlobId(int row, int column) const
+{
+    const char* r = rows_[size_t(row)];
+    if (!r || !columns_[size_t(column)].isBlob() || isNullAt(r, column))
+        return {};
+    const quint32 at = span(r, slots_[size_t(column)].variable).first;
+    return r[at] == kBlobId ? QByteArray(r + at + 1, 8) : QByteArray();
+}
+
 QVariant RowStore::value(int row, int column, const db::BlobAccess& blobs)
 {
     const char* r = rows_[size_t(row)];

@@ -48,6 +48,10 @@ public:
     std::vector<QVariant> values(int row, const db::BlobAccess& blobs);
     // A row just read may carry blob versions only the reading transaction can see: read them now.
     void readBlobsNow(int row, const db::BlobAccess& blobs);
+    // The id of a blob the row refers to and nobody has read yet; empty when it is NULL or read.
+    QByteArray unreadBlobId(int row, int column) const;
+    // Keeps contents read for that blob some other way (many rows' blobs in one statement).
+    void keepBlob(int row, int column, const QByteArray& contents) { inlineBlob(row, column, contents); }
 
     // A key column is searched in its stored form, no value decoded on the way. The stored form
     // of a whole number in an integer column; nothing when the column is not an integer column or

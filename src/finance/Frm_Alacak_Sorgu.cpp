@@ -1,6 +1,7 @@
 #include "Frm_Alacak_Sorgu.h"
 
 #include "Command.h"
+#include "DataGrid.h"
 
 using receivables::Liste;
 
@@ -11,8 +12,14 @@ using Band = GridColumn::Band;
 using querycolumns::column;
 using querycolumns::summed;
 
-// Every list counts its rows under the customer's name.
-GridColumn customer() { return querycolumns::counted(column("AD_UNVAN", "Adı/Ünvanı", Kind::Text, Band::Left, 200)); }
+// Every list counts its rows under the customer's name. The list the window orders by name sorts
+// it as the engine did, on opening and on a click alike.
+GridColumn customer(Liste liste)
+{
+    GridColumn c = querycolumns::counted(column("AD_UNVAN", "Adı/Ünvanı", Kind::Text, Band::Left, 200));
+    c.databaseOrder = receivables::listOrder(liste) == c.field;
+    return c;
+}
 
 ListQueryWindow::Layout layoutOf(Liste liste)
 {
@@ -20,7 +27,7 @@ ListQueryWindow::Layout layoutOf(Liste liste)
     case Liste::Taksit:
         return {"Frm_Odeme_Sorgu", "Taksit Sorgulama", {"Vade Tarihi (Başlangıç) :", "Vade Tarihi (Bitiş) :"},
                 "Rezervasyon İncele", "Excel'e Aktar",
-                {customer(), column("EVRAK_TIPI", "Evrak Tipi"), column("EVRAK_NO", "Evrak No"),
+                {customer(liste), column("EVRAK_TIPI", "Evrak Tipi"), column("EVRAK_NO", "Evrak No"),
                  column("TELEFON", "Telefon"), column("GSM", "Gsm No"), column("REZERVASYON_NO", "Rez. No"),
                  column("REZERVASYON_TARIHI", "Rez. Tarihi", Kind::Date),
                  column("TOPLAM_TUTAR", "Toplam Tutar", Kind::Amount),
@@ -30,7 +37,7 @@ ListQueryWindow::Layout layoutOf(Liste liste)
                  summed(column("TUTAR", "Taksit Tutar", Kind::Amount, Band::Right))}};
     case Liste::Bakiye:
         return {"Frm_Bakiye_Sorgu", "Bakiyesi Olanlar", {}, "Rezervasyon İncele", "Excel'e Aktar",
-                {customer(), column("TELEFON", "Telefon"), column("GSM", "Gsm No"),
+                {customer(liste), column("TELEFON", "Telefon"), column("GSM", "Gsm No"),
                  column("REZERVASYON_NO", "Rez. No"), column("REZERVASYON_TARIHI", "Rez. Tarihi", Kind::Date),
                  column("BANKET", "Rezervasyon Türü"), column("NOTLAR", "Notlar", Kind::Memo),
                  column("TOPLAM_TUTAR", "Toplam Tutar", Kind::Amount),
@@ -41,7 +48,7 @@ ListQueryWindow::Layout layoutOf(Liste liste)
     }
     return {"Frm_Tahsilat_Sorgu", "Tahsilat Sorgulama", {"İşlem Tarihi (Başlangıç) :", "İşlem Tarihi (Bitiş) :"},
             "Rezervasyon İncele", "Excel'e Aktar",
-            {customer(), column("TARIH", "İşlem Tarihi", Kind::Date), column("EVRAK_TIPI", "Evrak Tipi"),
+            {customer(liste), column("TARIH", "İşlem Tarihi", Kind::Date), column("EVRAK_TIPI", "Evrak Tipi"),
              column("EVRAK_NO", "Evrak No"), column("VADE_TARIHI", "Evrak Vade Tarihi", Kind::Date),
              column("TELEFON", "Telefon"), column("GSM", "Gsm No"), column("REZERVASYON_NO", "Rez. No"),
              column("REZERVASYON_TARIHI", "Rez. Tarihi", Kind::Date),
@@ -64,6 +71,9 @@ TFrm_Alacak_Sorgu::TFrm_Alacak_Sorgu(TFrm_DataModule& dm, Liste liste, OpenEdito
       liste_(liste)
 {
     setScope(receivables::scopeOf(liste));
+    // Sorted before the rows arrive: the rows are put in order once, as they come.
+    if (const QString order = receivables::listOrder(liste); !order.isEmpty())
+        grid()->sortByColumn(grid()->columnOf(order), Qt::AscendingOrder);
     // The list without a period shows the state at opening: it is read once, here.
     if (!period())
         ui::runCommand(this, [this] { query(); });

@@ -173,17 +173,19 @@ void globals(Bytes& out, const std::vector<QString>& sheetNames, std::vector<int
 // it is made; only a buffer of it is ever in memory.
 class Sink {
 public:
-    Sink(QIODevice& device, const QString& name) : device_(device), name_(name) { buffer_.reserve(kBuffer); }
+    Sink(QIODevice& device, const QString& name) : device_(device), name_(name), buffer_(size_t(kBuffer)) {}
 
     void write(const char* data, qint64 size)
     {
         written_ += size;
-        if (buffer_.size() + size > kBuffer)
+        if (used_ + size > kBuffer)
             flush();
-        if (size >= kBuffer)
+        if (size >= kBuffer) {
             put(data, size);
-        else
-            buffer_.append(data, size);
+        } else {
+            std::memcpy(buffer_.data() + used_, data, size_t(size));
+            used_ += size;
+        }
     }
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
     void write(const Bytes& bytes) { write(bytes.data); }
@@ -191,9 +193,9 @@ public:
 
     void flush()
     {
-        if (!buffer_.isEmpty())
-            put(buffer_.constData(), buffer_.size());
-        buffer_.clear();
+        if (used_ > 0)
+            put(buffer_.data(), used_);
+        used_ = 0;
     }
 
 private:
@@ -207,7 +209,8 @@ private:
 
     QIODevice& device_;
     QString name_;
-    QByteArray buffer_;
+    std::vector<char> buffer_;  // a plain copy of each record: the cells are many and small
+    qint64 used_ = 0;
     qint64 written_ = 0;
 };
 
@@ -245,19 +248,32 @@ public:
     quint32 add(const QString& s, quint64 origin)
     {
         ++total_;
+        // The same text object again (a name the rows share, a status word): no hash, no compare.
+        // The entry holds the text, so its characters cannot be freed and another text come to lie there.
+        Shared& shared = shared_[(quintptr(s.constData()) >> 4) % kShared];
+        if (shared.text.constData() == s.constData() && shared.text.size() == s.size())
+            return shared.index;
+        const quint32 found = lookUp(s, origin);
+        shared = {s, found};
+        return found;
+    }
+
+private:
+    quint32 lookUp(const QString& s, quint64 origin)
+    {
         if (hashes_.size() * 2 >= slots_.size())
             grow();
         const size_t h = qHash(s);
         const quint32 tag = quint32(h ^ (h >> 32));
         const size_t mask = slots_.size() - 1;
         size_t at = tag & mask;
-        for (; slots_[at] != 0; at = (at + 1) & mask) {
-            const quint32 index = slots_[at] - 1;
-            if (hashes_[index] == tag && sameText(index, s))
+        for (; slots_[at].index != 0; at = (at + 1) & mask) {
+            const quint32 index = slots_[at].index - 1;
+            if (slots_[at].tag == tag && sameText(index, s))
                 return index;
         }
         const quint32 index = quint32(hashes_.size());
-        slots_[at] = index + 1;
+        slots_[at] = {tag, index + 1};
         hashes_.push_back(tag);
         origins_.push_back(origin);
         remember(index, s);
@@ -265,6 +281,7 @@ public:
         return index;
     }
 
+public:
     // Closes the last record and writes the index. The counts go into the first record, now or,
     // when it is already out, through `patches`.
     void finish(std::vector<Patch>& patches)
@@ -294,11 +311,18 @@ public:
 
 private:
     static constexpr int kMaxBody = 8224;
-    static constexpr size_t kCache = 4096;  // recent texts kept, so frequent repeats are not read again
+    // Texts kept by their index, so a repeated text is seldom read again to be compared: a column
+    // of a few ten thousand distinct phone numbers stays here, at a few megabytes.
+    static constexpr size_t kCache = 65536;
 
     struct Cached {
         quint32 index = quint32(-1);
         QString text;
+    };
+    static constexpr size_t kShared = 1024;
+    struct Shared {
+        QString text;
+        quint32 index = 0;
     };
 
     void append(const QString& s)
@@ -353,16 +377,21 @@ private:
         c.text = s;
     }
 
-    // An open-addressed table of indexes into the texts' hashes keeps the look-up in flat arrays.
+    // An open-addressed table of the texts' indexes keeps the look-up in flat arrays; each slot
+    // carries its text's hash beside the index, so passing over another text costs no second read.
+    struct Slot {
+        quint32 tag = 0;
+        quint32 index = 0;  // index + 1, 0 when empty
+    };
     void grow()
     {
-        slots_.assign(std::max<size_t>(1024, slots_.size() * 2), 0);
+        slots_.assign(std::max<size_t>(1024, slots_.size() * 2), Slot());
         const size_t mask = slots_.size() - 1;
         for (quint32 index = 0; index < hashes_.size(); ++index) {
             size_t at = hashes_[index] & mask;
-            while (slots_[at] != 0)
+            while (slots_[at].index != 0)
                 at = (at + 1) & mask;
-            slots_[at] = index + 1;
+            slots_[at] = {hashes_[index], index + 1};
         }
     }
 
@@ -375,8 +404,9 @@ private:
     std::vector<quint32> positions_;     // stream position of each distinct text
     std::vector<quint32> hashes_;
     std::vector<quint64> origins_;
-    std::vector<quint32> slots_;  // index + 1, 0 when empty
+    std::vector<Slot> slots_;
     std::vector<Cached> cache_ = std::vector<Cached>(kCache);
+    std::vector<Shared> shared_ = std::vector<Shared>(kShared);
     quint32 total_ = 0;
 };
 
@@ -509,7 +539,14 @@ double excelDay(const QDate& d) { return double(d.toJulianDay() - QDate(1899, 12
 double dayFraction(const QTime& t) { return t.msecsSinceStartOfDay() / 86400000.0; }
 
 // What a text cell stores of its value.
-QString cellText(const QVariant& v) { return v.toString().left(32767); }
+QString cellText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {  // the common case, without a converted copy
+        const QString& text = *static_cast<const QString*>(v.constData());
+        return text.size() <= 32767 ? text : text.left(32767);
+    }
+    return v.toString().left(32767);
+}
 
 // Writes one sheet's cell records straight into the sheets' spool: no buffer per cell.
 class SheetWriter {
@@ -595,8 +632,11 @@ void sheetWindow(Bytes& out, bool selected)
 quint64 originOf(int row, int column, int columns) { return (quint64(row + 1)) * quint64(columns) + quint64(column); }
 
 // One sheet: its BOF, the captions row, then rows first .. first + count - 1.
+// Thrown out of the sheets when the caller stops the writing.
+struct Stopped {};
+
 void writeSheet(Sink& out, StringTable& strings, const QStringList& captions, int first, int count, bool selected,
-                const std::function<QVariant(int row, int column)>& cell)
+                const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow)
 {
     const int columns = int(captions.size());
     Bytes head;
@@ -606,9 +646,12 @@ void writeSheet(Sink& out, StringTable& strings, const QStringList& captions, in
     SheetWriter sheet(out, strings);
     for (int c = 0; c < columns; ++c)
         sheet.text(0, c, captions[c], XfHeader, originOf(-1, c, columns));
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        if (beforeRow && !beforeRow(first + i))
+            throw Stopped();
         for (int c = 0; c < columns; ++c)
             sheet.value(i + 1, c, cell(first + i, c), originOf(first + i, c, columns));
+    }
     Bytes tail;
     sheetWindow(tail, selected);
     record(tail, 0x000A, Bytes());
@@ -635,13 +678,14 @@ std::vector<int> writeGlobals(Sink& out, int sheets)
 
 // Every sheet into the spool; returns each sheet's size.
 std::vector<qint64> spoolSheets(Sink& spool, StringTable& strings, const QStringList& captions, int rows, int sheets,
-                                int perSheet, const std::function<QVariant(int row, int column)>& cell)
+                                int perSheet, const std::function<QVariant(int row, int column)>& cell,
+                                const std::function<bool(int row)>& beforeRow)
 {
     std::vector<qint64> sheetSizes;
     for (int s = 0; s < sheets; ++s) {
         const qint64 start = spool.position();
         const int first = s * perSheet;
-        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, cell);
+        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, cell, beforeRow);
         sheetSizes.push_back(spool.position() - start);
     }
     return sheetSizes;
@@ -683,6 +727,12 @@ void writeContainer(Sink& out, std::vector<Patch>& patches)
 void write(const QString& path, const QStringList& captions, int rows,
            const std::function<QVariant(int row, int column)>& cell)
 {
+    write(path, captions, rows, cell, {});
+}
+
+bool write(const QString& path, const QStringList& captions, int rows,
+           const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow)
+{
     const int perSheet = kRowsPerSheet - 1;
     const int sheets = std::max(1, (rows + perSheet - 1) / perSheet);
     const int columns = int(captions.size());
@@ -706,7 +756,13 @@ void write(const QString& path, const QStringList& captions, int rows,
         const int column = int(origin % quint64(columns));
         return row < 0 ? captions[column] : cellText(cell(row, column));
     });
-    const std::vector<qint64> sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, cell);
+    std::vector<qint64> sheetSizes;
+    try {
+        sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, cell, beforeRow);
+    } catch (const Stopped&) {
+        file.cancelWriting();
+        return false;  // the half-written workbook and the spool go with their files
+    }
 
     std::vector<Patch> patches;
     strings.finish(patches);
@@ -728,6 +784,7 @@ void write(const QString& path, const QStringList& captions, int rows,
             throw err::FileError(fileProblem(path, file));
     if (!file.commit())
         throw err::FileError(fileProblem(path, file));
+    return true;
 }
 
 }  // namespace xls

@@ -21,4 +21,10 @@ inline constexpr int kRowsPerSheet = 65536;
 void write(const QString& path, const QStringList& captions, int rows,
            const std::function<QVariant(int row, int column)>& cell);
 
+// The same, asking `beforeRow` before each row's cells are asked for; when it answers false the
+// writing stops and write answers false: no file is made, and a file of that name keeps what it
+// held (the workbook is written beside it and takes its place only once complete).
+bool write(const QString& path, const QStringList& captions, int rows,
+           const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow);
+
 }  // namespace xls

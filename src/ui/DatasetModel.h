@@ -37,6 +37,9 @@ struct GridColumn {
     // When set, the cell shows the text of its stored value and is edited with a drop-down of
     // these texts only.
     QList<Choice> choices;
+    // Texts sorted as the database's ORDER BY sorts the column (by their characters' codes,
+    // trailing blanks ignored), not in Turkish order: a list the engine used to order keeps its order.
+    bool databaseOrder = false;
 
     int choiceOf(const QVariant& stored) const { return codec::choiceOf(choices, stored); }
     // How the codec reads and writes the column's values (an icon column shows no text).

@@ -362,7 +362,9 @@ void GridRows::sortOrderByKeys()
         return;
     }
     if (sortsAsText()) {
-        if (!sortByKeyboardKeys())
+        if (rows()->column(sortColumn_).databaseOrder)
+            sortByCharacterCodes();
+        else if (!sortByKeyboardKeys())
             sortByNumbers(collatorRanks());
         return;
     }
@@ -404,6 +406,30 @@ bool GridRows::sortByKeyboardKeys()
     }
     sortByTextKeys(buffer, starts, empty);
     return true;
+}
+
+// The engine's order of a UTF8 column: UTF-8 bytes compare as the characters' codes do. A
+// trailing blank does not count there ("Ali " equals "Ali"), so it does not count here either.
+void GridRows::sortByCharacterCodes()
+{
+    const int n = int(order_.size());
+    std::vector<char> buffer;
+    buffer.reserve(size_t(n) * 32);
+    std::vector<qint64> starts(size_t(n) + 1, 0);
+    std::vector<bool> empty(order_.size());
+    for (int r = 0; r < n; ++r) {
+        const QVariant v = rows()->rawValue(r, sortColumn_);
+        empty[size_t(r)] = isEmpty(v);
+        if (!empty[size_t(r)]) {
+            const QByteArray bytes = v.toString().toUtf8();
+            qsizetype size = bytes.size();
+            while (size > 0 && bytes[size - 1] == ' ')
+                --size;
+            buffer.insert(buffer.end(), bytes.constData(), bytes.constData() + size);
+        }
+        starts[size_t(r) + 1] = qint64(buffer.size());
+    }
+    sortByTextKeys(buffer, starts, empty);
 }
 
 // Each row's place among the column's distinct texts in the collator's order (equal texts share

@@ -67,6 +67,7 @@ private:
     void sortOrderByKeys();
     bool sortsAsText() const;
     bool sortByKeyboardKeys();
+    void sortByCharacterCodes();
     std::vector<double> collatorRanks() const;
     bool numericKeys(std::vector<double>& keys) const;
     void sortByNumbers(const std::vector<double>& keys);

@@ -66,6 +66,7 @@ private slots:
     void editingEmptyDatasetBeginsRow();
     void settingFieldOutsideEditFails();
     void memoReadOnDemandAndWritten();
+    void memosReadTogether();
     void masterMoveRequeriesDetail();
     void detailWriteRereadsMaster();
     void parametersByName();
@@ -354,6 +355,37 @@ void TstDataset::memoReadOnDemandAndWritten()
     d.post();
     d.refresh();
     QCOMPARE(d.field(QStringLiteral("ICINDEKILER")).toString(), QStringLiteral("Değişti"));
+}
+
+// Many rows' memos in a few statements: each row gets its own text, a NULL stays NULL, rows not
+// asked for and a memo too long for a statement's text are read when asked, as before. What was
+// read together needs the engine no more: the connection is closed before the values are read.
+void TstDataset::memosReadTogether()
+{
+    testdb::Company c;
+    const QString longText = QStringLiteral("Uzun ") + QString(9000, QChar(0x015F));
+    const QVariant texts[] = {QStringLiteral("Çorba\nKöfte"), QVariant(), longText, QStringLiteral("Tatlı: baklava"), QStringLiteral("Sorulmadı")};
+    for (int i = 0; i < 5; ++i) {
+        db::Statement s(c.dm.Database, c.dm.Transaction);
+        s.prepare(QStringLiteral("insert into MENU_TANIM (ID, MENU, ICINDEKILER) values (:id, :m, :i)"));
+        s.setParameter(QStringLiteral("id"), 10 - i);  // keys against the rows' order
+        s.setParameter(QStringLiteral("m"), QStringLiteral("Menü %1").arg(i));
+        s.setParameter(QStringLiteral("i"), texts[i]);
+        s.execute();
+    }
+    c.dm.Transaction.commitRetaining();
+    Dataset& d = c.dm.Tbl_Menu_Tanim;
+    d.setSelectSql(QStringLiteral("select * from MENU_TANIM order by MENU"));
+    d.open();
+    const int memo = d.fieldIndex(QStringLiteral("ICINDEKILER"));
+    d.readBlobs(memo, {3, 1, 0, 2});
+    QCOMPARE(d.value(2, memo).toString(), longText);  // too long for the statement: read on its own
+    QCOMPARE(d.value(4, memo).toString(), texts[4].toString());  // not asked for
+    c.dm.Database.close();
+    QCOMPARE(d.value(0, memo).toString(), texts[0].toString());
+    QVERIFY(d.value(1, memo).isNull());
+    QCOMPARE(d.value(3, memo).toString(), texts[3].toString());
+    QCOMPARE(d.value(3, d.fieldIndex(QStringLiteral("MENU"))).toString(), QStringLiteral("Menü 3"));
 }
 
 void TstDataset::masterMoveRequeriesDetail()

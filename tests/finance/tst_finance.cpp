@@ -71,6 +71,7 @@ private slots:
     void deleteEmptiesTheDate_data();
     void deleteEmptiesTheDate();
     void openBalancesReadOnceAtOpening();
+    void openBalancesInTheEnginesNameOrder();
     void reviewOnEmptyListDoesNothing();
     void reviewOpensTheFocusedRowsReservation_data();
     void reviewOpensTheFocusedRowsReservation();
@@ -251,6 +252,40 @@ void TstFinance::openBalancesReadOnceAtOpening()
     f.dm.Transaction.commitRetaining();
     w.show();
     QCOMPARE(w.results().recordCount(), 2);
+}
+
+// The open balances are ordered by name in the window, no longer by the engine: the names show in
+// the order "ORDER BY rezervasyon.ad_unvan" gave them (character codes: capitals before small
+// letters, Ç and İ after z; a trailing blank not counted). That order left equal names in no
+// particular order; here they keep the order they were stored in.
+void TstFinance::openBalancesInTheEnginesNameOrder()
+{
+    Fixture f;
+    const std::pair<int, const char*> stored[] = {{10, "Zeynep Ak"}, {11, "Çağla Tan"}, {12, "ali Veli"}, {13, "Ayşe Kaya"},
+                                                  {14, "Ahmet Şen"}, {15, "Ayşe Kaya"},  {16, "İsmail Er"}, {17, "Ayşe Kaya "}};
+    for (auto [id, name] : stored)
+        f.reservation(id, name, 0, 0, 100 + id);
+    f.dm.Transaction.commitRetaining();
+
+    // The names in the engine's order, read the way the window read them before.
+    QStringList engine;
+    db::Statement s(f.dm.Database, f.dm.Transaction);
+    s.prepare(receivables::statementOf(Liste::Bakiye).fixedLines.join(QLatin1Char('\n')) + QStringLiteral("\nORDER BY rezervasyon.ad_unvan"));
+    s.open();
+    while (s.fetch())
+        engine << s.value(QStringLiteral("AD_UNVAN")).toString().trimmed();
+
+    TFrm_Alacak_Sorgu w(f.dm, Liste::Bakiye, {});
+    QList<int> ids;
+    QStringList names;
+    const int id = w.results().fieldIndex(QStringLiteral("ID"));
+    const int name = w.results().fieldIndex(QStringLiteral("AD_UNVAN"));
+    for (int row : w.grid()->visibleSourceRows()) {
+        ids << w.results().value(row, id).toInt();
+        names << w.results().value(row, name).toString().trimmed();
+    }
+    QCOMPARE(ids, (QList<int>{14, 1, 13, 15, 17, 5, 10, 12, 11, 16}));
+    QCOMPARE(names, engine);
 }
 
 void TstFinance::reviewOnEmptyListDoesNothing()

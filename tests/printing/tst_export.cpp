@@ -1,6 +1,7 @@
 // "Excel'e Aktar": the .xls written by our own writer, read back by an independent reader (xlrd).
 #include "DataGrid.h"
 #include "ExcelExport.h"
+#include "ProgressLine.h"
 #include "ScriptedMessages.h"
 #include "TestDb.h"
 #include "XlsWriter.h"
@@ -137,6 +138,10 @@ private slots:
     void extensionRule();
     void overwritesWithoutQuestion();
     void cancelWritesNothing();
+    void cancelledExportLeavesNoFile_data();
+    void cancelledExportLeavesNoFile();
+    void writerStoppedOnSecondSheet();
+    void notesWithAndWithout();
     void writeErrorGoesToErrorDisplay();
     void longListContinuesOnNextSheet();
     void sameBytesAsEver_data();
@@ -244,6 +249,87 @@ void TstExport::cancelWritesNothing()
     Excel_Aktar(nullptr, f.grid);  // no file name: the dialog was cancelled
     QVERIFY(f.messages.shown.isEmpty());
     QVERIFY(QDir(f.out.path()).isEmpty());
+}
+
+void TstExport::cancelledExportLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("fileBefore");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file of that name before") << true;
+}
+
+// "İptal" on the progress line: the user is told, and the folder holds what it held before.
+void TstExport::cancelledExportLeavesNoFile()
+{
+    QFETCH(bool, fileBefore);
+    Fixture f;
+    const QString file = f.out.filePath(QStringLiteral("liste.xls"));
+    const QByteArray old(5000, 'x');
+    if (fileBefore) {
+        QFile o(file);
+        QVERIFY(o.open(QIODevice::WriteOnly));
+        o.write(old);
+    }
+    f.messages.fileNames << file;
+    ProgressLine progress(nullptr, QStringLiteral("Aktarılıyor: %1 kayıt…"));
+    progress.cancel();
+    Excel_Aktar(nullptr, f.grid, progress);
+    QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Aktarma iptal edildi.")});
+    QCOMPARE(f.messages.shown[0].caption, QStringLiteral("Bilgi"));
+    QCOMPARE(f.messages.shown[0].icon, MessageService::Icon::Information);
+    QCOMPARE(QDir(f.out.path()).entryList(QDir::Files | QDir::Hidden), fileBefore ? QStringList{QStringLiteral("liste.xls")} : QStringList());
+    if (fileBefore) {
+        QFile o(file);
+        QVERIFY(o.open(QIODevice::ReadOnly));
+        QCOMPARE(o.readAll(), old);
+    }
+}
+
+// Stopped when the first sheet is written and the second begun: nothing of it stays.
+void TstExport::writerStoppedOnSecondSheet()
+{
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("uzun.xls"));
+    xls::write(file, {QStringLiteral("Sıra")}, 3, [](int row, int) -> QVariant { return row; });
+    const QByteArray before = sha256(file);
+    int asked = 0;
+    const bool done = xls::write(
+        file, {QStringLiteral("Sıra"), QStringLiteral("Ad")}, 70000,
+        [](int row, int column) -> QVariant { return column == 0 ? QVariant(row) : QVariant(QStringLiteral("Müşteri %1").arg(row)); },
+        [&](int row) {
+            asked = row;
+            return row < 66000;
+        });
+    QVERIFY(!done);
+    QCOMPARE(asked, 66000);
+    QCOMPARE(sha256(file), before);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("uzun.xls")});
+}
+
+// A note goes into its row's cell whole, Turkish letters and line breaks kept, a long one too; a
+// row without a note leaves the cell empty.
+void TstExport::notesWithAndWithout()
+{
+    Fixture f;
+    const QString longNote = QStringLiteral("Masa düzeni: ") + filler(9000, 3);
+    const QString shortNote = QStringLiteral("Gelin arabası süslenecek.\nİkram: şerbet");
+    for (auto [id, note] : {std::pair{1, QVariant(shortNote)}, {3, QVariant(longNote)}})
+        testdb::run(f.c.dm.Database, f.c.dm.Transaction, QStringLiteral("update REZERVASYON set NOTLAR = :n where ID = :id"),
+                    {{QStringLiteral("n"), note}, {QStringLiteral("id"), id}});
+    f.c.dm.Transaction.commitRetaining();
+    f.c.dm.Tbl_Rezervasyon_Liste.close();
+    f.c.dm.Tbl_Rezervasyon_Liste.open();
+    GridColumn name{QStringLiteral("AD_UNVAN"), QStringLiteral("Kiralayan Ad/Ünvan")};
+    GridColumn notes{QStringLiteral("NOTLAR"), QStringLiteral("Notlar"), GridColumn::Kind::Memo};
+    f.grid.setDataset(f.c.dm.Tbl_Rezervasyon_Liste, {name, notes});
+    const QString file = f.out.filePath(QStringLiteral("notlar.xls"));
+    QVERIFY(exportGrid(f.grid, file));
+    const QJsonArray rows = readXls(file)[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[1].toArray()[1].toArray()[1].toString(), shortNote);
+    QCOMPARE(rows[2].toArray()[1].toArray()[0].toInt(), kEmpty);
+    QCOMPARE(rows[3].toArray()[1].toArray()[1].toString(), longNote);
+    QCOMPARE(rows[3].toArray()[0].toArray()[1].toString(), QStringLiteral("Çağla Ünal"));
 }
 
 void TstExport::writeErrorGoesToErrorDisplay()

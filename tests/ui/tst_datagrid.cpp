@@ -84,6 +84,8 @@ private slots:
     void lockConflictShowsTurkishSentence();
     void sortFollowsCollatorAndKeepsTies_data();
     void sortFollowsCollatorAndKeepsTies();
+    void databaseOrderIsTheEngines_data();
+    void databaseOrderIsTheEngines();
     void footersFollowTheChangedRow();
     void filterTypedOnOrBackShowsAsTypedAtOnce();
     void typedCellWithinItsBound_data();
@@ -498,6 +500,45 @@ void TstDataGrid::sortFollowsCollatorAndKeepsTies()
         });
         f.grid.sortByColumn(1, order);
         QCOMPARE(shown(), expected);
+    }
+}
+
+void TstDataGrid::databaseOrderIsTheEngines_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("Turkish letters and case") << QStringList{"ılık", "Ilık", "isim", "İsim", "Işık", "çam", "Çam", "cam", "Cam",
+                                                             "öz", "Oz", "şu", "Su", "su", "üç", "Uç", "Zeki", "zeki"};
+    QTest::newRow("blanks, digits and signs") << QStringList{"Salon 10", "Salon 2", "Salon 1 ", "Salon 1", "Salon-1", "Salon_1",
+                                                             "(0212) 555", "0212 555", "a b", "ab", "A B", "", "é", "Ωmega"};
+}
+
+// A column sorted as the engine's ORDER BY sorts it: the names in the engine's order, both ways.
+void TstDataGrid::databaseOrderIsTheEngines()
+{
+    QFETCH(QStringList, names);
+    Fixture f;
+    f.ds.close();
+    f.c.dm.Database.executeImmediate(QStringLiteral("delete from SALON_TANIM"), f.c.dm.Transaction);
+    for (int i = 0; i < names.size(); ++i)
+        testdb::run(f.c.dm.Database, f.c.dm.Transaction, QStringLiteral("insert into SALON_TANIM (ID, SALON) values (:id, :s)"),
+                    {{QStringLiteral("id"), i + 1}, {QStringLiteral("s"), names[i]}});
+    f.ds.open();
+    GridColumn name{QStringLiteral("SALON"), QStringLiteral("Salon Adı")};
+    name.databaseOrder = true;
+    f.grid.setDataset(f.ds, {name});
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        QStringList engine;
+        db::Statement s(f.c.dm.Database, f.c.dm.Transaction);
+        s.prepare(QStringLiteral("select SALON from SALON_TANIM order by SALON ") +
+                  (order == Qt::AscendingOrder ? QStringLiteral("asc") : QStringLiteral("desc")));
+        s.open();
+        while (s.fetch())
+            engine << s.value(0).toString().trimmed();  // "Salon 1 " and "Salon 1" are equal to it
+        f.grid.sortByColumn(0, order);
+        QStringList shown;
+        for (int row : f.grid.visibleSourceRows())
+            shown << f.ds.value(row, f.ds.fieldIndex(QStringLiteral("SALON"))).toString().trimmed();
+        QCOMPARE(shown, engine);
     }
 }
 
