@@ -44,6 +44,8 @@ ProgressLine::ProgressLine(QStatusBar* bar, QString format) : bar_(bar), format_
     layout->setContentsMargins(6, 0, 6, 0);
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("ProgressText"));
+    // Wide enough for any count, so the status bar's other panels give way to it.
+    label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(format_.arg(count(999'999'999))) + 8);
     cancel_ = ui::commandButton(QStringLiteral("İptal"), this);
     cancel_->setObjectName(QStringLiteral("ProgressCancel"));
     layout->addWidget(label_);
