@@ -236,7 +236,8 @@ QByteArray le32(quint32 v)
 // text seen again is compared with the cell it first came from, read again from the caller.
 class StringTable {
 public:
-    StringTable(Sink& out, std::function<QString(quint64 origin)> textAt) : out_(out), textAt_(std::move(textAt))
+    StringTable(Sink& out, int columns, std::function<QString(quint64 origin)> textAt)
+        : out_(out), textAt_(std::move(textAt)), columns_(size_t(columns))
     {
         recordStart_ = out_.position();
         recordStarts_.push_back(quint32(recordStart_));
@@ -244,22 +245,53 @@ public:
         body_.u32(0);
     }
 
-    // The index of `s` in the table; `origin` says where to read it again.
-    quint32 add(const QString& s, quint64 origin)
+    // The index of `s` in the table; `origin` says where to read it again, `column` where it
+    // stands (-1 for a caption).
+    quint32 add(const QString& s, quint64 origin, int column)
     {
         ++total_;
+        Column* seen = column >= 0 ? &columns_[size_t(column)] : nullptr;
+        if (seen) {
+            if (++seen->texts > kTrial && !seen->repeats)
+                return fresh(s, origin);
+        }
         // The same text object again (a name the rows share, a status word): no hash, no compare.
         // The entry holds the text, so its characters cannot be freed and another text come to lie there.
         Shared& shared = shared_[(quintptr(s.constData()) >> 4) % kShared];
-        if (shared.text.constData() == s.constData() && shared.text.size() == s.size())
+        if (shared.text.constData() == s.constData() && shared.text.size() == s.size()) {
+            if (seen)
+                seen->repeats = true;
             return shared.index;
-        const quint32 found = lookUp(s, origin);
+        }
+        const quint32 found = lookUp(s, origin, seen);
         shared = {s, found};
         return found;
     }
 
 private:
-    quint32 lookUp(const QString& s, quint64 origin)
+    // What the table knows of a column's texts: whether any came again. A column whose first few
+    // thousand texts were all new (a number, a name per row) most likely goes on so; its texts are
+    // still looked up, but not kept in memory to be compared, so they do not push out the texts
+    // that do come again (a phone number, an address) and make them be read again from the rows.
+    struct Column {
+        quint32 texts = 0;
+        bool repeats = false;
+        bool worthKeeping() const { return repeats || texts <= kTrial; }
+    };
+    static constexpr quint32 kTrial = 4096;
+
+    // A text of a column of new texts: its own entry, found by no look-up.
+    quint32 fresh(const QString& s, quint64 origin)
+    {
+        const quint32 index = quint32(hashes_.size());
+        hashes_.push_back(0);
+        origins_.push_back(origin);
+        kept_.push_back(kUnlisted);
+        append(s);
+        return index;
+    }
+
+    quint32 lookUp(const QString& s, quint64 origin, Column* seen)
     {
         if (hashes_.size() * 2 >= slots_.size())
             grow();
@@ -269,14 +301,22 @@ private:
         size_t at = tag & mask;
         for (; slots_[at].index != 0; at = (at + 1) & mask) {
             const quint32 index = slots_[at].index - 1;
-            if (slots_[at].tag == tag && sameText(index, s))
+            if (slots_[at].tag == tag && sameText(index, s)) {
+                if (seen)
+                    seen->repeats = true;
                 return index;
+            }
         }
         const quint32 index = quint32(hashes_.size());
         slots_[at] = {tag, index + 1};
         hashes_.push_back(tag);
         origins_.push_back(origin);
-        remember(index, s);
+        if (!seen || seen->worthKeeping()) {
+            kept_.push_back(quint32(keptCount_++ % kCache));
+            remember(index, s);
+        } else {
+            kept_.push_back(kNotKept);
+        }
         append(s);
         return index;
     }
@@ -364,7 +404,9 @@ private:
 
     bool sameText(quint32 index, const QString& s)
     {
-        Cached& c = cache_[index % kCache];
+        if (kept_[index] == kNotKept)
+            return textAt_(origins_[index]) == s;
+        Cached& c = cache_[kept_[index]];
         if (c.index != index)
             remember(index, textAt_(origins_[index]));
         return c.text == s;
@@ -372,7 +414,7 @@ private:
 
     void remember(quint32 index, const QString& s)
     {
-        Cached& c = cache_[index % kCache];
+        Cached& c = cache_[kept_[index]];
         c.index = index;
         c.text = s;
     }
@@ -388,6 +430,8 @@ private:
         slots_.assign(std::max<size_t>(1024, slots_.size() * 2), Slot());
         const size_t mask = slots_.size() - 1;
         for (quint32 index = 0; index < hashes_.size(); ++index) {
+            if (kept_[index] == kUnlisted)
+                continue;
             size_t at = hashes_[index] & mask;
             while (slots_[at].index != 0)
                 at = (at + 1) & mask;
@@ -404,6 +448,12 @@ private:
     std::vector<quint32> positions_;     // stream position of each distinct text
     std::vector<quint32> hashes_;
     std::vector<quint64> origins_;
+    // Where in the cache each text is kept, in the order they were kept; kNotKept for a text of a
+    // column of new texts.
+    static constexpr quint32 kNotKept = quint32(-1), kUnlisted = quint32(-2);
+    std::vector<quint32> kept_;
+    quint64 keptCount_ = 0;
+    std::vector<Column> columns_;
     std::vector<Slot> slots_;
     std::vector<Cached> cache_ = std::vector<Cached>(kCache);
     std::vector<Shared> shared_ = std::vector<Shared>(kShared);
@@ -555,7 +605,7 @@ public:
 
     void text(int r, int c, const QString& value, quint16 style, quint64 origin)
     {
-        const quint32 index = strings_.add(value, origin);
+        const quint32 index = strings_.add(value, origin, style == XfHeader ? -1 : c);  // a caption: no column's text
         cellRecord(0x00FD, r, c, style, &index, 4);
     }
     void number(int r, int c, double value, quint16 style) { cellRecord(0x0203, r, c, style, &value, 8); }
@@ -751,7 +801,7 @@ bool write(const QString& path, const QStringList& captions, int rows,
         throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
     Sink spool(spoolFile, spoolFile.fileName());
 
-    StringTable strings(out, [&](quint64 origin) {
+    StringTable strings(out, columns, [&](quint64 origin) {
         const int row = int(origin / quint64(columns)) - 1;
         const int column = int(origin % quint64(columns));
         return row < 0 ? captions[column] : cellText(cell(row, column));
