@@ -144,6 +144,7 @@ private slots:
     void notesWithAndWithout();
     void writeErrorGoesToErrorDisplay();
     void longListContinuesOnNextSheet();
+    void textsNewForLongThenRepeatedReadBack();
     void sameBytesAsEver_data();
     void sameBytesAsEver();
     void gridExportSameBytesAsEver();
@@ -363,6 +364,31 @@ void TstExport::longListContinuesOnNextSheet()
     QCOMPARE(first[6].toArray()[1].toArray()[1].toString(), longText);
     QCOMPARE(first[3001].toArray()[1].toArray()[1].toString(), QStringLiteral("Müşteri 0"));
     QCOMPARE(sheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Sayfa2"));
+}
+
+// Columns whose texts are all new over their first several thousand rows and repeat only later,
+// one of them repeating another column's texts: every cell still reads back as given.
+void TstExport::textsNewForLongThenRepeatedReadBack()
+{
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("yeni.xls"));
+    const int rows = 12000;
+    auto text = [](int row, int column) -> QString {
+        switch (column) {
+        case 0: return QStringLiteral("No %1").arg(row < 7000 ? row : row - 7000);
+        case 1: return QStringLiteral("No %1").arg(rows - 1 - row);  // the first column's texts, from the end
+        case 2: return QStringLiteral("Adres %1").arg(row % 5000);
+        default: return QStringLiteral("Şube %1").arg(row % 4);
+        }
+    };
+    xls::write(file, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, rows,
+               [&](int row, int column) -> QVariant { return text(row, column); });
+    const QJsonArray read = readXls(file)[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(read.size(), rows + 1);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (read[row + 1].toArray()[column].toArray()[1].toString() != text(row, column))
+                QFAIL(qPrintable(QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(read[row + 1].toArray()[column].toArray()[1].toString())));
 }
 
 void TstExport::sameBytesAsEver_data()
