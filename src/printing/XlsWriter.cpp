@@ -251,32 +251,42 @@ public:
     {
         ++total_;
         Column* seen = column >= 0 ? &columns_[size_t(column)] : nullptr;
-        if (seen) {
-            if (++seen->texts > kTrial && !seen->repeats)
-                return fresh(s, origin);
-        }
+        if (seen && !seen->listed)
+            return fresh(s, origin);
         // The same text object again (a name the rows share, a status word): no hash, no compare.
         // The entry holds the text, so its characters cannot be freed and another text come to lie there.
         Shared& shared = shared_[(quintptr(s.constData()) >> 4) % kShared];
         if (shared.text.constData() == s.constData() && shared.text.size() == s.size()) {
             if (seen)
-                seen->repeats = true;
+                seen->note(true);
             return shared.index;
         }
-        const quint32 found = lookUp(s, origin, seen);
+        const quint32 known = quint32(hashes_.size());
+        const quint32 found = lookUp(s, origin);
+        if (seen)
+            seen->note(found < known);
         shared = {s, found};
         return found;
     }
 
 private:
-    // What the table knows of a column's texts: whether any came again. A column whose first few
-    // thousand texts were all new (a number, a name per row) most likely goes on so; its texts are
-    // still looked up, but not kept in memory to be compared, so they do not push out the texts
-    // that do come again (a phone number, an address) and make them be read again from the rows.
+    // Whether a column's texts come again. A column of which a few thousand texts in a row were
+    // all new (a number, a name per row, or a copy of such a column) most likely goes on so: from
+    // then on its texts are stored without a look-up and kept out of the look-up table, which stays
+    // small enough for the texts that do come again (a phone number, an address) to be found fast.
+    // Should such a text come again after all, it is stored again: the workbook reads the same.
     struct Column {
         quint32 texts = 0;
-        bool repeats = false;
-        bool worthKeeping() const { return repeats || texts <= kTrial; }
+        quint32 repeats = 0;
+        bool listed = true;
+        void note(bool repeated)
+        {
+            repeats += repeated ? 1 : 0;
+            if (++texts < kTrial)
+                return;
+            listed = repeats > 0;
+            texts = repeats = 0;
+        }
     };
     static constexpr quint32 kTrial = 4096;
 
@@ -291,9 +301,9 @@ private:
         return index;
     }
 
-    quint32 lookUp(const QString& s, quint64 origin, Column* seen)
+    quint32 lookUp(const QString& s, quint64 origin)
     {
-        if (hashes_.size() * 2 >= slots_.size())
+        if (listed_ * 2 >= slots_.size())
             grow();
         const size_t h = qHash(s);
         const quint32 tag = quint32(h ^ (h >> 32));
@@ -301,22 +311,15 @@ private:
         size_t at = tag & mask;
         for (; slots_[at].index != 0; at = (at + 1) & mask) {
             const quint32 index = slots_[at].index - 1;
-            if (slots_[at].tag == tag && sameText(index, s)) {
-                if (seen)
-                    seen->repeats = true;
+            if (slots_[at].tag == tag && sameText(index, s))
                 return index;
-            }
         }
         const quint32 index = quint32(hashes_.size());
         slots_[at] = {tag, index + 1};
         hashes_.push_back(tag);
         origins_.push_back(origin);
-        if (!seen || seen->worthKeeping()) {
-            kept_.push_back(quint32(keptCount_++ % kCache));
-            remember(index, s);
-        } else {
-            kept_.push_back(kNotKept);
-        }
+        kept_.push_back(quint32(listed_++ % kCache));
+        remember(index, s);
         append(s);
         return index;
     }
@@ -404,8 +407,6 @@ private:
 
     bool sameText(quint32 index, const QString& s)
     {
-        if (kept_[index] == kNotKept)
-            return textAt_(origins_[index]) == s;
         Cached& c = cache_[kept_[index]];
         if (c.index != index)
             remember(index, textAt_(origins_[index]));
@@ -448,11 +449,11 @@ private:
     std::vector<quint32> positions_;     // stream position of each distinct text
     std::vector<quint32> hashes_;
     std::vector<quint64> origins_;
-    // Where in the cache each text is kept, in the order they were kept; kNotKept for a text of a
-    // column of new texts.
-    static constexpr quint32 kNotKept = quint32(-1), kUnlisted = quint32(-2);
+    // Where in the cache each text is kept, in the order they were listed; kUnlisted for a text
+    // stored without a look-up.
+    static constexpr quint32 kUnlisted = quint32(-1);
     std::vector<quint32> kept_;
-    quint64 keptCount_ = 0;
+    size_t listed_ = 0;
     std::vector<Column> columns_;
     std::vector<Slot> slots_;
     std::vector<Cached> cache_ = std::vector<Cached>(kCache);

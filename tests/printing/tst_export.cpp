@@ -401,7 +401,7 @@ void TstExport::sameBytesAsEver_data()
     QTest::newRow("one column") << 3 << 1 << QByteArray("72aa2f71d283d5bc610e450163b8dfb36b22a489ca271fb579e55d8a4554b0b1");
     QTest::newRow("every kind of cell") << 40 << 8 << QByteArray("575a23cf173e6330ac986303dc1559ec7c7e456484759398685f9b55e24a6cbc");
     QTest::newRow("two sheets, allocation table beyond the header") << 70000 << 8
-                                                                      << QByteArray("4d004de6ed3a52f52adf7a1e59a8e1e714ded56919f5b4379801e8fac345991e");
+                                                                      << QByteArray("a455de4fb772c99eb463c241d157819326322a1427718ccb61373058a2cd0e93");
 }
 
 // The workbook is written as it goes; the bytes stay those of the file built whole in memory.
