@@ -633,6 +633,15 @@ public:
             number(r, c, excelDay(dt.date()) + dayFraction(dt.time()), XfDateTime);
             break;
         }
+        case QMetaType::QString: {  // the common case, taken as it is held
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.size() <= 32767) {
+                if (!s.isEmpty())
+                    text(r, c, s, XfGeneral, origin);
+                break;
+            }
+            [[fallthrough]];
+        }
         default: {
             const QString s = cellText(v);
             if (!s.isEmpty())
@@ -687,7 +696,7 @@ quint64 originOf(int row, int column, int columns) { return (quint64(row + 1)) *
 struct Stopped {};
 
 void writeSheet(Sink& out, StringTable& strings, const QStringList& captions, int first, int count, bool selected,
-                const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow)
+                const RowFill& fill, std::vector<QVariant>& cells)
 {
     const int columns = int(captions.size());
     Bytes head;
@@ -698,10 +707,10 @@ void writeSheet(Sink& out, StringTable& strings, const QStringList& captions, in
     for (int c = 0; c < columns; ++c)
         sheet.text(0, c, captions[c], XfHeader, originOf(-1, c, columns));
     for (int i = 0; i < count; ++i) {
-        if (beforeRow && !beforeRow(first + i))
+        if (!fill(first + i, cells))
             throw Stopped();
         for (int c = 0; c < columns; ++c)
-            sheet.value(i + 1, c, cell(first + i, c), originOf(first + i, c, columns));
+            sheet.value(i + 1, c, cells[size_t(c)], originOf(first + i, c, columns));
     }
     Bytes tail;
     sheetWindow(tail, selected);
@@ -729,14 +738,14 @@ std::vector<int> writeGlobals(Sink& out, int sheets)
 
 // Every sheet into the spool; returns each sheet's size.
 std::vector<qint64> spoolSheets(Sink& spool, StringTable& strings, const QStringList& captions, int rows, int sheets,
-                                int perSheet, const std::function<QVariant(int row, int column)>& cell,
-                                const std::function<bool(int row)>& beforeRow)
+                                int perSheet, const RowFill& fill)
 {
+    std::vector<QVariant> cells(size_t(captions.size()));
     std::vector<qint64> sheetSizes;
     for (int s = 0; s < sheets; ++s) {
         const qint64 start = spool.position();
         const int first = s * perSheet;
-        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, cell, beforeRow);
+        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, fill, cells);
         sheetSizes.push_back(spool.position() - start);
     }
     return sheetSizes;
@@ -784,6 +793,18 @@ void write(const QString& path, const QStringList& captions, int rows,
 bool write(const QString& path, const QStringList& captions, int rows,
            const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow)
 {
+    return write(path, captions, rows, [&](int row, std::vector<QVariant>& cells) {
+        if (beforeRow && !beforeRow(row))
+            return false;
+        for (size_t c = 0; c < cells.size(); ++c)
+            cells[c] = cell(row, int(c));
+        return true;
+    }, cell);
+}
+
+bool write(const QString& path, const QStringList& captions, int rows, const RowFill& fill,
+           const std::function<QVariant(int row, int column)>& cell)
+{
     const int perSheet = kRowsPerSheet - 1;
     const int sheets = std::max(1, (rows + perSheet - 1) / perSheet);
     const int columns = int(captions.size());
@@ -809,7 +830,7 @@ bool write(const QString& path, const QStringList& captions, int rows,
     });
     std::vector<qint64> sheetSizes;
     try {
-        sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, cell, beforeRow);
+        sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, fill);
     } catch (const Stopped&) {
         file.cancelWriting();
         return false;  // the half-written workbook and the spool go with their files
