@@ -14,6 +14,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace xls {
 
 namespace {
@@ -190,6 +194,8 @@ public:
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
     void write(const Bytes& bytes) { write(bytes.data); }
     qint64 position() const { return written_; }
+    // What was written to the device past this output (flushed first).
+    void advance(qint64 size) { written_ += size; }
 
     void flush()
     {
@@ -751,9 +757,31 @@ std::vector<qint64> spoolSheets(Sink& spool, StringTable& strings, const QString
     return sheetSizes;
 }
 
-void copySpool(Sink& out, Sink& spool, QTemporaryFile& spoolFile)
+void copySpool(Sink& out, QFileDevice& file, Sink& spool, QTemporaryFile& spoolFile)
 {
     spool.flush();
+#ifdef Q_OS_LINUX
+    // The spool lies beside the workbook: the system copies it over without it passing through
+    // here. Should it not manage, the copy below starts over.
+    out.flush();
+    if (spoolFile.flush() && file.flush()) {
+        const qint64 size = spool.position();
+        const qint64 start = file.pos();
+        loff_t from = 0, to = start;
+        while (from < size) {
+            const ssize_t n = ::copy_file_range(spoolFile.handle(), &from, file.handle(), &to, size_t(size - from), 0);
+            if (n <= 0)
+                break;
+        }
+        if (!file.seek(from == size ? to : start))
+            throw err::FileError(fileProblem(file.fileName(), file));
+        if (from == size) {
+            out.advance(size);
+            spoolFile.close();
+            return;
+        }
+    }
+#endif
     if (!spoolFile.seek(0))
         throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
     QByteArray chunk;
@@ -848,7 +876,7 @@ bool write(const QString& path, const QStringList& captions, int rows, const Row
         patches.push_back({sheetOffsets[size_t(s)], le32(quint32(position))});
         position += sheetSizes[size_t(s)];
     }
-    copySpool(out, spool, spoolFile);
+    copySpool(out, file, spool, spoolFile);
     writeContainer(out, patches);
 
     for (const Patch& p : patches)
