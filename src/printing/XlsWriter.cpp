@@ -247,6 +247,7 @@ public:
     {
         recordStart_ = out_.position();
         recordStarts_.push_back(quint32(recordStart_));
+        body_.data.reserve(4 + kMaxBody);  // one record's room, kept from record to record
         body_.u32(0);  // every reference and the distinct count: known at the end
         body_.u32(0);
     }
@@ -380,8 +381,8 @@ private:
         if (body_.size() + 3 + 2 > kMaxBody)
             nextRecord();
         positions_.push_back(quint32(recordStart_ + 4 + body_.size()));
-        body_.u16(quint16(s.size()));
-        body_.u8(1);
+        const char head[3] = {char(s.size() & 0xFF), char(s.size() >> 8), 1};  // length, UTF-16
+        body_.data.append(head, 3);
         int at = 0;
         while (at < s.size()) {
             const int room = (kMaxBody - body_.size()) / 2;
@@ -397,10 +398,12 @@ private:
 
     void writeRecord()
     {
-        Bytes out;
-        record(out, type_, body_);
-        out_.write(out);
-        body_ = Bytes();
+        Bytes head;
+        head.u16(type_);
+        head.u16(quint16(body_.size()));
+        out_.write(head);
+        out_.write(body_);
+        body_.data.resize(0);
     }
 
     void nextRecord()
