@@ -238,8 +238,9 @@ QByteArray le32(quint32 v)
 
 // The shared string table, split over CONTINUE records as BIFF8 demands, with its EXTSST index.
 // It must stand before the sheets, so it is written straight into the stream while the sheets
-// wait in their spool. Each distinct text is stored once; the table keeps no text itself: a
-// text seen again is compared with the cell it first came from, read again from the caller.
+// wait in their spool. Each distinct text is stored once (but for the columns of new texts, see
+// Column); the table keeps no text itself: a text seen again is compared with the cell it first
+// came from, read again from the caller when it is no longer kept.
 class StringTable {
 public:
     StringTable(Sink& out, int columns, std::function<QString(quint64 origin)> textAt)
