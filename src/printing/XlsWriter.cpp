@@ -625,39 +625,46 @@ public:
     // else as text; NULL and empty text leave the cell out.
     void value(int r, int c, const QVariant& v, quint64 origin)
     {
-        if (v.isNull() || !v.isValid())
-            return;
-        if (db::isNumeric(v)) {
-            number(r, c, v.toDouble(), XfGeneral);
-            return;
-        }
-        switch (v.typeId()) {
-        case QMetaType::QDate:
-            number(r, c, excelDay(v.toDate()), XfDate);
-            break;
-        case QMetaType::QTime:
-            number(r, c, dayFraction(v.toTime()), XfTime);
-            break;
-        case QMetaType::QDateTime: {
-            const QDateTime dt = v.toDateTime();
-            number(r, c, excelDay(dt.date()) + dayFraction(dt.time()), XfDateTime);
-            break;
-        }
-        case QMetaType::QString: {  // the common case, taken as it is held
+        // The kinds a board mostly holds are taken as they are held, without a conversion.
+        const int type = v.typeId();
+        if (type == QMetaType::QString) {  // a NULL text is empty, and left out as such
             const QString& s = *static_cast<const QString*>(v.constData());
             if (s.size() <= 32767) {
                 if (!s.isEmpty())
                     text(r, c, s, XfGeneral, origin);
-                break;
+                return;
             }
-            [[fallthrough]];
         }
-        default: {
-            const QString s = cellText(v);
-            if (!s.isEmpty())
-                text(r, c, s, XfGeneral, origin);
+        if (v.isNull() || !v.isValid())
+            return;
+        switch (type) {
+        case QMetaType::Double:
+            number(r, c, *static_cast<const double*>(v.constData()), XfGeneral);
+            return;
+        case QMetaType::Int:
+            number(r, c, *static_cast<const int*>(v.constData()), XfGeneral);
+            return;
+        case QMetaType::QDate:
+            number(r, c, excelDay(*static_cast<const QDate*>(v.constData())), XfDate);
+            return;
+        case QMetaType::QTime:
+            number(r, c, dayFraction(*static_cast<const QTime*>(v.constData())), XfTime);
+            return;
+        case QMetaType::QDateTime: {
+            const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+            number(r, c, excelDay(dt.date()) + dayFraction(dt.time()), XfDateTime);
+            return;
         }
+        default:
+            break;
         }
+        if (db::isNumeric(v)) {
+            number(r, c, v.toDouble(), XfGeneral);
+            return;
+        }
+        const QString s = cellText(v);
+        if (!s.isEmpty())
+            text(r, c, s, XfGeneral, origin);
     }
 
 private:
