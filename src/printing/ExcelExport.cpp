@@ -58,18 +58,10 @@ bool exportGrid(DataGrid& grid, const QString& path, ProgressLine& progress)
         return column.text ? QVariant(column.text(model->rawValue(source, c))) : model->rawValue(source, c);
     };
     const QList<int> rows = grid.visibleSourceRows();
-    std::vector<QVariant> current(size_t(columns.size()));
-    int currentRow = -1;
     int blobsReadTo = 0;
     return xls::write(
         path, captions, int(rows.size()),
-        [&](int row, int index) {
-            // The writer takes each cell of the row once; a text it reads again to compare is read anew.
-            if (row == currentRow && current[size_t(index)].isValid())
-                return std::exchange(current[size_t(index)], QVariant());
-            return valueOf(rows[row], index);
-        },
-        [&](int row) {
+        [&](int row, std::vector<QVariant>& cells) {
             if (!progress.step(row))
                 return false;
             if (row >= blobsReadTo && !blobFields.empty()) {
@@ -78,11 +70,11 @@ bool exportGrid(DataGrid& grid, const QString& path, ProgressLine& progress)
                 for (int field : blobFields)
                     dataset.readBlobs(field, ahead);
             }
-            currentRow = row;
             for (int i = 0; i < columns.size(); ++i)
-                current[size_t(i)] = valueOf(rows[row], i);
+                cells[size_t(i)] = valueOf(rows[row], i);
             return true;
-        });
+        },
+        [&](int row, int index) { return valueOf(rows[row], index); });  // a text read again to be compared
 }
 
 bool exportGrid(DataGrid& grid, const QString& path)

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace xls {
 
 namespace {
@@ -190,6 +194,8 @@ public:
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
     void write(const Bytes& bytes) { write(bytes.data); }
     qint64 position() const { return written_; }
+    // What was written to the device past this output (flushed first).
+    void advance(qint64 size) { written_ += size; }
 
     void flush()
     {
@@ -232,36 +238,80 @@ QByteArray le32(quint32 v)
 
 // The shared string table, split over CONTINUE records as BIFF8 demands, with its EXTSST index.
 // It must stand before the sheets, so it is written straight into the stream while the sheets
-// wait in their spool. Each distinct text is stored once; the table keeps no text itself: a
-// text seen again is compared with the cell it first came from, read again from the caller.
+// wait in their spool. Each distinct text is stored once (but for the columns of new texts, see
+// Column); the table keeps no text itself: a text seen again is compared with the cell it first
+// came from, read again from the caller when it is no longer kept.
 class StringTable {
 public:
-    StringTable(Sink& out, std::function<QString(quint64 origin)> textAt) : out_(out), textAt_(std::move(textAt))
+    StringTable(Sink& out, int columns, std::function<QString(quint64 origin)> textAt)
+        : out_(out), textAt_(std::move(textAt)), columns_(size_t(columns))
     {
         recordStart_ = out_.position();
         recordStarts_.push_back(quint32(recordStart_));
+        body_.data.reserve(4 + kMaxBody);  // one record's room, kept from record to record
         body_.u32(0);  // every reference and the distinct count: known at the end
         body_.u32(0);
     }
 
-    // The index of `s` in the table; `origin` says where to read it again.
-    quint32 add(const QString& s, quint64 origin)
+    // The index of `s` in the table; `origin` says where to read it again, `column` where it
+    // stands (-1 for a caption).
+    quint32 add(const QString& s, quint64 origin, int column)
     {
         ++total_;
+        Column* seen = column >= 0 ? &columns_[size_t(column)] : nullptr;
+        if (seen && !seen->listed)
+            return fresh(s, origin);
         // The same text object again (a name the rows share, a status word): no hash, no compare.
         // The entry holds the text, so its characters cannot be freed and another text come to lie there.
         Shared& shared = shared_[(quintptr(s.constData()) >> 4) % kShared];
-        if (shared.text.constData() == s.constData() && shared.text.size() == s.size())
+        if (shared.text.constData() == s.constData() && shared.text.size() == s.size()) {
+            if (seen)
+                seen->note(true);
             return shared.index;
+        }
+        const quint32 known = quint32(hashes_.size());
         const quint32 found = lookUp(s, origin);
+        if (seen)
+            seen->note(found < known);
         shared = {s, found};
         return found;
     }
 
 private:
+    // Whether a column's texts come again. A column of which a few thousand texts in a row were
+    // all new (a number, a name per row, or a copy of such a column) most likely goes on so: from
+    // then on its texts are stored without a look-up and kept out of the look-up table, which stays
+    // small enough for the texts that do come again (a phone number, an address) to be found fast.
+    // Should such a text come again after all, it is stored again: the workbook reads the same.
+    struct Column {
+        quint32 texts = 0;
+        quint32 repeats = 0;
+        bool listed = true;
+        void note(bool repeated)
+        {
+            repeats += repeated ? 1 : 0;
+            if (++texts < kTrial)
+                return;
+            listed = repeats > 0;
+            texts = repeats = 0;
+        }
+    };
+    static constexpr quint32 kTrial = 4096;
+
+    // A text of a column of new texts: its own entry, found by no look-up.
+    quint32 fresh(const QString& s, quint64 origin)
+    {
+        const quint32 index = quint32(hashes_.size());
+        hashes_.push_back(0);
+        origins_.push_back(origin);
+        kept_.push_back(kUnlisted);
+        append(s);
+        return index;
+    }
+
     quint32 lookUp(const QString& s, quint64 origin)
     {
-        if (hashes_.size() * 2 >= slots_.size())
+        if (listed_ * 2 >= slots_.size())
             grow();
         const size_t h = qHash(s);
         const quint32 tag = quint32(h ^ (h >> 32));
@@ -276,6 +326,7 @@ private:
         slots_[at] = {tag, index + 1};
         hashes_.push_back(tag);
         origins_.push_back(origin);
+        kept_.push_back(quint32(listed_++ % kCache));
         remember(index, s);
         append(s);
         return index;
@@ -331,8 +382,8 @@ private:
         if (body_.size() + 3 + 2 > kMaxBody)
             nextRecord();
         positions_.push_back(quint32(recordStart_ + 4 + body_.size()));
-        body_.u16(quint16(s.size()));
-        body_.u8(1);
+        const char head[3] = {char(s.size() & 0xFF), char(s.size() >> 8), 1};  // length, UTF-16
+        body_.data.append(head, 3);
         int at = 0;
         while (at < s.size()) {
             const int room = (kMaxBody - body_.size()) / 2;
@@ -348,10 +399,12 @@ private:
 
     void writeRecord()
     {
-        Bytes out;
-        record(out, type_, body_);
-        out_.write(out);
-        body_ = Bytes();
+        Bytes head;
+        head.u16(type_);
+        head.u16(quint16(body_.size()));
+        out_.write(head);
+        out_.write(body_);
+        body_.data.resize(0);
     }
 
     void nextRecord()
@@ -364,7 +417,7 @@ private:
 
     bool sameText(quint32 index, const QString& s)
     {
-        Cached& c = cache_[index % kCache];
+        Cached& c = cache_[kept_[index]];
         if (c.index != index)
             remember(index, textAt_(origins_[index]));
         return c.text == s;
@@ -372,7 +425,7 @@ private:
 
     void remember(quint32 index, const QString& s)
     {
-        Cached& c = cache_[index % kCache];
+        Cached& c = cache_[kept_[index]];
         c.index = index;
         c.text = s;
     }
@@ -388,6 +441,8 @@ private:
         slots_.assign(std::max<size_t>(1024, slots_.size() * 2), Slot());
         const size_t mask = slots_.size() - 1;
         for (quint32 index = 0; index < hashes_.size(); ++index) {
+            if (kept_[index] == kUnlisted)
+                continue;
             size_t at = hashes_[index] & mask;
             while (slots_[at].index != 0)
                 at = (at + 1) & mask;
@@ -404,6 +459,12 @@ private:
     std::vector<quint32> positions_;     // stream position of each distinct text
     std::vector<quint32> hashes_;
     std::vector<quint64> origins_;
+    // Where in the cache each text is kept, in the order they were listed; kUnlisted for a text
+    // stored without a look-up.
+    static constexpr quint32 kUnlisted = quint32(-1);
+    std::vector<quint32> kept_;
+    size_t listed_ = 0;
+    std::vector<Column> columns_;
     std::vector<Slot> slots_;
     std::vector<Cached> cache_ = std::vector<Cached>(kCache);
     std::vector<Shared> shared_ = std::vector<Shared>(kShared);
@@ -555,7 +616,7 @@ public:
 
     void text(int r, int c, const QString& value, quint16 style, quint64 origin)
     {
-        const quint32 index = strings_.add(value, origin);
+        const quint32 index = strings_.add(value, origin, style == XfHeader ? -1 : c);  // a caption: no column's text
         cellRecord(0x00FD, r, c, style, &index, 4);
     }
     void number(int r, int c, double value, quint16 style) { cellRecord(0x0203, r, c, style, &value, 8); }
@@ -564,30 +625,46 @@ public:
     // else as text; NULL and empty text leave the cell out.
     void value(int r, int c, const QVariant& v, quint64 origin)
     {
+        // The kinds a board mostly holds are taken as they are held, without a conversion.
+        const int type = v.typeId();
+        if (type == QMetaType::QString) {  // a NULL text is empty, and left out as such
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.size() <= 32767) {
+                if (!s.isEmpty())
+                    text(r, c, s, XfGeneral, origin);
+                return;
+            }
+        }
         if (v.isNull() || !v.isValid())
             return;
+        switch (type) {
+        case QMetaType::Double:
+            number(r, c, *static_cast<const double*>(v.constData()), XfGeneral);
+            return;
+        case QMetaType::Int:
+            number(r, c, *static_cast<const int*>(v.constData()), XfGeneral);
+            return;
+        case QMetaType::QDate:
+            number(r, c, excelDay(*static_cast<const QDate*>(v.constData())), XfDate);
+            return;
+        case QMetaType::QTime:
+            number(r, c, dayFraction(*static_cast<const QTime*>(v.constData())), XfTime);
+            return;
+        case QMetaType::QDateTime: {
+            const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+            number(r, c, excelDay(dt.date()) + dayFraction(dt.time()), XfDateTime);
+            return;
+        }
+        default:
+            break;
+        }
         if (db::isNumeric(v)) {
             number(r, c, v.toDouble(), XfGeneral);
             return;
         }
-        switch (v.typeId()) {
-        case QMetaType::QDate:
-            number(r, c, excelDay(v.toDate()), XfDate);
-            break;
-        case QMetaType::QTime:
-            number(r, c, dayFraction(v.toTime()), XfTime);
-            break;
-        case QMetaType::QDateTime: {
-            const QDateTime dt = v.toDateTime();
-            number(r, c, excelDay(dt.date()) + dayFraction(dt.time()), XfDateTime);
-            break;
-        }
-        default: {
-            const QString s = cellText(v);
-            if (!s.isEmpty())
-                text(r, c, s, XfGeneral, origin);
-        }
-        }
+        const QString s = cellText(v);
+        if (!s.isEmpty())
+            text(r, c, s, XfGeneral, origin);
     }
 
 private:
@@ -636,7 +713,7 @@ quint64 originOf(int row, int column, int columns) { return (quint64(row + 1)) *
 struct Stopped {};
 
 void writeSheet(Sink& out, StringTable& strings, const QStringList& captions, int first, int count, bool selected,
-                const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow)
+                const RowFill& fill, std::vector<QVariant>& cells)
 {
     const int columns = int(captions.size());
     Bytes head;
@@ -647,10 +724,10 @@ void writeSheet(Sink& out, StringTable& strings, const QStringList& captions, in
     for (int c = 0; c < columns; ++c)
         sheet.text(0, c, captions[c], XfHeader, originOf(-1, c, columns));
     for (int i = 0; i < count; ++i) {
-        if (beforeRow && !beforeRow(first + i))
+        if (!fill(first + i, cells))
             throw Stopped();
         for (int c = 0; c < columns; ++c)
-            sheet.value(i + 1, c, cell(first + i, c), originOf(first + i, c, columns));
+            sheet.value(i + 1, c, cells[size_t(c)], originOf(first + i, c, columns));
     }
     Bytes tail;
     sheetWindow(tail, selected);
@@ -678,22 +755,44 @@ std::vector<int> writeGlobals(Sink& out, int sheets)
 
 // Every sheet into the spool; returns each sheet's size.
 std::vector<qint64> spoolSheets(Sink& spool, StringTable& strings, const QStringList& captions, int rows, int sheets,
-                                int perSheet, const std::function<QVariant(int row, int column)>& cell,
-                                const std::function<bool(int row)>& beforeRow)
+                                int perSheet, const RowFill& fill)
 {
+    std::vector<QVariant> cells(size_t(captions.size()));
     std::vector<qint64> sheetSizes;
     for (int s = 0; s < sheets; ++s) {
         const qint64 start = spool.position();
         const int first = s * perSheet;
-        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, cell, beforeRow);
+        writeSheet(spool, strings, captions, first, std::min(perSheet, rows - first), s == 0, fill, cells);
         sheetSizes.push_back(spool.position() - start);
     }
     return sheetSizes;
 }
 
-void copySpool(Sink& out, Sink& spool, QTemporaryFile& spoolFile)
+void copySpool(Sink& out, QFileDevice& file, Sink& spool, QTemporaryFile& spoolFile)
 {
     spool.flush();
+#ifdef Q_OS_LINUX
+    // The spool lies beside the workbook: the system copies it over without it passing through
+    // here. Should it not manage, the copy below starts over.
+    out.flush();
+    if (spoolFile.flush() && file.flush()) {
+        const qint64 size = spool.position();
+        const qint64 start = file.pos();
+        loff_t from = 0, to = start;
+        while (from < size) {
+            const ssize_t n = ::copy_file_range(spoolFile.handle(), &from, file.handle(), &to, size_t(size - from), 0);
+            if (n <= 0)
+                break;
+        }
+        if (!file.seek(from == size ? to : start))
+            throw err::FileError(fileProblem(file.fileName(), file));
+        if (from == size) {
+            out.advance(size);
+            spoolFile.close();
+            return;
+        }
+    }
+#endif
     if (!spoolFile.seek(0))
         throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
     QByteArray chunk;
@@ -733,6 +832,18 @@ void write(const QString& path, const QStringList& captions, int rows,
 bool write(const QString& path, const QStringList& captions, int rows,
            const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow)
 {
+    return write(path, captions, rows, [&](int row, std::vector<QVariant>& cells) {
+        if (beforeRow && !beforeRow(row))
+            return false;
+        for (size_t c = 0; c < cells.size(); ++c)
+            cells[c] = cell(row, int(c));
+        return true;
+    }, cell);
+}
+
+bool write(const QString& path, const QStringList& captions, int rows, const RowFill& fill,
+           const std::function<QVariant(int row, int column)>& cell)
+{
     const int perSheet = kRowsPerSheet - 1;
     const int sheets = std::max(1, (rows + perSheet - 1) / perSheet);
     const int columns = int(captions.size());
@@ -751,14 +862,14 @@ bool write(const QString& path, const QStringList& captions, int rows,
         throw err::FileError(fileProblem(spoolFile.fileName(), spoolFile));
     Sink spool(spoolFile, spoolFile.fileName());
 
-    StringTable strings(out, [&](quint64 origin) {
+    StringTable strings(out, columns, [&](quint64 origin) {
         const int row = int(origin / quint64(columns)) - 1;
         const int column = int(origin % quint64(columns));
         return row < 0 ? captions[column] : cellText(cell(row, column));
     });
     std::vector<qint64> sheetSizes;
     try {
-        sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, cell, beforeRow);
+        sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, fill);
     } catch (const Stopped&) {
         file.cancelWriting();
         return false;  // the half-written workbook and the spool go with their files
@@ -776,7 +887,7 @@ bool write(const QString& path, const QStringList& captions, int rows,
         patches.push_back({sheetOffsets[size_t(s)], le32(quint32(position))});
         position += sheetSizes[size_t(s)];
     }
-    copySpool(out, spool, spoolFile);
+    copySpool(out, file, spool, spoolFile);
     writeContainer(out, patches);
 
     for (const Patch& p : patches)

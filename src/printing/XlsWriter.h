@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 namespace xls {
 
@@ -26,5 +27,13 @@ void write(const QString& path, const QStringList& captions, int rows,
 // held (the workbook is written beside it and takes its place only once complete).
 bool write(const QString& path, const QStringList& captions, int rows,
            const std::function<QVariant(int row, int column)>& cell, const std::function<bool(int row)>& beforeRow);
+
+// Puts one row's cells into `cells` (as many as there are captions), or answers false to stop.
+using RowFill = std::function<bool(int row, std::vector<QVariant>& cells)>;
+
+// The same, taking a row's cells at once from `fill`; `cell` is asked only for a text the
+// workbook already holds, to be compared (and must give what `fill` gave).
+bool write(const QString& path, const QStringList& captions, int rows, const RowFill& fill,
+           const std::function<QVariant(int row, int column)>& cell);
 
 }  // namespace xls

@@ -144,6 +144,7 @@ private slots:
     void notesWithAndWithout();
     void writeErrorGoesToErrorDisplay();
     void longListContinuesOnNextSheet();
+    void textsNewForLongThenRepeatedReadBack();
     void sameBytesAsEver_data();
     void sameBytesAsEver();
     void gridExportSameBytesAsEver();
@@ -365,6 +366,31 @@ void TstExport::longListContinuesOnNextSheet()
     QCOMPARE(sheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Sayfa2"));
 }
 
+// Columns whose texts are all new over their first several thousand rows and repeat only later,
+// one of them repeating another column's texts: every cell still reads back as given.
+void TstExport::textsNewForLongThenRepeatedReadBack()
+{
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("yeni.xls"));
+    const int rows = 12000;
+    auto text = [](int row, int column) -> QString {
+        switch (column) {
+        case 0: return QStringLiteral("No %1").arg(row < 7000 ? row : row - 7000);
+        case 1: return QStringLiteral("No %1").arg(rows - 1 - row);  // the first column's texts, from the end
+        case 2: return QStringLiteral("Adres %1").arg(row % 5000);
+        default: return QStringLiteral("Şube %1").arg(row % 4);
+        }
+    };
+    xls::write(file, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, rows,
+               [&](int row, int column) -> QVariant { return text(row, column); });
+    const QJsonArray read = readXls(file)[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(read.size(), rows + 1);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (read[row + 1].toArray()[column].toArray()[1].toString() != text(row, column))
+                QFAIL(qPrintable(QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(read[row + 1].toArray()[column].toArray()[1].toString())));
+}
+
 void TstExport::sameBytesAsEver_data()
 {
     QTest::addColumn<int>("rows");
@@ -375,7 +401,7 @@ void TstExport::sameBytesAsEver_data()
     QTest::newRow("one column") << 3 << 1 << QByteArray("72aa2f71d283d5bc610e450163b8dfb36b22a489ca271fb579e55d8a4554b0b1");
     QTest::newRow("every kind of cell") << 40 << 8 << QByteArray("575a23cf173e6330ac986303dc1559ec7c7e456484759398685f9b55e24a6cbc");
     QTest::newRow("two sheets, allocation table beyond the header") << 70000 << 8
-                                                                      << QByteArray("4d004de6ed3a52f52adf7a1e59a8e1e714ded56919f5b4379801e8fac345991e");
+                                                                      << QByteArray("a455de4fb772c99eb463c241d157819326322a1427718ccb61373058a2cd0e93");
 }
 
 // The workbook is written as it goes; the bytes stay those of the file built whole in memory.
