@@ -396,7 +396,9 @@ void TstExport::sameBytesAsEver_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("columns");
     QTest::addColumn<QByteArray>("digest");
-    // SHA-256 of the files this writer has always produced for these cells.
+    // SHA-256 of the files this writer produces for these cells. The last changed once, when a
+    // column whose texts had long been all new began to store its later repeats again rather than
+    // look them up; every cell reads back the same.
     QTest::newRow("no rows") << 0 << 8 << QByteArray("0702b772b7e64676279f792507b5bc49a203ed6fea8b614a8c91e9be9752623b");
     QTest::newRow("one column") << 3 << 1 << QByteArray("72aa2f71d283d5bc610e450163b8dfb36b22a489ca271fb579e55d8a4554b0b1");
     QTest::newRow("every kind of cell") << 40 << 8 << QByteArray("575a23cf173e6330ac986303dc1559ec7c7e456484759398685f9b55e24a6cbc");
