@@ -31,66 +31,7 @@ const char* const kJoinedStatement =
     " left outer join zaman_tanim on (rezervasyon.zaman_id = zaman_tanim.id)"
     " left outer join salon_duzeni_tanim on (rezervasyon.salon_duzeni_id = salon_duzeni_tanim.id)";
 
-void generate(TFrm_DataModule& dm, int reservations)
-{
-    db::Transaction& tr = dm.Transaction;
-    for (int i = 1; i <= 6; ++i) {
-        dm.Database.executeImmediate(QStringLiteral("insert into SALON_TANIM (ID, SALON, FIYAT) values (%1, 'Salon %1', 1000)").arg(i), tr);
-        dm.Database.executeImmediate(QStringLiteral("insert into BANKET_TANIM (ID, BANKET) values (%1, 'Tür %1')").arg(i), tr);
-        dm.Database.executeImmediate(QStringLiteral("insert into ZAMAN_TANIM (ID, ZAMAN) values (%1, 'Zaman %1')").arg(i), tr);
-        dm.Database.executeImmediate(QStringLiteral("insert into SALON_DUZENI_TANIM (ID, SALON_DUZENI) values (%1, 'Düzen %1')").arg(i), tr);
-    }
-    db::Statement ins(dm.Database, tr);
-    ins.prepare(QStringLiteral(
-        "insert into REZERVASYON (ID, REZERVASYON_NO, ISLEM_TARIHI, REZERVASYON_TARIHI, ZAMAN_ID, BASLAMA_SAATI,"
-        " BITIS_SAATI, REZERVASYON_ONAY, SOZLESME_TARIHI, SOZLESME_NO, AD_UNVAN, TELEFON, GSM, ADRES, TOPLAM_KISI,"
-        " SALON_ID, BANKET_ID, SALON_DUZENI_ID, NOTLAR, SALON_TUTAR)"
-        " values (:id, :no, :islem, :tarih, :zaman, :bas, :bit, :onay, :islem, :no, :ad, :tel, :gsm, :adres, :kisi,"
-        " :salon, :banket, :duzen, :notlar, :tutar)"));
-    const QDate start(2020, 1, 1);
-    for (int i = 1; i <= reservations; ++i) {
-        const QString no = QString::asprintf("%06d", i);
-        ins.setParameter(QStringLiteral("id"), i);
-        ins.setParameter(QStringLiteral("no"), no);
-        ins.setParameter(QStringLiteral("islem"), start.addDays(i / 40));
-        ins.setParameter(QStringLiteral("tarih"), start.addDays(i / 30));
-        ins.setParameter(QStringLiteral("zaman"), 1 + i % 6);
-        ins.setParameter(QStringLiteral("bas"), QTime(12 + i % 8, 0));
-        ins.setParameter(QStringLiteral("bit"), QTime(16 + i % 8, 30));
-        ins.setParameter(QStringLiteral("onay"), i % 3);
-        ins.setParameter(QStringLiteral("ad"), QStringLiteral("Müşteri %1 Ailesi - Düğün Organizasyonu").arg(i));
-        ins.setParameter(QStringLiteral("tel"), QStringLiteral("(0212) 555-%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-        ins.setParameter(QStringLiteral("gsm"), QStringLiteral("(0532) 444-%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-        ins.setParameter(QStringLiteral("adres"), QStringLiteral("Atatürk Cad. No:%1 Kadıköy İstanbul").arg(i % 500));
-        ins.setParameter(QStringLiteral("kisi"), 100 + i % 400);
-        ins.setParameter(QStringLiteral("salon"), 1 + i % 6);
-        ins.setParameter(QStringLiteral("banket"), 1 + i % 6);
-        ins.setParameter(QStringLiteral("duzen"), 1 + i % 6);
-        ins.setParameter(QStringLiteral("notlar"), i % 5 == 0 ? QVariant(QStringLiteral("Gelin arabası süslemesi istendi.")) : QVariant());
-        ins.setParameter(QStringLiteral("tutar"), 25000.0 + i % 1000);
-        ins.execute();
-        if (i % 100000 == 0)
-            tr.commitRetaining();
-    }
-    tr.commit();
-}
-
 // The registry the main window signs in against: company DEMO and one user with every right.
-void makeRegistry(TFrm_DataModule_Firma& registry, const QString& path)
-{
-    datafolder::createRegistry(path, bench::kLogin);
-    registry.setLogin(bench::kLogin);
-    registry.IBDatabase.setDatabase(path);
-    registry.IBDatabase.open();
-    registry.IBDatabase.executeImmediate(QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU) values (1, 'DEMO')"), registry.IBTransaction);
-    registry.IBDatabase.executeImmediate(QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI, EKLE, SIL, DEGISTIR, YONETICI)"
-                                                        " values (1, 'olcum', 'True', 'True', 'True', 'True')"),
-                                         registry.IBTransaction);
-    registry.IBTransaction.commitRetaining();
-    registry.Tbl_Firmalar.open();
-    registry.Tbl_Kullanicilar.open();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -106,12 +47,12 @@ int main(int argc, char* argv[])
     try {
         const QString companyPath = dir.filePath(QStringLiteral("DEMO.FDB"));
         TFrm_DataModule_Firma registry;
-        makeRegistry(registry, dir.filePath(QStringLiteral("FIRMA.FDB")));
+        bench::makeRegistry(registry, dir.filePath(QStringLiteral("FIRMA.FDB")));
         bench::makeCompany(companyPath);
         bench::writeAsynchronously(companyPath);
         TFrm_DataModule dm;
         bench::attachCompany(dm, companyPath);
-        bench::generateTimed(reservations, [&] { generate(dm, reservations); });
+        bench::generateTimed(reservations, [&] { bench::generateBookings(dm, reservations); });
 
         TFrm_DataModule_Rapor reports;
         auto window = std::make_unique<TFRMANAFORM>(registry, dm, reports);

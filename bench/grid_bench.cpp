@@ -139,21 +139,11 @@ Figures runBoard(int reservations, const QString& folder)
     Figures out;
     const QString registryPath = folder + QStringLiteral("/FIRMA.FDB");
     const QString companyPath = folder + QStringLiteral("/DEMO.FDB");
-    datafolder::createRegistry(registryPath, kLogin);
     bench::makeCompany(companyPath);
     bench::writeAsynchronously(companyPath);
 
     TFrm_DataModule_Firma registry;
-    registry.setLogin(kLogin);
-    registry.IBDatabase.setDatabase(registryPath);
-    registry.IBDatabase.open();
-    registry.IBDatabase.executeImmediate(QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU) values (1, 'DEMO')"), registry.IBTransaction);
-    registry.IBDatabase.executeImmediate(QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI, EKLE, SIL, DEGISTIR, YONETICI)"
-                                                        " values (1, 'olcum', 'True', 'True', 'True', 'True')"),
-                                         registry.IBTransaction);
-    registry.IBTransaction.commitRetaining();
-    registry.Tbl_Firmalar.open();
-    registry.Tbl_Kullanicilar.open();
+    bench::makeRegistry(registry, registryPath);
 
     TFrm_DataModule dm;
     bench::attachCompany(dm, companyPath);
