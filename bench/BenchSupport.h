@@ -17,6 +17,21 @@ namespace bench {
 
 inline const DbLogin kLogin{QStringLiteral("SYSDBA"), QStringLiteral("bench")};
 
+// The board's statement as it read with its names joined in: the floor the board's load and the
+// grid's actions are held against, as their targets were set.
+inline const char* const kJoinedBoardStatement =
+    "select salon_tanim.salon, banket_tanim.banket, zaman_tanim.zaman, salon_duzeni_tanim.salon_duzeni,"
+    " rezervasyon.id, rezervasyon.rezervasyon_no, rezervasyon.islem_tarihi, rezervasyon.rezervasyon_tarihi,"
+    " rezervasyon.baslama_saati, rezervasyon.bitis_saati, rezervasyon.rezervasyon_onay, rezervasyon.sozlesme_tarihi,"
+    " rezervasyon.sozlesme_no, rezervasyon.ad_unvan, rezervasyon.telefon, rezervasyon.gsm, rezervasyon.toplam_kisi,"
+    " rezervasyon.bakiye_tutar, rezervasyon.toplam_tutar, rezervasyon.tahsilat_tutar, rezervasyon.NOTLAR,"
+    " rezervasyon.ADRES, rezervasyon.OPSIYON_TARIHI, rezervasyon.sil"
+    " from rezervasyon"
+    " left outer join salon_tanim on (rezervasyon.salon_id = salon_tanim.id)"
+    " left outer join banket_tanim on (rezervasyon.banket_id = banket_tanim.id)"
+    " left outer join zaman_tanim on (rezervasyon.zaman_id = zaman_tanim.id)"
+    " left outer join salon_duzeni_tanim on (rezervasyon.salon_duzeni_id = salon_duzeni_tanim.id)";
+
 // The middle value of the rounds: one slow round on a shared machine does not move it.
 template <typename T>
 T median(std::vector<T> v)

@@ -15,25 +15,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// The board's statement as it read with its names joined in: the floor the board is held against.
-const char* const kJoinedStatement =
-    "select salon_tanim.salon, banket_tanim.banket, zaman_tanim.zaman, salon_duzeni_tanim.salon_duzeni,"
-    " rezervasyon.id, rezervasyon.rezervasyon_no, rezervasyon.islem_tarihi, rezervasyon.rezervasyon_tarihi,"
-    " rezervasyon.baslama_saati, rezervasyon.bitis_saati, rezervasyon.rezervasyon_onay, rezervasyon.sozlesme_tarihi,"
-    " rezervasyon.sozlesme_no, rezervasyon.ad_unvan, rezervasyon.telefon, rezervasyon.gsm, rezervasyon.toplam_kisi,"
-    " rezervasyon.bakiye_tutar, rezervasyon.toplam_tutar, rezervasyon.tahsilat_tutar, rezervasyon.NOTLAR,"
-    " rezervasyon.ADRES, rezervasyon.OPSIYON_TARIHI, rezervasyon.sil"
-    " from rezervasyon"
-    " left outer join salon_tanim on (rezervasyon.salon_id = salon_tanim.id)"
-    " left outer join banket_tanim on (rezervasyon.banket_id = banket_tanim.id)"
-    " left outer join zaman_tanim on (rezervasyon.zaman_id = zaman_tanim.id)"
-    " left outer join salon_duzeni_tanim on (rezervasyon.salon_duzeni_id = salon_duzeni_tanim.id)";
-
-// The registry the main window signs in against: company DEMO and one user with every right.
-}  // namespace
-
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -61,7 +42,7 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents();
         DataGrid& board = *window->board();
 
-        const QByteArray joined(kJoinedStatement);
+        const QByteArray joined(bench::kJoinedBoardStatement);
         std::vector<qint64> bare, shown;
         int bareRows = 0;
         bench::bareFetchNs(dm.Database, dm.Transaction, joined, bareRows);  // the pages into the cache, for both

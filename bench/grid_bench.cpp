@@ -1,9 +1,10 @@
 // The main window's board over generated boards of 100,000 and 400,000 reservations: each grid
 // action (a filter keystroke, a sort, the editor's "Kaydet" on one row) timed in the same run as
-// a bare fetch of the same rows on the object API, one line per action; the growth from the
-// small board to the large one; the memory a loaded row costs, grid included; the memory the
-// .xls export adds at its peak. The last line, "oran", is the largest figure divided by its
-// target: at or below 1 every target holds. Times are medians of five rounds.
+// a bare fetch of the same rows on the object API (the board's statement with its names joined
+// in, as the targets were set), one line per action; the growth from the small board to the
+// large one; the memory a loaded row costs, grid included; the memory the .xls export adds at
+// its peak. The last line, "oran", is the largest figure divided by its target: at or below 1
+// every target holds. Times are medians of five rounds.
 #include "BenchSupport.h"
 #include "Booking.h"
 #include "DataGrid.h"
@@ -157,7 +158,7 @@ Figures runBoard(int reservations, const QString& folder)
     DataGrid& board = *window->board();
     Dataset& list = dm.Tbl_Rezervasyon_Liste;
 
-    const QByteArray sql = TFrm_DataModule::listeSelectLines().join(QLatin1Char('\n')).toUtf8();
+    const QByteArray sql(bench::kJoinedBoardStatement);
     std::vector<double> bare;
     int bareRows = 0;
     bareFetchMs(dm, sql, bareRows);  // the pages into the cache, for both sides alike

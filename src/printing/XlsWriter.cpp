@@ -333,6 +333,16 @@ private:
     }
 
 public:
+    // Room for every text the workbook can hold, set aside at once: the lists then never move,
+    // and only the part that texts fill takes memory, so the peak is not an old and a new copy.
+    void reserve(size_t texts)
+    {
+        positions_.reserve(texts);
+        hashes_.reserve(texts);
+        origins_.reserve(texts);
+        kept_.reserve(texts);
+    }
+
     // Closes the last record and writes the index. The counts go into the first record, now or,
     // when it is already out, through `patches`.
     void finish(std::vector<Patch>& patches)
@@ -867,6 +877,7 @@ bool write(const QString& path, const QStringList& captions, int rows, const Row
         const int column = int(origin % quint64(columns));
         return row < 0 ? captions[column] : cellText(cell(row, column));
     });
+    strings.reserve(size_t(rows + 1) * size_t(columns));
     std::vector<qint64> sheetSizes;
     try {
         sheetSizes = spoolSheets(spool, strings, captions, rows, sheets, perSheet, fill);
