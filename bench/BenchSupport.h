@@ -8,6 +8,7 @@
 #include <firebird/Interface.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -186,6 +187,26 @@ inline void makeRegistry(TFrm_DataModule_Firma& registry, const QString& path)
     registry.IBTransaction.commitRetaining();
     registry.Tbl_Firmalar.open();
     registry.Tbl_Kullanicilar.open();
+}
+
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"); 0 when it cannot be read.
+inline qint64 statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// Starts the peak of the resident set ("VmHWM:") afresh from what is resident now.
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 inline void printRatio(double ratio) { std::printf("oran: %.2f\n", ratio); }

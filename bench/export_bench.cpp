@@ -109,17 +109,6 @@ int writeCsv(DataGrid& board, const QString& path)
     return int(rows.size());
 }
 
-qint64 statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -182,14 +171,10 @@ int main(int argc, char* argv[])
         }
         // What one more export adds to the resident set at its peak (the notes already read).
         malloc_trim(0);
-        const qint64 rss = statusKb("VmRSS:");
-        {
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            if (clear.open(QIODevice::WriteOnly))
-                clear.write("5");
-        }
+        const qint64 rss = bench::statusKb("VmRSS:");
+        bench::resetPeak();
         exportGrid(board, xlsPath);
-        const double peakMb = double(statusKb("VmHWM:") - rss) / 1024.0;
+        const double peakMb = double(bench::statusKb("VmHWM:") - rss) / 1024.0;
         const double x = bench::median(xlsTimes) / 1e6, c = bench::median(csvTimes) / 1e6;
         std::printf("%d satır, %d not\n", reservations, reservations / 5);
         std::printf("Excel'e Aktar : %.1f ms (ortanca, %d tur), en yüksek ek bellek %.1f MB\ncsv           : %.1f ms\n", x, kRounds,

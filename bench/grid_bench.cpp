@@ -100,31 +100,12 @@ double timedMs(const std::function<void(int round)>& prepare, const std::functio
     return bench::median(times);
 }
 
-qint64 statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
 // Bytes the program holds from the allocator now: what its data costs, whatever the allocator
 // keeps in reserve or gives back.
 qint64 heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
     return qint64(m.uordblks) + qint64(m.hblkhd);
-}
-
-// Starts the peak of the resident set afresh from what is resident now.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 struct Figures {
@@ -223,10 +204,10 @@ Figures runBoard(int reservations, const QString& folder)
     // from a resident set the allocator has given its spare memory back from first.
     QCoreApplication::processEvents();
     malloc_trim(0);
-    const qint64 rss = statusKb("VmRSS:");
-    resetPeak();
+    const qint64 rss = bench::statusKb("VmRSS:");
+    bench::resetPeak();
     exportGrid(board, folder + QStringLiteral("/liste.xls"));
-    out.exportPeakMb = double(statusKb("VmHWM:") - rss) / 1024.0;
+    out.exportPeakMb = double(bench::statusKb("VmHWM:") - rss) / 1024.0;
     QFile::remove(folder + QStringLiteral("/liste.xls"));
 
     window.reset();
